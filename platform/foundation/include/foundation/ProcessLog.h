@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+#include "foundation/Format.h"
+
+namespace foundation {
+
+// The process log. Each message becomes one line
+//     2026-01-31 14:05:09.123+0100 name[pid:tid] message
+// (local time; name is the program's short name, tid the kernel thread id),
+// written with a single write() so lines from several threads never mix. The
+// message is left as it is; a line feed is added unless it already ends with
+// one.
+void logMessage(std::string_view message);
+
+// Formats with formatV (so %@ takes a const foundation::Value*), then logs.
+void logv(const char* format, va_list arguments);
+
+// Type-safe variant of logv.
+template <class... Arguments>
+void log(std::string_view format, const Arguments&... arguments) {
+    logMessage(foundation::format(format, arguments...));
+}
+
+// The descriptor the log writes to: standard error (2) unless changed.
+// Tests point it at a file; it returns the previous descriptor.
+int setLogFileDescriptor(int descriptor);
+
+// The header part of a line ("name[pid:tid]") for the calling thread.
+std::string logHeader();
+
+}  // namespace foundation
