@@ -9,8 +9,10 @@
 // decimals unless a precision is given), %p and %%. Flags "-+ #0", a width and
 // a precision ("*" takes them from the arguments) and the length modifiers
 // hh h l ll z j t q L work the usual printf way. Width and precision count
-// bytes, as printf does. A missing argument or an unknown conversion is copied
-// into the result as written instead of reading past the arguments.
+// bytes, as printf does (text is never cut inside a UTF-8 sequence). "%n$"
+// picks argument n. %n writes nothing anywhere. A missing argument or an
+// unknown conversion is copied into the result as written instead of reading
+// past the arguments.
 //
 // Two ways to pass the arguments:
 //
@@ -93,7 +95,8 @@ std::string format(std::string_view format, const Arguments&... arguments) {
 }
 
 // Formats from a C argument list (see the rules for %@ above). The list is
-// consumed; pass a va_copy if the caller needs it again.
+// read through a copy, so the caller's list is left where it was. "%n$"
+// reordering is not available here and is copied as written.
 std::string formatV(const char* format, va_list arguments);
 
 }  // namespace foundation
