@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/preview/Export.h"
+#include "platform/preview/UUID.h"
+
+namespace qv::platform {
+
+// The plug-in host's count of live instances per factory. Generators register each instance
+// they create and unregister it when it dies, so the host can tell when a factory is idle.
+QV_PREVIEW_SERVICE_API void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID);
+// Removing more instances than were added leaves the count at 0.
+QV_PREVIEW_SERVICE_API void CFPlugInRemoveInstanceForFactory(CFUUIDRef factoryID);
+QV_PREVIEW_SERVICE_API std::size_t CFPlugInInstanceCountForFactory(CFUUIDRef factoryID);
+
+}  // namespace qv::platform
