@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QVKit/DateFormatter.h>
+#include <QVKit/QVKitExport.h>
+#include <QVKit/QVSynchronizable.h>
+
+#include <foundation/Date.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace qvkit {
+
+// A fixed date format, safe to share between threads: every conversion runs on the
+// object's serial queue. Changes of pattern, locale or time zone through formatter() and
+// setTimeZone() are not serialised; make them before sharing the object.
+class QVKIT_EXPORT QVDateFormatter : public QVSynchronizable {
+public:
+    static constexpr const char* defaultPattern = "yyyy-MM-dd HH:mm:ss.SSS Z";
+
+    // The name is the class's name; locale "en_US_POSIX", time zone GMT.
+    QVDateFormatter(std::string className, const std::string& pattern);
+    QVDateFormatter() : QVDateFormatter("QVDateFormatter", defaultPattern) {}
+
+    static std::shared_ptr<QVDateFormatter> init();
+    // No object for a missing or empty pattern.
+    static std::shared_ptr<QVDateFormatter> initWithFormat(const std::optional<std::string>& pattern);
+    // This class's one instance, made once per process.
+    static std::shared_ptr<QVDateFormatter> sharedDateFormatter();
+
+    // "" for a missing date.
+    std::string stringFromDate(const std::optional<foundation::Date>& date);
+    // No date for a missing or empty text, or one that does not match.
+    virtual std::optional<foundation::Date> dateFromString(const std::optional<std::string>& text);
+
+    std::string timeZone() const;
+    void setTimeZone(const std::string& identifier);
+
+    std::shared_ptr<DateFormatter> formatter() const;
+    void setFormatter(std::shared_ptr<DateFormatter> formatter);
+
+private:
+    mutable std::mutex myFormatterLock;
+    std::shared_ptr<DateFormatter> myFormatter;
+};
+
+// Gives each formatter class its own init() and sharedDateFormatter().
+template <class Self>
+class QVKIT_EXPORT QVDateFormatterClass : public QVDateFormatter {
+public:
+    using QVDateFormatter::QVDateFormatter;
+    static std::shared_ptr<Self> init() { return std::make_shared<Self>(); }
+    static std::shared_ptr<Self> sharedDateFormatter();
+};
+
+#define QV_DECLARE_DATE_FORMATTER(ClassName)                                                                   \
+    class QVKIT_EXPORT ClassName : public QVDateFormatterClass<ClassName> {                                      \
+    public:                                                                                                      \
+        ClassName();                                                                                             \
+    };                                                                                                           \
+    extern template class QVDateFormatterClass<ClassName>;
+
+// "yyyyMMddHHmmss", locale "en_US"
+QV_DECLARE_DATE_FORMATTER(QVSortableDateFormatter)
+// "yyyy-MM-dd'T'HH:mm:ssZ"
+QV_DECLARE_DATE_FORMATTER(QVISO8601DateFormatter)
+// "EEE, dd MMM yyyy HH:mm:ss V"
+QV_DECLARE_DATE_FORMATTER(QVFallbackDateFormatter)
+// "EEE, d MMM yyyy HH:mm:ss V"
+QV_DECLARE_DATE_FORMATTER(QVRFC1123DateFormatter)
+// "EEE, d MMM yyyy HH:mm:ss z"
+QV_DECLARE_DATE_FORMATTER(QVShortDateFormatter)
+// Medium date, short time, relative day names, in the user's first preferred language.
+QV_DECLARE_DATE_FORMATTER(QVDisplayDateFormatter)
+// Medium date, short time.
+QV_DECLARE_DATE_FORMATTER(QVFinderDateFormatter)
+// "D", the day of the year.
+QV_DECLARE_DATE_FORMATTER(QVDayOfYearFormatter)
+// "MM-dd-yy HH:mm"
+QV_DECLARE_DATE_FORMATTER(QVDOSDateFormatter)
+
+#undef QV_DECLARE_DATE_FORMATTER
+
+// "yyyy-MM-dd HH:mm:ss z"; reads ISO 8601-like texts such as "2021-03-04T05:06:07+02:00"
+// by first rewriting them as "2021-03-04 05:06:07 +0200".
+class QVKIT_EXPORT QVDCDateFormatter : public QVDateFormatterClass<QVDCDateFormatter> {
+public:
+    QVDCDateFormatter();
+    std::optional<foundation::Date> dateFromString(const std::optional<std::string>& text) override;
+
+    // The rewritten text that is handed to the pattern; none for a missing or empty text.
+    static std::optional<std::string> normalizedText(const std::string& text);
+};
+extern template class QVDateFormatterClass<QVDCDateFormatter>;
+
+} // namespace qvkit

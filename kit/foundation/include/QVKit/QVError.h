@@ -1,0 +1,61 @@
+#pragma once
+
+// The kit's one form of error record and the standard "Failed to ..." sentences.
+//
+// Formats and their arguments follow foundation/Format.h's C argument rules: an
+// argument for "%@" is passed as a `const foundation::Value*`.
+
+#include <QVKit/QVKitExport.h>
+
+#include <foundation/ErrorRecord.h>
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qvkit {
+
+// User-information keys of errors made with a source location.
+inline constexpr const char* QVSourceFileKey = "QVSourceFile";
+inline constexpr const char* QVSourceLineKey = "QVSourceLine";
+
+// The caller's error out-parameter; a null pointer means the caller wants no error.
+using ErrorOut = std::optional<foundation::ErrorRecord>*;
+
+// Error records. Codes of 0 become -1, so an error made here never has code 0.
+struct QVKIT_EXPORT QVError {
+    // Domain: the main bundle's identifier ("" when it has none). Only the failure reason.
+    static foundation::ErrorRecord create(const std::string& reason, std::int64_t code);
+
+    // With a format: as createInAtCodeReasonArguments. Without one (null): the reason is the
+    // localized "Unknown" and the domain the main bundle's identifier.
+    static foundation::ErrorRecord createIn(const char* file, int line, std::int64_t code, const char* format, ...);
+
+    // The message is the format over the arguments (the format is not localized); the domain
+    // is the main bundle's identifier, else the kit's own.
+    static foundation::ErrorRecord createInAtCodeReasonArguments(const char* file, int line, std::int64_t code,
+                                                                 const char* format, va_list arguments);
+};
+
+// Fill the caller's out-parameter (when given) and return the failure value in one statement:
+//     return errorNil(error, __FILE__, __LINE__, 5, "no such key %@", &key);
+// None of them logs.
+QVKIT_EXPORT void errorVoid(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...);
+QVKIT_EXPORT std::nullptr_t errorNil(ErrorOut error, const char* file, int line, std::int64_t code,
+                                     const char* format, ...);
+QVKIT_EXPORT bool errorNO(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...);
+
+// "Failed to <action>. <detail>"
+QVKIT_EXPORT std::string buildErrorString(const std::string& action, const std::string& detail);
+// "Failed to <action>. <function>() returned error: <result>"
+QVKIT_EXPORT std::string buildFunctionErrorString(int result, const std::string& action,
+                                                  const std::string& function);
+// "Failed to <action>. <function>() returned error: <errno> <its text>", from this thread's errno.
+QVKIT_EXPORT std::string buildErrnoString(const std::string& action, const std::string& function);
+
+// The kit's own bundle identifier, used as error domain when the application has none.
+QVKIT_EXPORT std::string kitBundleIdentifier();
+
+} // namespace qvkit

@@ -1,0 +1,82 @@
+// The fixed formats: each class starts from the base set-up with its pattern and changes
+// only what its constructor says.
+#include <QVKit/QVDateFormatter.h>
+
+#include "QVDateFormatterClass.h"
+
+#include <foundation/StringTable.h>
+
+namespace qvkit {
+
+namespace {
+
+// The platform's preferred-languages list is never empty; without any setting it is English.
+std::string firstPreferredLanguage()
+{
+    const auto languages = foundation::StringTable::preferredLanguages();
+    return languages.empty() ? std::string("en") : languages.front();
+}
+
+void useMediumDateShortTime(DateFormatter& formatter)
+{
+    formatter.setDateStyle(DateFormatter::Style::Medium);
+    formatter.setTimeStyle(DateFormatter::Style::Short);
+}
+
+} // namespace
+
+QVSortableDateFormatter::QVSortableDateFormatter()
+    : QVDateFormatterClass("QVSortableDateFormatter", "yyyyMMddHHmmss")
+{
+    formatter()->setLocale("en_US");
+}
+
+QVISO8601DateFormatter::QVISO8601DateFormatter()
+    : QVDateFormatterClass("QVISO8601DateFormatter", "yyyy-MM-dd'T'HH:mm:ssZ")
+{
+}
+
+QVFallbackDateFormatter::QVFallbackDateFormatter()
+    : QVDateFormatterClass("QVFallbackDateFormatter", "EEE, dd MMM yyyy HH:mm:ss V")
+{
+}
+
+QVRFC1123DateFormatter::QVRFC1123DateFormatter()
+    : QVDateFormatterClass("QVRFC1123DateFormatter", "EEE, d MMM yyyy HH:mm:ss V")
+{
+}
+
+QVShortDateFormatter::QVShortDateFormatter()
+    : QVDateFormatterClass("QVShortDateFormatter", "EEE, d MMM yyyy HH:mm:ss z")
+{
+}
+
+QVDisplayDateFormatter::QVDisplayDateFormatter()
+    : QVDateFormatterClass("QVDisplayDateFormatter", "EEE, d MMM yyyy HH:mm:ss z")
+{
+    const auto wrapped = formatter();
+    useMediumDateShortTime(*wrapped);
+    wrapped->setLocale(firstPreferredLanguage());
+    wrapped->setDoesRelativeDateFormatting(true);
+}
+
+QVFinderDateFormatter::QVFinderDateFormatter() : QVDateFormatterClass("QVFinderDateFormatter", defaultPattern)
+{
+    useMediumDateShortTime(*formatter());
+}
+
+QVDayOfYearFormatter::QVDayOfYearFormatter() : QVDateFormatterClass("QVDayOfYearFormatter", "D") {}
+
+QVDOSDateFormatter::QVDOSDateFormatter() : QVDateFormatterClass("QVDOSDateFormatter", "MM-dd-yy HH:mm") {}
+
+template class QVDateFormatterClass<QVSortableDateFormatter>;
+template class QVDateFormatterClass<QVISO8601DateFormatter>;
+template class QVDateFormatterClass<QVFallbackDateFormatter>;
+template class QVDateFormatterClass<QVRFC1123DateFormatter>;
+template class QVDateFormatterClass<QVShortDateFormatter>;
+template class QVDateFormatterClass<QVDisplayDateFormatter>;
+template class QVDateFormatterClass<QVFinderDateFormatter>;
+template class QVDateFormatterClass<QVDayOfYearFormatter>;
+template class QVDateFormatterClass<QVDOSDateFormatter>;
+
+} // namespace qvkit

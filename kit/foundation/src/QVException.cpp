@@ -1,0 +1,77 @@
+#include <QVKit/QVException.h>
+
+#include <QVKit/QVError.h>
+
+#include "SystemErrorText.h"
+
+#include <foundation/Format.h>
+
+#include <cstdarg>
+#include <string_view>
+
+namespace qvkit {
+
+namespace {
+
+std::string_view lastPathComponent(const char* file)
+{
+    if (!file)
+        return "(null)";
+    const std::string_view path(file);
+    const auto slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string reasonText(int line, const char* file, std::string_view because, const char* descriptionFormat,
+                       va_list arguments)
+{
+    const std::string description = descriptionFormat ? foundation::formatV(descriptionFormat, arguments) : "(null)";
+    return foundation::format("Error: %@\nat: %@:%d\nbecause: %@", description, lastPathComponent(file), line,
+                              because);
+}
+
+} // namespace
+
+QVException::QVException(std::string reason, std::int64_t errorCode)
+    : foundation::Exception("QVException", std::move(reason)), myErrorCode(errorCode)
+{
+}
+
+QVException QVException::exceptionAtLineWithReason(int line, const char* file, const std::string& reason,
+                                                   const char* descriptionFormat, ...)
+{
+    va_list arguments;
+    va_start(arguments, descriptionFormat);
+    QVException exception(reasonText(line, file, reason, descriptionFormat, arguments), 0);
+    va_end(arguments);
+    return exception;
+}
+
+QVException QVException::exceptionAtLineWithError(int line, const char* file, const foundation::ErrorRecord* error,
+                                                  const char* descriptionFormat, ...)
+{
+    const auto because = error ? error->localizedFailureReason() : std::nullopt;
+    va_list arguments;
+    va_start(arguments, descriptionFormat);
+    QVException exception(reasonText(line, file, because.value_or("(null)"), descriptionFormat, arguments),
+                          error ? error->code() : 0);
+    va_end(arguments);
+    return exception;
+}
+
+QVException QVException::exceptionAtLineWithErrorCode(int line, const char* file, int code,
+                                                      const char* descriptionFormat, ...)
+{
+    va_list arguments;
+    va_start(arguments, descriptionFormat);
+    QVException exception(reasonText(line, file, systemErrorText(code), descriptionFormat, arguments), code);
+    va_end(arguments);
+    return exception;
+}
+
+foundation::ErrorRecord QVException::error() const
+{
+    return QVError::create(reason(), myErrorCode);
+}
+
+} // namespace qvkit

@@ -1,0 +1,34 @@
+#include <QVKit/QVNamedObject.h>
+
+#include <foundation/UUID.h>
+
+namespace qvkit {
+
+std::shared_ptr<QVNamedObject> QVNamedObject::initWithName(const std::optional<std::string>& name)
+{
+    if (!name || name->empty())
+        return nullptr;
+    return std::make_shared<QVNamedObject>(*name);
+}
+
+std::shared_ptr<QVNamedObject> QVNamedObject::initWithUTF8Name(const char* name)
+{
+    if (!name)
+        return nullptr;
+    return std::make_shared<QVNamedObject>(std::string(name));
+}
+
+std::shared_ptr<QVNamedObject> QVNamedObject::init()
+{
+    return initWithName(generatedName());
+}
+
+std::optional<std::string> QVNamedObject::generatedName()
+{
+    const auto uuid = foundation::UUID::create();
+    if (!uuid)
+        return std::nullopt;
+    return uuid->string();
+}
+
+} // namespace qvkit

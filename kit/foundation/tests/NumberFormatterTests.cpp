@@ -1,0 +1,40 @@
+#include <QVKit/QVNumberFormatter.h>
+
+#include <gtest/gtest.h>
+
+using namespace qvkit;
+using foundation::Value;
+
+TEST(QVNumberFormatter, WritesPlainDecimalsWithAtMostEightFractionDigits)
+{
+    const auto formatter = QVNumberFormatter::init();
+    formatter->setLocale("en_US");
+    EXPECT_EQ(formatter->convertToString(Value(3.14159265358979)), "3.14159265");
+    EXPECT_EQ(formatter->convertToString(Value(1234567)), "1234567");
+    EXPECT_EQ(formatter->convertToString(Value(-0.5)), "-0.5");
+    EXPECT_EQ(formatter->convertToString(Value(true)), "1");
+    EXPECT_EQ(formatter->convertToString(Value("12")), "");
+}
+
+TEST(QVNumberFormatter, ReadsOnlyWholeNumbers)
+{
+    const auto formatter = QVNumberFormatter::init();
+    formatter->setLocale("en_US");
+    EXPECT_EQ(formatter->convertFromString("2.5"), Value(2.5));
+    const auto integer = formatter->convertFromString("-42");
+    ASSERT_TRUE(integer);
+    EXPECT_TRUE(integer->isInteger());
+    EXPECT_EQ(*integer, Value(-42));
+    EXPECT_EQ(formatter->convertFromString("abc"), std::nullopt);
+    EXPECT_EQ(formatter->convertFromString("12abc"), std::nullopt);
+    EXPECT_EQ(formatter->convertFromString(""), std::nullopt);
+}
+
+TEST(QVNumberFormatter, FollowsItsLocale)
+{
+    const auto formatter = QVNumberFormatter::init();
+    formatter->setLocale("de_DE");
+    EXPECT_EQ(formatter->locale(), "de_DE");
+    EXPECT_EQ(formatter->convertToString(Value(2.5)), "2,5");
+    EXPECT_EQ(formatter->convertFromString("2,5"), Value(2.5));
+}
