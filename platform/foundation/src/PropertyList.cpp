@@ -1,6 +1,178 @@
 #include "foundation/PropertyList.h"
+
+#include <fcntl.h>
+#include <plist/plist.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "NestingCheck.h"
+#include "NestingLimit.h"
+#include "OpenStepPropertyList.h"
+
 namespace foundation {
-std::optional<Value> readPropertyListData(std::span<const std::uint8_t>, PropertyListFormat*) { return std::nullopt; }
-std::optional<Value> readPropertyListData(std::string_view, PropertyListFormat*) { return std::nullopt; }
-std::optional<Value> readPropertyListFile(const std::string&, PropertyListFormat*) { return std::nullopt; }
+namespace {
+
+struct PlistDeleter {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistHandle = std::unique_ptr<void, PlistDeleter>;
+
+std::optional<Value> valueFromNode(plist_t node, int depth);
+
+std::optional<Value> arrayFromNode(plist_t node, int depth) {
+    const uint32_t count = plist_array_get_size(node);
+    Array items;
+    items.reserve(count);
+    for (uint32_t index = 0; index < count; ++index) {
+        auto item = valueFromNode(plist_array_get_item(node, index), depth + 1);
+        if (!item) return std::nullopt;
+        items.push_back(std::move(*item));
+    }
+    return Value(std::move(items));
 }
+
+std::optional<Value> dictionaryFromNode(plist_t node, int depth) {
+    Dictionary entries;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(node, &iterator);
+    if (!iterator) return std::nullopt;
+    std::optional<Value> result;
+    for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iterator, &key, &item);
+        if (!item) {
+            std::free(key);
+            result = Value(std::move(entries));
+            break;
+        }
+        auto converted = valueFromNode(item, depth + 1);
+        if (!converted || !key) {
+            std::free(key);
+            break;
+        }
+        entries.insert_or_assign(std::string(key), std::move(*converted));
+        std::free(key);
+    }
+    std::free(iterator);
+    return result;
+}
+
+std::optional<Value> valueFromNode(plist_t node, int depth) {
+    if (!node || depth >= detail::maximumNestingDepth) return std::nullopt;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t flag = 0;
+        plist_get_bool_val(node, &flag);
+        return Value(flag != 0);
+    }
+    case PLIST_UINT: {
+        // Stored as 64 bits; negative integers come back in two's complement.
+        uint64_t number = 0;
+        plist_get_uint_val(node, &number);
+        return Value(static_cast<std::int64_t>(number));
+    }
+    case PLIST_REAL: {
+        double number = 0;
+        plist_get_real_val(node, &number);
+        return Value(number);
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return Value(std::string(text ? text : "", text ? length : 0));
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        const auto* start = reinterpret_cast<const std::uint8_t*>(bytes);
+        return Value(bytes ? Data(start, start + length) : Data{});
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0, microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return Value(Date(seconds + microseconds / 1e6));
+    }
+    case PLIST_ARRAY: return arrayFromNode(node, depth);
+    case PLIST_DICT: return dictionaryFromNode(node, depth);
+    case PLIST_UID: {
+        // Keyed-archive references keep their usual shape.
+        uint64_t uid = 0;
+        plist_get_uid_val(node, &uid);
+        return Value(Dictionary{{"CF$UID", Value(static_cast<std::int64_t>(uid))}});
+    }
+    default: return std::nullopt;
+    }
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// Leaves out a UTF-8 byte-order mark and leading white space.
+std::string_view withoutLeadingSpace(std::string_view text) {
+    if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+bool looksLikeXML(std::string_view text) {
+    const std::string_view start = withoutLeadingSpace(text);
+    return startsWith(start, "<?xml") || startsWith(start, "<plist") || startsWith(start, "<!DOCTYPE");
+}
+
+}  // namespace
+
+std::optional<Value> readPropertyListData(std::string_view bytes, PropertyListFormat* format) {
+    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    const auto length = static_cast<uint32_t>(bytes.size());
+    plist_t root = nullptr;
+    PropertyListFormat found;
+    if (startsWith(bytes, "bplist00")) {
+        found = PropertyListFormat::Binary;
+        if (!detail::binaryPropertyListIsAcceptable(bytes)) return std::nullopt;
+        plist_from_bin(bytes.data(), length, &root);
+    } else if (looksLikeXML(bytes)) {
+        found = PropertyListFormat::XML;
+        if (!detail::xmlPropertyListNestingIsAcceptable(bytes)) return std::nullopt;
+        plist_from_xml(bytes.data(), length, &root);
+    } else {
+        auto value = detail::parseOpenStepPropertyList(bytes);
+        if (value && format) *format = PropertyListFormat::OpenStep;
+        return value;
+    }
+    const PlistHandle owner(root);
+    auto value = valueFromNode(root, 0);
+    if (value && format) *format = found;
+    return value;
+}
+
+std::optional<Value> readPropertyListData(std::span<const std::uint8_t> bytes, PropertyListFormat* format) {
+    return readPropertyListData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), format);
+}
+
+std::optional<Value> readPropertyListFile(const std::string& path, PropertyListFormat* format) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    std::string bytes;
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            close(descriptor);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(descriptor);
+    return readPropertyListData(std::string_view(bytes), format);
+}
+
+}  // namespace foundation

@@ -1,0 +1,168 @@
+#include "NestingCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "NestingLimit.h"
+
+namespace foundation::detail {
+namespace {
+
+bool startsWith(std::string_view text, std::size_t position, std::string_view prefix) {
+    return text.substr(position, prefix.size()) == prefix;
+}
+
+// Whether the tag name at position is followed by the end of an opening tag
+// that is not self-closing ("<array>" or "<array attr>", not "<array/>").
+bool opensElement(std::string_view text, std::size_t afterName) {
+    if (afterName >= text.size()) return false;
+    const char next = text[afterName];
+    if (next == '>') return true;
+    if (next != ' ' && next != '\t' && next != '\r' && next != '\n') return false;
+    const std::size_t end = text.find('>', afterName);
+    return end != std::string_view::npos && text[end - 1] != '/';
+}
+
+// Limits for the expanded object graph of a binary list.
+constexpr std::uint64_t maximumExpandedObjects = 1u << 24;
+
+class BinaryGraph {
+public:
+    explicit BinaryGraph(std::string_view bytes) : myBytes(bytes) {}
+
+    bool readTrailer() {
+        if (myBytes.size() < 8 + 32) return false;
+        const std::size_t trailer = myBytes.size() - 32;
+        myOffsetSize = static_cast<unsigned char>(myBytes[trailer + 6]);
+        myReferenceSize = static_cast<unsigned char>(myBytes[trailer + 7]);
+        const auto count = readNumber(trailer + 8, 8);
+        const auto top = readNumber(trailer + 16, 8);
+        const auto table = readNumber(trailer + 24, 8);
+        if (myOffsetSize < 1 || myOffsetSize > 8 || myReferenceSize < 1 || myReferenceSize > 8 || !count ||
+            !top || !table || *count == 0 || *top >= *count || *table > trailer ||
+            *count > (trailer - *table) / myOffsetSize) {
+            return false;
+        }
+        myObjectCount = *count;
+        myTop = *top;
+        myTable = *table;
+        return true;
+    }
+
+    bool isAcceptable() {
+        if (!readTrailer()) return false;
+        enum : std::uint8_t { Unvisited, Open, Done };
+        std::vector<std::uint8_t> state(myObjectCount, Unvisited);
+        std::vector<std::uint32_t> depth(myObjectCount, 1);
+        std::vector<std::uint64_t> expanded(myObjectCount, 1);
+        struct Frame {
+            std::uint64_t object;
+            std::vector<std::uint64_t> children;
+            std::size_t next = 0;
+        };
+        std::vector<Frame> stack;
+        auto enter = [&](std::uint64_t object) {
+            auto children = childrenOf(object);
+            if (!children) return false;
+            state[object] = Open;
+            stack.push_back(Frame{object, std::move(*children)});
+            return stack.size() <= static_cast<std::size_t>(maximumNestingDepth);
+        };
+        if (!enter(myTop)) return false;
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next < frame.children.size()) {
+                const std::uint64_t child = frame.children[frame.next++];
+                if (state[child] == Open) return false;  // a cycle
+                if (state[child] == Unvisited && !enter(child)) return false;
+                continue;
+            }
+            std::uint32_t deepest = 0;
+            std::uint64_t total = 1;
+            for (const std::uint64_t child : frame.children) {
+                deepest = std::max(deepest, depth[child]);
+                total += expanded[child];
+                if (total > maximumExpandedObjects) return false;
+            }
+            depth[frame.object] = deepest + 1;
+            expanded[frame.object] = total;
+            if (depth[frame.object] > static_cast<std::uint32_t>(maximumNestingDepth)) return false;
+            state[frame.object] = Done;
+            stack.pop_back();
+        }
+        return true;
+    }
+
+private:
+    std::optional<std::uint64_t> readNumber(std::size_t position, std::size_t size) const {
+        if (position > myBytes.size() || size > myBytes.size() - position) return std::nullopt;
+        std::uint64_t number = 0;
+        for (std::size_t index = 0; index < size; ++index) {
+            number = number << 8 | static_cast<unsigned char>(myBytes[position + index]);
+        }
+        return number;
+    }
+
+    // The objects a container refers to (none for scalars); none when the
+    // object lies outside the data.
+    std::optional<std::vector<std::uint64_t>> childrenOf(std::uint64_t object) const {
+        const auto offset = readNumber(static_cast<std::size_t>(myTable + object * myOffsetSize), myOffsetSize);
+        if (!offset || *offset >= myTable) return std::nullopt;
+        std::size_t position = static_cast<std::size_t>(*offset);
+        const auto marker = static_cast<unsigned char>(myBytes[position++]);
+        const unsigned kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) return std::vector<std::uint64_t>{};
+        std::uint64_t count = marker & 0x0F;
+        if (count == 0x0F) {
+            if (position >= myBytes.size()) return std::nullopt;
+            const auto sizeMarker = static_cast<unsigned char>(myBytes[position++]);
+            if (sizeMarker >> 4 != 0x1 || (sizeMarker & 0x0F) > 3) return std::nullopt;
+            const auto stored = readNumber(position, std::size_t{1} << (sizeMarker & 0x0F));
+            if (!stored) return std::nullopt;
+            count = *stored;
+            position += std::size_t{1} << (sizeMarker & 0x0F);
+        }
+        if (kind == 0xD) count *= 2;  // keys, then values
+        if (count > (myBytes.size() - position) / myReferenceSize) return std::nullopt;
+        std::vector<std::uint64_t> children;
+        children.reserve(static_cast<std::size_t>(count));
+        for (std::uint64_t index = 0; index < count; ++index) {
+            const auto reference = readNumber(position, myReferenceSize);
+            if (!reference || *reference >= myObjectCount) return std::nullopt;
+            children.push_back(*reference);
+            position += myReferenceSize;
+        }
+        return children;
+    }
+
+    std::string_view myBytes;
+    std::size_t myOffsetSize = 0;
+    std::size_t myReferenceSize = 0;
+    std::uint64_t myObjectCount = 0;
+    std::uint64_t myTop = 0;
+    std::uint64_t myTable = 0;
+};
+
+}  // namespace
+
+bool xmlPropertyListNestingIsAcceptable(std::string_view text) {
+    int depth = 0;
+    for (std::size_t position = text.find('<'); position != std::string_view::npos;
+         position = text.find('<', position + 1)) {
+        if (startsWith(text, position, "<array")) {
+            if (opensElement(text, position + 6) && ++depth > maximumNestingDepth) return false;
+        } else if (startsWith(text, position, "<dict")) {
+            if (opensElement(text, position + 5) && ++depth > maximumNestingDepth) return false;
+        } else if (startsWith(text, position, "</array") || startsWith(text, position, "</dict")) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+bool binaryPropertyListIsAcceptable(std::string_view bytes) { return BinaryGraph(bytes).isAcceptable(); }
+
+}  // namespace foundation::detail

@@ -1,0 +1,176 @@
+#include "foundation/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace foundation {
+namespace {
+
+using testing::TemporaryDirectory;
+
+constexpr const char* sampleXML = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>CFBundleIdentifier</key><string>org.example.kit</string>
+  <key>count</key><integer>-42</integer>
+  <key>big</key><integer>9007199254740993</integer>
+  <key>ratio</key><real>0.5</real>
+  <key>on</key><true/>
+  <key>off</key><false/>
+  <key>bytes</key><data>AAH/</data>
+  <key>when</key><date>2020-01-01T00:00:00Z</date>
+  <key>unicode</key><string>caf&#233; &#x20AC;</string>
+  <key>list</key><array><string>a</string><dict/><array/></array>
+</dict>
+</plist>
+)";
+
+Value expectedSample() {
+    return Value(Dictionary{
+        {"CFBundleIdentifier", Value("org.example.kit")},
+        {"count", Value(-42)},
+        {"big", Value(9007199254740993LL)},
+        {"ratio", Value(0.5)},
+        {"on", Value(true)},
+        {"off", Value(false)},
+        {"bytes", Value(Data{0x00, 0x01, 0xFF})},
+        {"when", Value(Date(599529600.0))},
+        {"unicode", Value("caf\xC3\xA9 \xE2\x82\xAC")},
+        {"list", Value(Array{Value("a"), Value(Dictionary{}), Value(Array{})})},
+    });
+}
+
+TEST(PropertyList, ReadsXMLAndBinaryMadeByAnotherTool) {
+    TemporaryDirectory directory;
+    const std::string xmlPath = directory.write("sample.plist", sampleXML);
+    const std::string binaryPath = (directory.path() / "sample.bplist").string();
+    ASSERT_EQ(testing::runProgram({PLISTUTIL_PATH, "-i", xmlPath, "-o", binaryPath, "-f", "bin"}), 0);
+    ASSERT_EQ(testing::readWholeFile(binaryPath).substr(0, 8), "bplist00");
+
+    PropertyListFormat format{};
+    const auto fromXML = readPropertyListFile(xmlPath, &format);
+    ASSERT_TRUE(fromXML);
+    EXPECT_EQ(format, PropertyListFormat::XML);
+    EXPECT_EQ(*fromXML, expectedSample()) << fromXML->description();
+
+    const auto fromBinary = readPropertyListFile(binaryPath, &format);
+    ASSERT_TRUE(fromBinary);
+    EXPECT_EQ(format, PropertyListFormat::Binary);
+    EXPECT_EQ(*fromBinary, expectedSample()) << fromBinary->description();
+}
+
+TEST(PropertyList, OldTextFormReadsBackItsOwnDescription) {
+    // The description of a Value is written in the old text form.
+    const Value sample = Value(Dictionary{
+        {"name", Value("org.example.kit")},
+        {"spaced", Value("two words, \"quoted\"\tand\nlines")},
+        {"bytes", Value(Data{0x00, 0x01, 0xFF, 0x10, 0x20})},
+        {"list", Value(Array{Value("a"), Value(Dictionary{{"k", Value("v")}}), Value(Array{})})},
+    });
+    PropertyListFormat format{};
+    const auto parsed = readPropertyListData(sample.description(), &format);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(format, PropertyListFormat::OpenStep);
+    EXPECT_EQ(*parsed, sample);
+}
+
+TEST(PropertyList, OldTextFormDetails) {
+    struct Case {
+        const char* text;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"// comment\n{ a = 1; /* inline */ b = (x, y,); }",
+         Value(Dictionary{{"a", Value("1")}, {"b", Value(Array{Value("x"), Value("y")})}})},
+        {"\"greeting\" = \"caf\\U00e9 \\UD83D\\UDE00 \\101\";\nplain = 'single';",
+         Value(Dictionary{{"greeting", Value("caf\xC3\xA9 \xF0\x9F\x98\x80 A")}, {"plain", Value("single")}})},
+        {"<0a ff>", Value(Data{0x0A, 0xFF})},
+        {"( <*I-12>, <*R1.5>, <*BY>, <*D2001-01-01 01:00:00 +0100> )",
+         Value(Array{Value(-12), Value(1.5), Value(true), Value(Date(0))})},
+        {"bare", Value("bare")},
+        {"{}", Value(Dictionary{})},
+    };
+    for (const auto& testCase : cases) {
+        const auto parsed = readPropertyListData(std::string_view(testCase.text));
+        ASSERT_TRUE(parsed) << testCase.text;
+        EXPECT_EQ(*parsed, testCase.expected) << testCase.text << "\n" << parsed->description();
+    }
+}
+
+TEST(PropertyList, RejectsBrokenInputInEveryEncoding) {
+    const std::string deep = std::string(100000, '(') + std::string(100000, ')');
+    for (std::string_view bad : {std::string_view(""), std::string_view("   "), std::string_view("{ a = 1 }"),
+                                 std::string_view("{ a = 1; "), std::string_view("(a b)"), std::string_view("<0a f>"),
+                                 std::string_view("\"open"), std::string_view("a b"), std::string_view("<*Ix>"),
+                                 std::string_view("bplist00garbage"), std::string_view("<?xml version=\"1.0\"?><plist><dict><key>a</key>"),
+                                 std::string_view(deep)}) {
+        EXPECT_FALSE(readPropertyListData(bad)) << bad.substr(0, 40);
+    }
+    TemporaryDirectory directory;
+    EXPECT_FALSE(readPropertyListFile((directory.path() / "missing.plist").string()));
+    EXPECT_FALSE(readPropertyListFile(directory.write("empty.plist", "")));
+}
+
+}  // namespace
+}  // namespace foundation
+
+namespace foundation {
+namespace {
+
+// A binary property list whose objects are all arrays; arrays[i] lists the
+// objects array i refers to. Object 0 is the top.
+std::string binaryOfArrays(const std::vector<std::vector<std::uint32_t>>& arrays) {
+    std::string bytes = "bplist00";
+    auto putBigEndian = [&](std::uint64_t number, int size) {
+        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) bytes += static_cast<char>(number >> shift & 0xFF);
+    };
+    std::vector<std::uint32_t> offsets;
+    for (const auto& references : arrays) {
+        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+        bytes += static_cast<char>(0xA0 | references.size());  // fewer than 15 items here
+        for (const auto reference : references) putBigEndian(reference, 4);
+    }
+    const std::uint64_t table = bytes.size();
+    for (const auto offset : offsets) putBigEndian(offset, 4);
+    bytes.append(6, '\0');
+    bytes += static_cast<char>(4);  // offset size
+    bytes += static_cast<char>(4);  // reference size
+    putBigEndian(arrays.size(), 8);
+    putBigEndian(0, 8);
+    putBigEndian(table, 8);
+    return bytes;
+}
+
+std::vector<std::vector<std::uint32_t>> chain(std::uint32_t length, int fanOut) {
+    std::vector<std::vector<std::uint32_t>> arrays(length);
+    for (std::uint32_t index = 0; index + 1 < length; ++index) arrays[index].assign(fanOut, index + 1);
+    return arrays;
+}
+
+TEST(PropertyList, RefusesHostileNestingBeforeTheParserSeesIt) {
+    // Positive controls: the same shapes, small, do parse.
+    const auto shallow = readPropertyListData(binaryOfArrays(chain(3, 2)));
+    ASSERT_TRUE(shallow);
+    EXPECT_EQ(*shallow, Value(Array{Value(Array{Value(Array{}), Value(Array{})}),
+                                    Value(Array{Value(Array{}), Value(Array{})})}));
+    EXPECT_TRUE(readPropertyListData(binaryOfArrays(chain(100, 1))));
+
+    EXPECT_FALSE(readPropertyListData(binaryOfArrays(chain(600, 1))));  // too deep
+    EXPECT_FALSE(readPropertyListData(binaryOfArrays(chain(60, 2))));   // 2^60 objects once expanded
+    EXPECT_FALSE(readPropertyListData(binaryOfArrays({{1}, {0}})));    // a cycle
+
+    auto nestedXML = [](int depth) {
+        std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+        for (int level = 0; level < depth; ++level) text += level % 2 ? "<dict><key>k</key>" : "<array>";
+        text += "<array/>";
+        for (int level = depth - 1; level >= 0; --level) text += level % 2 ? "</dict>" : "</array>";
+        return text + "</plist>";
+    };
+    EXPECT_TRUE(readPropertyListData(nestedXML(100)));
+    EXPECT_FALSE(readPropertyListData(nestedXML(200000)));
+}
+
+}  // namespace
+}  // namespace foundation
