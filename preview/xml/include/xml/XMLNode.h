@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+#include "xml/DecimalFormatter.h"
+#include "xml/Number.h"
+
+namespace qv::preview {
+
+class XMLNode;
+using XMLNodePtr = std::shared_ptr<XMLNode>;
+using XMLNodes = std::vector<XMLNodePtr>;
+
+struct XPathContextDeleter {
+  void operator()(xmlXPathContextPtr context) const { xmlXPathFreeContext(context); }
+};
+using XPathContextPtr = std::unique_ptr<xmlXPathContext, XPathContextDeleter>;
+
+// A read-friendly mirror of one libxml2 node: its name, its text, its attributes and its
+// children, plus XPath queries that start at it. A node never owns the libxml2 node or document
+// it points to: it, and every node obtained from it, is valid only while the XMLDocument that
+// owns the libxml2 document exists. Children are mirrored on first use, each exactly once.
+class XMLNode {
+ public:
+  virtual ~XMLNode() = default;
+  XMLNode(const XMLNode&) = delete;
+  XMLNode& operator=(const XMLNode&) = delete;
+
+  static XMLNodePtr initWithString(std::string text);
+  static XMLNodePtr initWithNumber(Number number);
+  static XMLNodePtr initWithName(std::string name);
+  static XMLNodePtr initWithUTF8Name(const char* name);
+  // Wraps node (null gives an empty node) of document.
+  static XMLNodePtr initWithNode(xmlNodePtr node, xmlDocPtr document);
+
+  const std::optional<std::string>& name() const { return myName; }
+  const std::optional<std::string>& text() const { return myText; }
+  const std::optional<Number>& number() const { return myNumber; }
+  // One node per attribute, in document order (empty when there are none).
+  const XMLNodes& attributes() const { return myAttributes; }
+  // One node per child node, in document order (empty when there are none).
+  const XMLNodes& children() const;
+
+  xmlDocPtr document() const { return myDocument; }
+  void setDocument(xmlDocPtr document) { myDocument = document; }
+  xmlNodePtr node() const { return myNode; }
+  void setNode(xmlNodePtr node) { myNode = node; }
+
+  // The node's own text followed by the text of its direct text children, trimmed of white
+  // space and line breaks at both ends.
+  std::string stringValue() const;
+  // number when there is one, else stringValue read with the usual leading-number rules
+  // (white space skipped, longest numeric prefix, 0 or false when there is none).
+  double doubleValue() const;
+  float floatValue() const;
+  std::int32_t intValue() const;
+  std::int64_t integerValue() const;
+  std::int64_t longLongValue() const;
+  bool boolValue() const;
+  // number when there is one, else stringValue when the whole text is a decimal number.
+  std::optional<Number> numberValue() const;
+
+  static const DecimalFormatter& decimalFormatter();
+
+  // XPath with the prefixes dc, rdf, gd, clearspace and atom registered, starting at this node.
+  // None when no XPath context can be made; an expression that fails gives no results.
+  std::optional<XMLNodes> nodesForXPath(std::string_view expression) const;
+  // The first result, or null.
+  XMLNodePtr nodeAtXPath(std::string_view expression) const;
+  // Calls back once per node of a node set, or once for a boolean, number (narrowed to single
+  // precision) or string result.
+  void iterateOverNodesAtXPath(std::string_view expression,
+                               const std::function<void(const XMLNodePtr&)>& callback) const;
+  // A new context on document() with the five prefixes, positioned at this node; null when
+  // there is no document.
+  XPathContextPtr buildXPathContext() const;
+
+  // Appends a child element whose content is value read as XML content (entity and character
+  // references resolved); no value gives an empty element. children() is not rebuilt once it
+  // has been read.
+  virtual void addNode(std::string_view name, std::optional<std::string_view> value);
+
+ protected:
+  XMLNode() = default;
+
+  // Fills name, text and attributes from node; children follow on first use.
+  void buildNode(xmlNodePtr node, const XMLNode* parentNode);
+  void buildAttributeNodes(xmlNodePtr node);
+  void buildChildNodes(xmlNodePtr node) const;
+  // Points this object at node of document and mirrors it.
+  void initializeWithNode(xmlNodePtr node, xmlDocPtr document);
+
+  std::optional<std::string> myName;
+  std::optional<std::string> myText;
+  std::optional<Number> myNumber;
+  XMLNodes myAttributes;
+  mutable XMLNodes myChildren;
+  mutable bool myChildrenBuilt = false;
+  xmlDocPtr myDocument = nullptr;
+  xmlNodePtr myNode = nullptr;
+};
+
+}  // namespace qv::preview
