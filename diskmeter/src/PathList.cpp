@@ -1,0 +1,30 @@
+#include "PathList.h"
+
+namespace diskmeter {
+
+void appendBuiltPath(std::string& out, std::string_view parent, std::string_view name) {
+    if (parent != "/") {
+        out += parent;
+    }
+    out += '/';
+    out += name;
+}
+
+std::string buildPath(std::string_view parent, std::string_view name) {
+    std::string path;
+    path.reserve(parent.size() + 1 + name.size());
+    appendBuiltPath(path, parent, name);
+    return path;
+}
+
+void PathList::append(std::string_view parent, std::string_view name) {
+    appendBuiltPath(myBytes, parent, name);
+    myEnds.push_back(myBytes.size());
+}
+
+std::string_view PathList::operator[](std::size_t index) const {
+    std::size_t begin = index == 0 ? 0 : myEnds[index - 1];
+    return std::string_view(myBytes).substr(begin, myEnds[index] - begin);
+}
+
+}  // namespace diskmeter

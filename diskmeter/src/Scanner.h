@@ -1,0 +1,62 @@
+#pragma once
+
+// The walk: depth first from a root, adding up the 512-byte blocks of the
+// regular files below every directory and writing a line for each finished
+// directory (after everything below it) and for each rise of the whole
+// percentage of the volume's used space that has been counted.
+//
+// A directory's names are read into a list and the directory is closed before
+// any child is visited, so at most one directory is open however deep the
+// tree. Hard-linked files are counted once, at their first visit. Mount
+// points below the root are left out. A package is reported as one line with
+// its whole size; what lies inside it is counted but not reported.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+#include "ControlChannel.h"
+#include "ReportStream.h"
+#include "filesystem/FileSystem.h"
+
+namespace diskmeter {
+
+class Scanner {
+public:
+    Scanner(filesystem::FileSystem& fileSystem, ControlChannel& control, ReportStream& output,
+            std::FILE* standardError = stderr)
+        : myFileSystem(fileSystem), myControl(control), myOutput(output), myStandardError(standardError) {}
+
+    // Prints the seven lines of the volume's figures to out and makes its
+    // used space the divisor of the percentage; a volume that cannot be
+    // queried prints nothing and changes nothing.
+    void collectSizes(const std::string& volumePath, std::FILE* out = stdout);
+
+    std::uint64_t process(const std::string& path, bool report);
+    std::int64_t processDirectory(const std::string& path, bool report);
+    bool shouldProcessDirectory(const std::string& path);
+    bool directoryIsPackage(const std::string& path);
+
+    std::uint64_t total() const { return myTotal; }
+    std::uint64_t current() const { return myCurrent; }
+
+private:
+    std::uint64_t countRegularFile();
+
+    filesystem::FileSystem& myFileSystem;
+    ControlChannel& myControl;
+    ReportStream& myOutput;
+    std::FILE* myStandardError;
+
+    std::uint64_t myTotal = 0;
+    std::uint64_t myCurrent = 0;
+    std::uint64_t myProgress = 0;
+    std::uint64_t myPreviousProgress = 0;
+    // Inode numbers of multiply linked files and identifiers of multiply
+    // linked directories, in one set keyed by the number alone.
+    std::unordered_set<std::uint64_t> myHardLinks;
+    filesystem::FileStatus myInfo;   // one record for the whole walk
+};
+
+}  // namespace diskmeter

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdio>
+
+#include "ControlChannel.h"
+#include "filesystem/FileSystem.h"
+
+namespace diskmeter {
+
+// One run of the program: arguments ROOT OUTPUT [CONTROL]; the volume
+// figures, the control channel, "^start$", the walk, the tear-down and
+// "^cancel$" when cancelled. Always returns the exit status 0.
+int runSession(int argc, const char* const* argv, filesystem::FileSystem& fileSystem, ControlChannel& control,
+               std::FILE* standardOutput, std::FILE* standardError);
+
+}  // namespace diskmeter

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace filesystem {
+
+// Prepares the application framework for a program that is not an
+// application. Linux needs nothing prepared, so it always succeeds.
+bool NSApplicationLoad();
+
+}  // namespace filesystem

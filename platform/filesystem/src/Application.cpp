@@ -1,0 +1,7 @@
+#include "filesystem/Application.h"
+
+namespace filesystem {
+
+bool NSApplicationLoad() { return true; }
+
+}  // namespace filesystem

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "filesystem/FileSystem.h"
+
+namespace filesystem {
+
+// Reads an open directory with getdents64, many entries per system call.
+// Owns the descriptor and closes it when it goes away.
+class GetdentsReader : public DirectoryReader {
+public:
+    explicit GetdentsReader(int directoryFD);
+    ~GetdentsReader() override;
+    GetdentsReader(const GetdentsReader&) = delete;
+    GetdentsReader& operator=(const GetdentsReader&) = delete;
+
+    std::optional<std::string_view> readEntry() override;
+
+private:
+    bool refill();
+
+    int myDirectoryFD;
+    std::vector<char> myBuffer;
+    long myFilled = 0;
+    long myOffset = 0;
+    bool myAtEnd = false;
+};
+
+}  // namespace filesystem

@@ -1,0 +1,107 @@
+#include "filesystem/MountTable.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <charconv>
+#include <fstream>
+#include <vector>
+
+namespace filesystem {
+namespace {
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        std::size_t end = line.find(' ', start);
+        if (end == std::string_view::npos) {
+            end = line.size();
+        }
+        if (end > start) {
+            fields.push_back(line.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+// mountinfo writes a blank, tab, newline and backslash in a name as \ooo.
+std::string unescape(std::string_view field) {
+    std::string text;
+    text.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctalDigit(field[i + 1]) && isOctalDigit(field[i + 2]) &&
+            isOctalDigit(field[i + 3])) {
+            text.push_back(static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
+            i += 3;
+        } else {
+            text.push_back(field[i]);
+        }
+    }
+    return text;
+}
+
+template <class Number>
+bool parseNumber(std::string_view text, Number& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<MountEntry> parseMountInfoLine(std::string_view line) {
+    // ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPEROPTIONS
+    std::vector<std::string_view> fields = splitFields(line);
+    if (fields.size() < 7) {
+        return std::nullopt;
+    }
+    MountEntry entry;
+    std::string_view device = fields[2];
+    std::size_t colon = device.find(':');
+    if (!parseNumber(fields[0], entry.mountID) || colon == std::string_view::npos ||
+        !parseNumber(device.substr(0, colon), entry.deviceMajor) ||
+        !parseNumber(device.substr(colon + 1), entry.deviceMinor)) {
+        return std::nullopt;
+    }
+    std::size_t separator = 6;
+    while (separator < fields.size() && fields[separator] != "-") {
+        ++separator;
+    }
+    if (separator + 2 >= fields.size()) {
+        return std::nullopt;
+    }
+    entry.mountPoint = unescape(fields[4]);
+    entry.typeName = unescape(fields[separator + 1]);
+    entry.mountedFrom = unescape(fields[separator + 2]);
+    return entry;
+}
+
+std::optional<MountEntry> mountHoldingPath(const std::string& path) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_MNT_ID, &status) != 0) {
+        return std::nullopt;
+    }
+    const bool byMountID = (status.stx_mask & STATX_MNT_ID) != 0;
+    std::ifstream table("/proc/self/mountinfo");
+    std::optional<MountEntry> found;
+    for (std::string line; std::getline(table, line);) {
+        std::optional<MountEntry> entry = parseMountInfoLine(line);
+        if (!entry) {
+            continue;
+        }
+        if (byMountID ? entry->mountID == status.stx_mnt_id
+                      : entry->deviceMajor == status.stx_dev_major && entry->deviceMinor == status.stx_dev_minor) {
+            found = std::move(entry);
+            if (byMountID) {
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace filesystem

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace filesystem {
+
+// The thread behind FileHandle's readability callback. It waits, without
+// spinning, until a descriptor has bytes to read and then calls deliver
+// until they are consumed. stop() wakes it and joins it.
+class ReadabilityWatcher {
+public:
+    // bytesAvailable tells how much is readable now; deliver consumes some.
+    ReadabilityWatcher(int fileDescriptor, std::function<std::size_t()> bytesAvailable,
+                       std::function<void()> deliver);
+    ~ReadabilityWatcher();
+    ReadabilityWatcher(const ReadabilityWatcher&) = delete;
+    ReadabilityWatcher& operator=(const ReadabilityWatcher&) = delete;
+
+    // Starts the thread and returns once it has handed over what is readable already.
+    void start();
+    // No delivery runs once this returns.
+    void stop();
+
+private:
+    void run();
+    void deliverWhileReadable();
+    bool addNotificationSources();
+
+    int myFileDescriptor;
+    std::function<std::size_t()> myBytesAvailable;
+    std::function<void()> myDeliver;
+    int myEpollFD = -1;
+    int myStopFD = -1;
+    int myInotifyFD = -1;
+    int myWaitTimeout = -1;   // milliseconds; -1 waits for an event, a value polls
+    std::promise<void> myStarted;
+    std::thread myThread;
+};
+
+}  // namespace filesystem

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "DirectoryAttributeQuery.h"
+#include "TempDirectory.h"
+#include "filesystem/LinuxFileSystem.h"
+
+namespace {
+
+using filesystem::DirectoryAttributes;
+
+class DirectoryAnswers : public ::testing::Test {
+protected:
+    testsupport::TempDirectory temp;
+    filesystem::LinuxFileSystem fileSystem;
+};
+
+TEST_F(DirectoryAnswers, AttributesOfAPlainDirectory) {
+    // Subdirectories raise st_nlink, which must not pass for hard links to the directory.
+    std::string dir = temp.makeDirectory("parent");
+    temp.makeDirectory("parent/one");
+    temp.makeDirectory("parent/two");
+    struct stat status {};
+    ASSERT_EQ(::stat(dir.c_str(), &status), 0);
+    ASSERT_GT(status.st_nlink, 2u);
+
+    auto attributes = fileSystem.getattrlist(dir);
+    ASSERT_TRUE(attributes);
+    EXPECT_EQ(attributes->length, DirectoryAttributes::completeLength);
+    EXPECT_EQ(attributes->fileID, status.st_ino);
+    EXPECT_EQ(attributes->linkCount, 1u);
+    EXPECT_EQ(attributes->mountStatus, 0u);
+}
+
+TEST_F(DirectoryAnswers, MountRootsAndFailures) {
+    auto proc = fileSystem.getattrlist("/proc");
+    ASSERT_TRUE(proc);
+    EXPECT_EQ(proc->mountStatus & DirectoryAttributes::mountPointBit, DirectoryAttributes::mountPointBit);
+    auto root = fileSystem.getattrlist("/");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->mountStatus, DirectoryAttributes::mountPointBit);
+    EXPECT_FALSE(fileSystem.getattrlist(temp / "missing"));
+
+    // The comparison with the parent, for kernels without the mount-root attribute.
+    EXPECT_TRUE(filesystem::isMountRootByParent("/proc"));
+    EXPECT_TRUE(filesystem::isMountRootByParent("/"));
+    EXPECT_FALSE(filesystem::isMountRootByParent(temp.makeDirectory("plain")));
+}
+
+TEST_F(DirectoryAnswers, ListsEveryNameAcrossManyReads) {
+    // Enough long names to need several getdents64 calls.
+    std::set<std::string> expected = {".", ".."};
+    for (int i = 0; i < 1500; ++i) {
+        std::string name = "entry-with-a-long-name-to-fill-the-buffer-" + std::to_string(i);
+        temp.makeFile("many/" + name, 0);
+        expected.insert(name);
+    }
+    auto reader = fileSystem.opendir(temp / "many");
+    ASSERT_TRUE(reader);
+    std::set<std::string> seen;
+    while (auto name = reader->readEntry()) {
+        EXPECT_TRUE(seen.insert(std::string(*name)).second) << *name;
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(reader->readEntry());
+}
+
+TEST_F(DirectoryAnswers, OpendirRefusesWhatIsNotADirectory) {
+    temp.makeDirectory("real");
+    ASSERT_EQ(::symlink((temp / "real").c_str(), (temp / "link").c_str()), 0);
+    temp.makeFile("file", 10);
+    EXPECT_TRUE(fileSystem.opendir(temp / "real"));
+    EXPECT_FALSE(fileSystem.opendir(temp / "link"));
+    EXPECT_FALSE(fileSystem.opendir(temp / "file"));
+    EXPECT_FALSE(fileSystem.opendir(temp / "missing"));
+}
+
+TEST_F(DirectoryAnswers, LstatDoesNotFollowLinks) {
+    std::string file = temp.makeFile("data", 20000);
+    ASSERT_EQ(::link(file.c_str(), (temp / "second").c_str()), 0);
+    ASSERT_EQ(::symlink(file.c_str(), (temp / "link").c_str()), 0);
+    filesystem::FileStatus info;
+    ASSERT_TRUE(fileSystem.lstat(file, info));
+    EXPECT_EQ(info.mode & filesystem::fileTypeMask, filesystem::regularFileType);
+    EXPECT_EQ(info.linkCount, 2u);
+    EXPECT_EQ(static_cast<long long>(info.blocks), testsupport::blocksOf(file));
+    EXPECT_GT(info.blocks, 0u);
+    ASSERT_TRUE(fileSystem.lstat(temp / "link", info));
+    EXPECT_EQ(info.mode & filesystem::fileTypeMask, 0xA000u);
+    EXPECT_FALSE(fileSystem.lstat(temp / "missing", info));
+}
+
+TEST_F(DirectoryAnswers, VolumeFiguresAndNames) {
+    auto volume = fileSystem.statfs(temp.path());
+    ASSERT_TRUE(volume);
+    struct statvfs expected {};
+    ASSERT_EQ(::statvfs(temp.path().c_str(), &expected), 0);
+    EXPECT_EQ(volume->blockSize, expected.f_frsize);
+    EXPECT_EQ(volume->totalBlocks, expected.f_blocks);
+    EXPECT_FALSE(volume->typeName.empty());
+    EXPECT_FALSE(volume->mountedFrom.empty());
+
+    auto proc = fileSystem.statfs("/proc");
+    ASSERT_TRUE(proc);
+    EXPECT_EQ(proc->typeName, "proc");
+    EXPECT_FALSE(fileSystem.statfs(temp / "missing"));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "TempDirectory.h"
+#include "filesystem/FileHandle.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Collects the pieces a handle hands over, and lets the test wait for them.
+class PieceLog {
+public:
+    void add(std::string piece) {
+        std::lock_guard<std::mutex> hold(myMutex);
+        myPieces.push_back(std::move(piece));
+        myChanged.notify_all();
+    }
+    bool waitForJoined(const std::string& text) {
+        std::unique_lock<std::mutex> hold(myMutex);
+        return myChanged.wait_for(hold, 5s, [&] { return joinedLocked() == text; });
+    }
+    std::vector<std::string> pieces() {
+        std::lock_guard<std::mutex> hold(myMutex);
+        return myPieces;
+    }
+
+private:
+    std::string joinedLocked() const {
+        std::string all;
+        for (const auto& piece : myPieces) all += piece;
+        return all;
+    }
+    std::mutex myMutex;
+    std::condition_variable myChanged;
+    std::vector<std::string> myPieces;
+};
+
+void appendTo(int fd, const std::string& bytes) { ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+template <class Work>
+double cpuSecondsDuring(Work work) {
+    double before = cpuSeconds();
+    work();
+    return cpuSeconds() - before;
+}
+
+void watch(filesystem::FileHandle& handle, PieceLog& log) {
+    handle.setReadabilityHandler([&log](filesystem::FileHandle& h) { log.add(h.availableData()); });
+}
+
+TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
+    testsupport::TempDirectory temp;
+    std::string path = temp / "control";
+    testsupport::writeFile(path, "first");
+    int writer = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
+    PieceLog log;
+    {
+        filesystem::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
+        watch(handle, log);
+        EXPECT_EQ(log.pieces(), std::vector<std::string>{"first"});   // before setReadabilityHandler returned
+        appendTo(writer, "second");
+        EXPECT_TRUE(log.waitForJoined("firstsecond"));
+        handle.setReadabilityHandler(nullptr);
+        appendTo(writer, "third");
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(log.pieces().size(), 2u) << "a handler ran after the watch ended";
+    }
+    ::close(writer);
+}
+
+TEST(FileHandle, FifoKeepsWorkingAfterAWriterHangsUp) {
+    testsupport::TempDirectory temp;
+    std::string path = temp / "fifo";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    PieceLog log;
+    filesystem::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
+    watch(handle, log);
+
+    int writer = ::open(path.c_str(), O_WRONLY);
+    appendTo(writer, "can");
+    EXPECT_TRUE(log.waitForJoined("can"));
+    ::close(writer);   // the reader now sees a hang-up, which must not end the watch or spin it
+
+    EXPECT_LT(cpuSecondsDuring([] { std::this_thread::sleep_for(300ms); }), 0.1);
+    writer = ::open(path.c_str(), O_WRONLY);
+    appendTo(writer, "cancel\n");
+    EXPECT_TRUE(log.waitForJoined("cancancel\n"));
+    ::close(writer);
+    for (const std::string& piece : log.pieces()) {
+        EXPECT_FALSE(piece.empty());
+    }
+}
+
+TEST(FileHandle, LargeBacklogArrivesInBoundedPieces) {
+    testsupport::TempDirectory temp;
+    std::string path = temp / "control";
+    std::string backlog(200 * 1024, 'b');
+    testsupport::writeFile(path, backlog);
+    PieceLog log;
+    filesystem::FileHandle handle(::open(path.c_str(), O_RDONLY), true);
+    watch(handle, log);
+    EXPECT_TRUE(log.waitForJoined(backlog));
+    EXPECT_GT(log.pieces().size(), 1u);
+}
+
+TEST(FileHandle, ClosesItsDescriptorOnlyWhenItOwnsIt) {
+    int owned = ::open("/dev/null", O_RDONLY);
+    int borrowed = ::open("/dev/null", O_RDONLY);
+    { filesystem::FileHandle a(owned, true), b(borrowed, false); }
+    EXPECT_EQ(::fcntl(owned, F_GETFD), -1);
+    EXPECT_NE(::fcntl(borrowed, F_GETFD), -1);
+    ::close(borrowed);
+}
+
+}  // namespace
