@@ -1,14 +1,132 @@
 #include "foundation/URL.h"
+
+#include <glib.h>
+
+#include <memory>
+
 namespace foundation {
-std::optional<URL> URL::URLWithString(std::string_view) { return std::nullopt; }
-std::optional<URL> URL::URLWithString(std::string_view, const URL&) { return std::nullopt; }
-URL URL::fileURLWithPath(std::string_view, bool) { return URL(); }
-std::string URL::path() const { return {}; }
-std::optional<std::string> URL::filePath() const { return std::nullopt; }
-std::string URL::lastPathComponent() const { return {}; }
-std::string URL::pathExtension() const { return {}; }
-URL URL::URLByAppendingPathComponent(std::string_view) const { return *this; }
-URL URL::URLByDeletingLastPathComponent() const { return *this; }
-URL URL::URLByDeletingFragment() const { return *this; }
-std::optional<URL> URL::fromParsed(void*) { return std::nullopt; }
+namespace {
+
+// Parts stay percent-encoded as written, so printing gives back the text.
+constexpr GUriFlags parseFlags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED);
+
+struct UriDeleter {
+    void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using UriHandle = std::unique_ptr<GUri, UriDeleter>;
+
+struct GFreeDeleter {
+    void operator()(char* text) const { g_free(text); }
+};
+using GText = std::unique_ptr<char, GFreeDeleter>;
+
+std::optional<std::string> optionalText(const char* text) {
+    return text ? std::optional<std::string>(text) : std::nullopt;
 }
+
+std::string decoded(const std::string& encoded) {
+    const GText text(g_uri_unescape_string(encoded.c_str(), nullptr));
+    return text ? std::string(text.get()) : encoded;  // a broken escape: keep as written
+}
+
+const char* orNull(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+
+std::string lastComponentOf(std::string_view path) {
+    if (path.empty()) return {};
+    const std::size_t end = path.find_last_not_of('/');
+    if (end == std::string_view::npos) return "/";
+    const std::size_t slash = path.rfind('/', end);
+    return std::string(path.substr(slash == std::string_view::npos ? 0 : slash + 1,
+                                   end - (slash == std::string_view::npos ? 0 : slash + 1) + 1));
+}
+
+}  // namespace
+
+std::optional<URL> URL::fromParsed(void* parsedUri) {
+    const UriHandle uri(static_cast<GUri*>(parsedUri));
+    if (!uri) return std::nullopt;
+    URL url;
+    const GText text(g_uri_to_string(uri.get()));
+    url.myAbsoluteString = text.get();
+    const GText scheme(g_ascii_strdown(g_uri_get_scheme(uri.get()), -1));
+    url.myScheme = scheme.get();
+    url.myHost = optionalText(g_uri_get_host(uri.get()));
+    if (g_uri_get_port(uri.get()) >= 0) url.myPort = g_uri_get_port(uri.get());
+    url.myEncodedPath = g_uri_get_path(uri.get());
+    url.myQuery = optionalText(g_uri_get_query(uri.get()));
+    url.myFragment = optionalText(g_uri_get_fragment(uri.get()));
+    return url;
+}
+
+std::optional<URL> URL::URLWithString(std::string_view text) {
+    const std::string copy(text);
+    return fromParsed(g_uri_parse(copy.c_str(), parseFlags, nullptr));
+}
+
+std::optional<URL> URL::URLWithString(std::string_view text, const URL& base) {
+    const std::string copy(text);
+    const UriHandle baseUri(g_uri_parse(base.myAbsoluteString.c_str(), parseFlags, nullptr));
+    if (!baseUri) return std::nullopt;
+    return fromParsed(g_uri_parse_relative(baseUri.get(), copy.c_str(), parseFlags, nullptr));
+}
+
+URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {
+    std::string absolute(path);
+    if (absolute.empty() || absolute.front() != '/') {
+        const GText current(g_get_current_dir());
+        absolute = std::string(current.get()) + (absolute.empty() ? "" : "/" + absolute);
+    }
+    if (isDirectory && absolute.back() != '/') absolute += '/';
+    // Escape everything outside the characters a path may hold unescaped.
+    const GText escaped(g_uri_escape_string(absolute.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE));
+    const GText text(g_uri_join(parseFlags, "file", nullptr, "", -1, escaped.get(), nullptr, nullptr));
+    // A path escaped this way always parses.
+    return *fromParsed(g_uri_parse(text.get(), parseFlags, nullptr));
+}
+
+std::string URL::path() const { return decoded(myEncodedPath); }
+
+std::optional<std::string> URL::filePath() const {
+    if (!isFileURL() || (myHost && !myHost->empty() && *myHost != "localhost")) return std::nullopt;
+    std::string local = path();
+    while (local.size() > 1 && local.back() == '/') local.pop_back();
+    return local.empty() ? std::string("/") : local;
+}
+
+std::string URL::lastPathComponent() const { return lastComponentOf(path()); }
+
+std::string URL::pathExtension() const {
+    const std::string last = lastPathComponent();
+    const std::size_t dot = last.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : last.substr(dot + 1);
+}
+
+URL URL::withParts(const std::string& encodedPath, const std::optional<std::string>& query,
+                   const std::optional<std::string>& fragment) const {
+    const UriHandle uri(g_uri_parse(myAbsoluteString.c_str(), parseFlags, nullptr));
+    const UriHandle built(g_uri_build(parseFlags, g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()),
+                                      g_uri_get_host(uri.get()), g_uri_get_port(uri.get()), encodedPath.c_str(),
+                                      orNull(query), orNull(fragment)));
+    return *fromParsed(g_uri_ref(built.get()));
+}
+
+URL URL::URLByAppendingPathComponent(std::string_view component) const {
+    const std::string copy(component);
+    const GText escaped(g_uri_escape_string(copy.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE));
+    std::string joined = myEncodedPath;
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    joined += escaped.get();
+    return withParts(joined, std::nullopt, std::nullopt);
+}
+
+URL URL::URLByDeletingLastPathComponent() const {
+    std::string trimmed = myEncodedPath;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const std::size_t slash = trimmed.rfind('/');
+    trimmed = slash == std::string::npos ? std::string("/") : trimmed.substr(0, slash + 1);
+    return withParts(trimmed, std::nullopt, std::nullopt);
+}
+
+URL URL::URLByDeletingFragment() const { return withParts(myEncodedPath, myQuery, std::nullopt); }
+
+}  // namespace foundation

@@ -54,6 +54,9 @@ public:
 private:
     URL() = default;
     static std::optional<URL> fromParsed(void* parsedUri);  // takes a GUri*
+    // A copy with the given encoded path, query and fragment.
+    URL withParts(const std::string& encodedPath, const std::optional<std::string>& query,
+                  const std::optional<std::string>& fragment) const;
 
     std::string myAbsoluteString;
     std::string myScheme;

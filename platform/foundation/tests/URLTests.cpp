@@ -1,0 +1,73 @@
+#include "foundation/URL.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace foundation {
+namespace {
+
+TEST(URL, FileURLsFromPathsAndBack) {
+    const URL file = URL::fileURLWithPath("/tmp/help book/page #1.html");
+    EXPECT_EQ(file.absoluteString(), "file:///tmp/help%20book/page%20%231.html");
+    EXPECT_TRUE(file.isFileURL());
+    EXPECT_EQ(file.path(), "/tmp/help book/page #1.html");
+    EXPECT_EQ(file.filePath(), "/tmp/help book/page #1.html");
+    EXPECT_EQ(file.lastPathComponent(), "page #1.html");
+    EXPECT_EQ(file.pathExtension(), "html");
+    EXPECT_FALSE(file.fragment());
+
+    EXPECT_EQ(URL::fileURLWithPath("/tmp/dir", true).absoluteString(), "file:///tmp/dir/");
+    EXPECT_EQ(URL::fileURLWithPath("/tmp/dir/", true).filePath(), "/tmp/dir");
+
+    char current[4096];
+    ASSERT_NE(getcwd(current, sizeof current), nullptr);
+    EXPECT_EQ(URL::fileURLWithPath("relative.txt").filePath(), std::string(current) + "/relative.txt");
+}
+
+TEST(URL, PartsOfParsedURLs) {
+    const auto web = URL::URLWithString("HTTPS://example.org:8443/a/b%20c/?q=1#frag");
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->scheme(), "https");
+    EXPECT_EQ(web->host(), "example.org");
+    EXPECT_EQ(web->port(), 8443);
+    EXPECT_EQ(web->path(), "/a/b c/");
+    EXPECT_EQ(web->lastPathComponent(), "b c");
+    EXPECT_EQ(web->query(), "q=1");
+    EXPECT_EQ(web->fragment(), "frag");
+    EXPECT_FALSE(web->isFileURL());
+    EXPECT_FALSE(web->filePath());
+
+    const auto scheme = URL::URLWithString("qvtp://source/css/MacUIStyles.css");
+    ASSERT_TRUE(scheme);
+    EXPECT_EQ(scheme->host(), "source");
+    EXPECT_EQ(scheme->path(), "/css/MacUIStyles.css");
+
+    const auto root = URL::URLWithString("file:///");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->lastPathComponent(), "/");
+    EXPECT_EQ(root->filePath(), "/");
+
+    for (const char* bad : {"", "no scheme", "/just/a/path", "http://[broken"}) EXPECT_FALSE(URL::URLWithString(bad)) << bad;
+}
+
+TEST(URL, DerivedURLsAndEquality) {
+    const URL folder = URL::fileURLWithPath("/books/en", true);
+    const URL search = folder.URLByAppendingPathComponent("search-disk space");
+    EXPECT_EQ(search.absoluteString(), "file:///books/en/search-disk%20space");
+    EXPECT_EQ(search.lastPathComponent(), "search-disk space");
+    EXPECT_EQ(search.URLByDeletingLastPathComponent(), folder);
+
+    const auto page = URL::URLWithString(URL::fileURLWithPath("/books/en/page.html").absoluteString() + "#anchor");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->fragment(), "anchor");
+    EXPECT_NE(*page, URL::fileURLWithPath("/books/en/page.html"));  // the fragment counts
+    EXPECT_EQ(page->URLByDeletingFragment(), URL::fileURLWithPath("/books/en/page.html"));
+
+    const auto resolved = URL::URLWithString("../img/icon.png#x", *page);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->absoluteString(), "file:///books/img/icon.png#x");
+    EXPECT_EQ(URL::URLWithString("https://example.org/x"), URL::URLWithString("https://example.org/x"));
+}
+
+}  // namespace
+}  // namespace foundation
