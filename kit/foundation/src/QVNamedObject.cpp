@@ -1,6 +1,6 @@
 #include <QVKit/QVNamedObject.h>
 
-#include <foundation/UUID.h>
+#include <QVKit/QVString.h>
 
 namespace qvkit {
 
@@ -20,15 +20,7 @@ std::shared_ptr<QVNamedObject> QVNamedObject::initWithUTF8Name(const char* name)
 
 std::shared_ptr<QVNamedObject> QVNamedObject::init()
 {
-    return initWithName(generatedName());
-}
-
-std::optional<std::string> QVNamedObject::generatedName()
-{
-    const auto uuid = foundation::UUID::create();
-    if (!uuid)
-        return std::nullopt;
-    return uuid->string();
+    return initWithName(UUID());
 }
 
 } // namespace qvkit

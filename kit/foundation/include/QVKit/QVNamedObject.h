@@ -27,9 +27,6 @@ public:
     std::int32_t logLevel() const { return myLogLevel; }
     void setLogLevel(std::int32_t level) { myLogLevel = level; }
 
-    // A fresh UUID in its 36-character text form; none when the system cannot make one.
-    static std::optional<std::string> generatedName();
-
 private:
     std::int32_t myLogLevel = 0;
     std::string myName;

@@ -1,0 +1,53 @@
+#include <QVKit/QVDate.h>
+
+#include <unicode/gregocal.h>
+
+#include <cmath>
+
+namespace qvkit {
+
+namespace {
+
+long long milliseconds(const foundation::Date& date)
+{
+    return std::llround(date.timeIntervalSinceReferenceDate() * 1000.0);
+}
+
+} // namespace
+
+bool isSameAs(const foundation::Date& date, const std::optional<foundation::Date>& other)
+{
+    return other && milliseconds(date) == milliseconds(*other);
+}
+
+bool isEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other)
+{
+    return other && date < *other;
+}
+
+bool isEqualToOrEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other)
+{
+    return other && date <= *other;
+}
+
+bool isLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other)
+{
+    return !other || date > *other;
+}
+
+bool isEqualToOrLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other)
+{
+    return !other || date >= *other;
+}
+
+std::shared_ptr<const icu::Calendar> calendar()
+{
+    static const std::shared_ptr<const icu::Calendar> gregorian = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_shared<icu::GregorianCalendar>(status);
+        return U_SUCCESS(status) ? made : nullptr;
+    }();
+    return gregorian;
+}
+
+} // namespace qvkit

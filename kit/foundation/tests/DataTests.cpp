@@ -1,0 +1,83 @@
+#include <QVKit/QVData.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace qvkit;
+using qvkit::test::TemporaryDirectory;
+
+namespace {
+
+foundation::Data patternBytes(std::size_t size)
+{
+    foundation::Data bytes(size);
+    for (std::size_t index = 0; index < size; ++index)
+        bytes[index] = static_cast<std::uint8_t>(index * 7 + index / 251);
+    return bytes;
+}
+
+} // namespace
+
+TEST(Data, HexStrings)
+{
+    EXPECT_EQ(dataFromHexString("0aFF"), (foundation::Data{0x0A, 0xFF}));
+    EXPECT_EQ(dataFromHexString(""), foundation::Data{});
+    EXPECT_EQ(dataFromHexString("abc"), std::nullopt);
+    EXPECT_EQ(dataFromHexString("zz"), std::nullopt);
+    EXPECT_EQ(dataFromHexString("0g"), std::nullopt);
+    EXPECT_EQ(dataFromHexString("+f"), std::nullopt);
+    EXPECT_EQ(dataFromHexString("00 1"), std::nullopt);
+}
+
+TEST(Data, WritesEverythingThroughAPipeThatTakesLessPerWrite)
+{
+    // More than a pipe holds, so writes block and continue as the reader drains it.
+    const auto bytes = patternBytes(300000);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    foundation::Data received;
+    std::thread reader([&] {
+        while (auto chunk = dataFromFileDescriptor(ends[0])) {
+            EXPECT_LE(chunk->size(), fileDescriptorChunkSize);
+            received.insert(received.end(), chunk->begin(), chunk->end());
+        }
+    });
+    EXPECT_TRUE(writeToFileDescriptor(bytes, ends[1]));
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    EXPECT_EQ(received, bytes);
+}
+
+TEST(Data, FailuresAndEndOfFile)
+{
+    EXPECT_FALSE(writeToFileDescriptor(patternBytes(10), -1));
+    EXPECT_TRUE(writeToFileDescriptor({}, -1)); // nothing to write: done at once
+    EXPECT_EQ(dataFromFileDescriptor(-1), std::nullopt);
+    const int empty = ::open("/dev/null", O_RDONLY);
+    EXPECT_EQ(dataFromFileDescriptor(empty), std::nullopt);
+    ::close(empty);
+}
+
+TEST(Data, PipesAFileAcrossInChunks)
+{
+    TemporaryDirectory directory;
+    const auto bytes = patternBytes(3 * fileDescriptorChunkSize + 123);
+    qvkit::test::writeFile(directory.file("in"), std::string(bytes.begin(), bytes.end()));
+    const int input = ::open(directory.file("in").c_str(), O_RDONLY);
+    const int output = ::open(directory.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
+    EXPECT_EQ(pipeFromFileDescriptor(input, output), bytes.size());
+    ::close(input);
+    ::close(output);
+    EXPECT_EQ(qvkit::test::readFile(directory.file("out")), std::string(bytes.begin(), bytes.end()));
+
+    // A failing output does not stop the count of what was read.
+    const int again = ::open(directory.file("in").c_str(), O_RDONLY);
+    EXPECT_EQ(pipeFromFileDescriptor(again, -1), bytes.size());
+    ::close(again);
+}

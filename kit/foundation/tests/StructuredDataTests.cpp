@@ -1,0 +1,125 @@
+#include <QVKit/QVStructuredData.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace qvkit;
+using foundation::Value;
+using qvkit::test::bytesOf;
+using qvkit::test::TemporaryDirectory;
+using qvkit::test::writeFile;
+
+namespace {
+
+const char* xmlList = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>name</key><string>Grün</string>
+  <key>count</key><integer>3</integer>
+  <key>ratio</key><real>0.5</real>
+  <key>on</key><true/>
+  <key>items</key><array><string>a</string><string>b</string></array>
+  <key>bytes</key><data>AAEC</data>
+  <key>when</key><date>2020-01-01T00:00:00Z</date>
+</dict>
+</plist>
+)";
+
+const char* textList = R"({
+  name = "Grün";
+  count = 3;
+  ratio = 0.5;
+  on = 1;
+  items = (a, b);
+  bytes = <000102>;
+})";
+
+Value expectedList()
+{
+    return Value(foundation::Dictionary{
+        {"name", Value("Grün")},
+        {"count", Value(3)},
+        {"ratio", Value(0.5)},
+        {"on", Value(true)},
+        {"items", Value(foundation::Array{Value("a"), Value("b")})},
+        {"bytes", Value(foundation::Data{0, 1, 2})},
+        {"when", Value(foundation::Date::dateWithTimeIntervalSince1970(1577836800.0))},
+    });
+}
+
+} // namespace
+
+TEST(PropertyLists, XMLAndBinaryFromAnotherToolReadTheSame)
+{
+    TemporaryDirectory directory;
+    writeFile(directory.file("list.plist"), xmlList);
+    const auto fromXML = readPropertyList(directory.file("list.plist"), Kind::Dictionary);
+    ASSERT_TRUE(fromXML);
+    EXPECT_EQ(*fromXML, expectedList());
+
+#ifdef QVKIT_TEST_PLISTUTIL
+    ASSERT_TRUE(qvkit::test::run(std::string(QVKIT_TEST_PLISTUTIL) + " -i '" + directory.file("list.plist") +
+                                 "' -o '" + directory.file("list.bplist") + "' -f bin"));
+    ASSERT_EQ(qvkit::test::readFile(directory.file("list.bplist")).rfind("bplist00", 0), 0u);
+    EXPECT_EQ(readPropertyList(directory.file("list.bplist")), expectedList());
+#else
+    GTEST_SKIP() << "plistutil (libplist-utils) not found at configure time";
+#endif
+}
+
+TEST(PropertyLists, OldTextForm)
+{
+    auto expected = expectedList();
+    expected.dictionary()->erase("when"); // the text form has no dates
+    // The text form keeps every leaf as a string or data, as the platform reads it.
+    (*expected.dictionary())["count"] = Value("3");
+    (*expected.dictionary())["ratio"] = Value("0.5");
+    (*expected.dictionary())["on"] = Value("1");
+    EXPECT_EQ(readPropertyListData(bytesOf(textList)), expected);
+}
+
+TEST(PropertyLists, PathsMayBeQuotedAndGoThroughSymbolicLinks)
+{
+    TemporaryDirectory directory;
+    writeFile(directory.file("list.plist"), xmlList);
+    ASSERT_EQ(::symlink(directory.file("list.plist").c_str(), directory.file("link.plist").c_str()), 0);
+    EXPECT_EQ(readPropertyList("\"" + directory.file("link.plist") + "\""), expectedList());
+    EXPECT_EQ(readPropertyList("'" + directory.file("list.plist") + "'"), expectedList());
+}
+
+TEST(PropertyLists, FailuresAndKindChecksGiveNone)
+{
+    TemporaryDirectory directory;
+    writeFile(directory.file("empty.plist"), "");
+    writeFile(directory.file("bad.plist"), "<?xml version=\"1.0\"?><plist><dict><key>x</key>");
+    writeFile(directory.file("array.plist"), "(1, 2)");
+    EXPECT_EQ(readPropertyList(directory.file("missing.plist")), std::nullopt);
+    EXPECT_EQ(readPropertyList(directory.file("empty.plist")), std::nullopt);
+    EXPECT_EQ(readPropertyList(directory.file("bad.plist")), std::nullopt);
+    EXPECT_EQ(readPropertyList(directory.file("array.plist"), Kind::Dictionary), std::nullopt);
+    EXPECT_TRUE(readPropertyList(directory.file("array.plist"), Kind::Array));
+    EXPECT_EQ(readPropertyList(directory.file("array.plist"), Kind::MutableArray), std::nullopt);
+    EXPECT_EQ(readPropertyListData({}), std::nullopt);
+}
+
+TEST(JSON, BareValuesAndKindChecks)
+{
+    EXPECT_EQ(readJSONData(bytesOf("\"text\"")), Value("text"));
+    EXPECT_EQ(readJSONData(bytesOf("\"text\""), Kind::Dictionary), std::nullopt);
+    EXPECT_EQ(readJSONData(bytesOf("12")), Value(12));
+    const auto null = readJSONData(bytesOf("null"));
+    ASSERT_TRUE(null);
+    EXPECT_TRUE(null->isNone());
+
+    const auto body = readJSONData(bytesOf(R"({"bind-value":"prefs.name","value":[1,2.5,true]})"), Kind::Dictionary);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(*body->find("bind-value"), Value("prefs.name"));
+    EXPECT_EQ(readJSONData(bytesOf("[1]"), Kind::Array), Value(foundation::Array{Value(1)}));
+    EXPECT_EQ(readJSONData(bytesOf("[1]"), Kind::Dictionary), std::nullopt);
+    EXPECT_EQ(readJSONData(bytesOf("{\"a\":")), std::nullopt);
+    EXPECT_EQ(readJSONData({}), std::nullopt);
+}
