@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <zlib.h>
+
+#include <array>
+
+#include "compression/QVCRC32.h"
+#include "support/TestSupport.h"
+
+namespace qv::preview {
+namespace {
+
+// The checksum as its definition reads: reflected polynomial, 256-entry table, all-ones start,
+// final complement. The production code lets zlib do the work; this keeps it honest.
+std::uint32_t referenceCRC32(ByteView data) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> entries{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      entries[n] = c;
+    }
+    return entries;
+  }();
+  std::uint32_t reg = 0xFFFFFFFFu;
+  for (const std::uint8_t byte : data) reg = (reg >> 8) ^ table[(reg ^ byte) & 0xFF];
+  return ~reg;
+}
+
+TEST(QVCRC32, FreshObjectAndStandardCheckValue) {
+  QVCRC32 crc;
+  EXPECT_EQ(crc.value(), 0u);
+  EXPECT_EQ(crc.byteCount(), 0u);
+  crc.addData(testing::bytesOf("123456789"));
+  EXPECT_EQ(crc.value(), 0xCBF43926u);
+  EXPECT_EQ(crc.byteCount(), 9u);
+}
+
+TEST(QVCRC32, MatchesTheTableDefinitionWhateverTheSplit) {
+  const Bytes data = testing::randomBytes(100'003, 7);
+  const std::uint32_t expected = referenceCRC32(data);
+  for (const std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{4096},
+                                  std::size_t{65'537}, data.size()}) {
+    QVCRC32 crc;
+    crc.addData(ByteView(data).first(split));
+    crc.addBytes(data.data() + split, data.size() - split);
+    EXPECT_EQ(crc.value(), expected) << "split at " << split;
+    EXPECT_EQ(crc.byteCount(), data.size());
+  }
+}
+
+// One call with more than 4 GiB: the register sees every byte and the count wraps modulo 2^32.
+// The zero pages of an untouched anonymous mapping cost no memory.
+TEST(QVCRC32, CountWrapsAndLongBuffersAreNotCutAt32Bits) {
+  constexpr std::uint64_t kSize = (std::uint64_t{1} << 32) + 3;
+  void* zeros = ::mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(zeros, MAP_FAILED);
+  QVCRC32 crc;
+  crc.addBytes(zeros, kSize);
+  // Oracle: zlib combines checksums of concatenations, so the CRC of 2^32 zero bytes follows
+  // from that of one zero byte by doubling 32 times.
+  const Bytef zero[3] = {0, 0, 0};
+  uLong expected = crc32(0, zero, 1);
+  for (int doubling = 0; doubling < 32; ++doubling) {
+    expected = crc32_combine(expected, expected, static_cast<z_off_t>(std::uint64_t{1} << doubling));
+  }
+  expected = crc32_combine(expected, crc32(0, zero, 3), 3);
+  ::munmap(zeros, kSize);
+  EXPECT_EQ(crc.byteCount(), 3u);
+  EXPECT_EQ(crc.value(), static_cast<std::uint32_t>(expected));
+}
+
+}  // namespace
+}  // namespace qv::preview
