@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,34 @@ inline int runProgram(const std::vector<std::string>& arguments) {
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+}  // namespace foundation::testing
+
+namespace foundation::testing {
+
+// Sets (or with a null value unsets) an environment variable for the life of
+// the object, then puts the old value back.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const char* value) : myName(name) {
+        if (const char* old = std::getenv(name)) myOld = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvironmentOverride() { myOld ? setenv(myName.c_str(), myOld->c_str(), 1) : unsetenv(myName.c_str()); }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    std::string myName;
+    std::optional<std::string> myOld;
+};
+
+// Compiles gettext source text into a .mo file at moPath with msgfmt.
+inline bool compileCatalog(const TemporaryDirectory& scratch, const std::string& poText, const std::string& moPath) {
+    const std::string poPath = scratch.write("catalog-source.po", poText);
+    std::filesystem::create_directories(std::filesystem::path(moPath).parent_path());
+    return runProgram({MSGFMT_PATH, "-o", moPath, poPath}) == 0;
 }
 
 }  // namespace foundation::testing

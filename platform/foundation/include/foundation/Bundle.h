@@ -18,8 +18,9 @@ namespace foundation {
 // How the main bundle is found, first match wins:
 //  1. a bundle given to setMainBundle() (tests and hosts that stage one);
 //  2. the directory named by the environment variable QV_MAIN_BUNDLE;
-//  3. the nearest directory above the running executable (/proc/self/exe)
-//     that holds Contents/Info.plist;
+//  3. the nearest directory above the running executable (/proc/self/exe),
+//     at most three levels up, that holds Contents/Info.plist (so both
+//     App/Contents/MacOS/program and App/program are found);
 //  4. otherwise the executable's own directory, as a bundle without an
 //     information dictionary, so without an identifier.
 class Bundle {
@@ -33,12 +34,13 @@ public:
     static void setMainBundle(std::shared_ptr<Bundle> bundle);
 
     // The bundle at path (the directory that holds Contents/); none when the
-    // path is not a directory. A missing or unreadable Info.plist gives an
+    // path is not a directory. Bundles are made once per path and shared. A missing or unreadable Info.plist gives an
     // empty information dictionary.
     static std::shared_ptr<Bundle> bundleWithPath(const std::string& path);
 
     // The bundle that holds the executable or shared object containing
-    // address: the nearest directory above the file with Contents/Info.plist;
+    // address: the nearest directory above the file, at most three levels
+    // up, with Contents/Info.plist;
     // none when the address is in no loaded object or no such directory
     // exists. Pass the address of a function or object of the library.
     static std::shared_ptr<Bundle> bundleForAddress(const void* address);
@@ -48,9 +50,10 @@ public:
 
     // The file Resources/<name>.<type> (or Resources/<name> when type is
     // empty, or when name already ends in ".<type>"), then the same inside the
-    // preferred languages' "<language>.lproj" folders; none when no file.
-    // Names and types holding "/" or "..": none, so callers cannot leave the
-    // bundle.
+    // "<language>.lproj" folders of the preferred languages, then of "Base"
+    // and "en"; none when there is no such file. A name may hold sub-folders,
+    // but one that is absolute or holds a ".." component gives none, so no
+    // caller can leave the bundle.
     std::optional<std::string> pathForResource(std::string_view name, std::string_view type) const;
 
     const Dictionary& infoDictionary() const { return myInfo; }

@@ -11,7 +11,8 @@ namespace foundation {
 // The process log. Each message becomes one line
 //     2026-01-31 14:05:09.123+0100 name[pid:tid] message
 // (local time; name is the program's short name, tid the kernel thread id),
-// written with a single write() so lines from several threads never mix. The
+// written with one write() call so lines from several threads do not mix
+// (a write cut short by a signal or a full pipe is continued). The
 // message is left as it is; a line feed is added unless it already ends with
 // one.
 void logMessage(std::string_view message);

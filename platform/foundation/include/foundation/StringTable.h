@@ -24,9 +24,11 @@ public:
     static std::shared_ptr<const StringTable> load(const std::string& resourcePath, std::string_view name,
                                                    const std::vector<std::string>& languages);
 
-    // The user's languages from LANGUAGE (a ":" list), else LC_ALL, else
-    // LC_MESSAGES, else LANG; "C" and "POSIX" stand for no language.
-    // Encodings and modifiers are dropped ("de_DE.UTF-8@euro" gives "de_DE").
+    // The user's languages, as gettext picks them: the locale's language from
+    // LC_ALL, else LC_MESSAGES, else LANG, preceded by the ":" list in
+    // LANGUAGE; nothing when the locale is unset, "C" or "POSIX". Encodings
+    // and modifiers are dropped ("de_DE.UTF-8@euro" gives "de_DE"), and each
+    // "de_DE" is followed by "de".
     static std::vector<std::string> preferredLanguages();
 
     // The translation of key; when there is none, value if it is not empty,
