@@ -1,18 +1,22 @@
 #include <QVKit/QVDateFormatter.h>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 
 using namespace qvkit;
 using foundation::Date;
 
 TEST(QVDateFormatter, DisplayFormatSpeaksThePreferredLanguageWithRelativeDays)
 {
-    ::setenv("LANGUAGE", "en_GB:de", 1);
-    const auto formatter = QVDisplayDateFormatter::init();
-    ::unsetenv("LANGUAGE");
+    // LANGUAGE counts only while a locale is set, as with gettext.
+    const auto formatter = [] {
+        test::ScopedEnvironmentVariable locale("LC_ALL", "en_GB.UTF-8");
+        test::ScopedEnvironmentVariable languages("LANGUAGE", "en_GB:de");
+        return QVDisplayDateFormatter::init();
+    }();
     EXPECT_EQ(formatter->formatter()->locale(), "en_GB");
     EXPECT_TRUE(formatter->formatter()->doesRelativeDateFormatting());
     const auto lowered = [&](const Date& date) {

@@ -68,6 +68,22 @@ std::string StandardErrorCapture::text()
     return readFile(myDirectory.file("stderr"));
 }
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, const char* value) : myName(name)
+{
+    const char* old = std::getenv(name);
+    myHadValue = old != nullptr;
+    myOldValue = old ? old : "";
+    ::setenv(name, value, 1);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (myHadValue)
+        ::setenv(myName, myOldValue.c_str(), 1);
+    else
+        ::unsetenv(myName);
+}
+
 bool run(const std::string& command)
 {
     const int status = std::system(command.c_str());

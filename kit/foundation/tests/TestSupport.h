@@ -39,6 +39,18 @@ private:
     int mySavedDescriptor = -1;
 };
 
+// Sets an environment variable for its lifetime, then puts back what was there.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char* name, const char* value);
+    ~ScopedEnvironmentVariable();
+
+private:
+    const char* myName;
+    bool myHadValue;
+    std::string myOldValue;
+};
+
 // Runs command through /bin/sh; true when it exits with 0.
 bool run(const std::string& command);
 
