@@ -1,0 +1,75 @@
+// Cancelling in the middle of a deep walk through a real control file, a
+// FIFO or a regular file that is appended to, at a known point of the walk.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "SessionRunner.h"
+#include "StagedFileSystem.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int depth = 6;
+
+class CancelledWalk : public ::testing::TestWithParam<bool /* FIFO */> {};
+
+TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
+    const bool useFifo = GetParam();
+    testsupport::TempDirectory temp;
+    // tree/d/d/... : every level holds a file f and the next level d; the
+    // deepest one holds only f. The control word arrives as the walk reaches it.
+    std::vector<std::string> levels = {temp.makeDirectory("tree")};
+    for (int i = 1; i <= depth; ++i) levels.push_back(temp.makeDirectory(levels.back().substr(temp.path().size() + 1) + "/d"));
+    long long b = 0;
+    for (const std::string& level : levels) b = testsupport::blocksOf(temp.makeFile(level.substr(temp.path().size() + 1) + "/f", 4096));
+
+    const std::string control = temp / "control";
+    int writer;
+    if (useFifo) {
+        ASSERT_EQ(::mkfifo(control.c_str(), 0600), 0);
+        writer = ::open(control.c_str(), O_RDWR | O_NONBLOCK);
+    } else {
+        testsupport::writeFile(control, "");
+        writer = ::open(control.c_str(), O_WRONLY | O_APPEND);
+    }
+    ASSERT_GE(writer, 0);
+
+    testsupport::StagedFileSystem fileSystem;
+    diskmeter::ControlChannel control_;
+    bool cancelSeen = false;
+    fileSystem.onLstat = [&](const std::string& path) {
+        if (path != levels.back() || cancelSeen) return;
+        ASSERT_EQ(::write(writer, "cancel\n", 7), 7);
+        for (auto until = std::chrono::steady_clock::now() + 5s; !cancelSeen && std::chrono::steady_clock::now() < until;) {
+            cancelSeen = control_.isCancelled();
+            std::this_thread::sleep_for(1ms);
+        }
+    };
+    testsupport::SessionResult result = testsupport::runStagedSession(fileSystem, control_, {levels[0], temp / "scan.out", control});
+    ::close(writer);
+    ASSERT_TRUE(cancelSeen);
+
+    // The deepest level reads no entry once cancelled; every level above it
+    // has counted its f only if f came before d in its listing.
+    std::string expected = "^start$\n";
+    long long partial = 0;
+    for (int i = depth - 1; i >= 0; --i) {
+        auto names = testsupport::namesInReadOrder(levels[i]);
+        if (names.front() == "f") partial += b;
+        if (partial > 0) expected += "^" + std::to_string(partial) + "\t" + levels[i] + "$\n";
+    }
+    expected += "^cancel$\n";
+    EXPECT_EQ(result.output, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlFileKinds, CancelledWalk, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Fifo" : "AppendedRegularFile"; });
+
+}  // namespace

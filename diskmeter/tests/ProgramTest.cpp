@@ -1,0 +1,243 @@
+// The real program on real temporary trees, compared byte for byte.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <climits>
+#include <sstream>
+
+#include "RunProgram.h"
+#include "TempDirectory.h"
+
+namespace {
+
+using testsupport::blocksOf;
+using testsupport::namesInReadOrder;
+
+std::string line(long long size, const std::string& path) { return "^" + std::to_string(size) + "\t" + path + "$\n"; }
+
+class DiskmeterProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The divisor is the used space of "/": with a few kilobytes counted
+        // against a volume of at least this much, no progress line is due.
+        struct statvfs root {};
+        ASSERT_EQ(::statvfs("/", &root), 0);
+        if ((root.f_blocks - root.f_bfree) * root.f_frsize < (1ull << 30)) {
+            GTEST_SKIP() << "the root volume is too small for progress-free output";
+        }
+        tree = temp.makeDirectory("tree");
+    }
+
+    struct Scan {
+        testsupport::ProgramResult program;
+        std::string output;
+    };
+
+    Scan scan(const std::string& root, const std::vector<std::string>& control = {}) {
+        std::vector<std::string> arguments = {DISKMETER_PROGRAM, root, outputPath};
+        arguments.insert(arguments.end(), control.begin(), control.end());
+        Scan result{testsupport::runProgram(arguments), testsupport::readFile(outputPath)};
+        EXPECT_EQ(result.program.exitStatus, 0);
+        return result;
+    }
+
+    testsupport::TempDirectory temp;
+    std::string tree;
+    std::string outputPath = temp / "scan.out";
+};
+
+TEST_F(DiskmeterProgram, WritesDirectoriesAfterTheirContentsAndSkipsEmptyOnes) {
+    std::string f1 = temp.makeFile("tree/a/f1", 9000);
+    std::string f2 = temp.makeFile("tree/a/b/f2", 5000);
+    temp.makeFile("tree/a/b/empty", 0);
+    temp.makeDirectory("tree/a/b/nothing");
+    temp.makeFile("tree/a/b/zero/e", 0);
+    std::string f3 = temp.makeFile("tree/c/f3", 20000);
+    ASSERT_EQ(::symlink(f1.c_str(), (tree + "/s").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tree + "/pipe").c_str(), 0600), 0);
+
+    std::string expected = "^start$\n";
+    for (const std::string& name : namesInReadOrder(tree)) {
+        if (name == "a") {
+            expected += line(blocksOf(f2), tree + "/a/b") + line(blocksOf(f1) + blocksOf(f2), tree + "/a");
+        } else if (name == "c") {
+            expected += line(blocksOf(f3), tree + "/c");
+        }
+    }
+    expected += line(blocksOf(f1) + blocksOf(f2) + blocksOf(f3), tree);
+
+    Scan result = scan(tree);
+    EXPECT_EQ(result.output, expected);
+    EXPECT_EQ(result.program.standardError, "");
+}
+
+TEST_F(DiskmeterProgram, CountsAHardLinkedFileOnceAtItsFirstVisit) {
+    std::string data = temp.makeFile("tree/one/data", 20000);
+    temp.makeDirectory("tree/two");
+    ASSERT_EQ(::link(data.c_str(), (tree + "/two/alias").c_str()), 0);
+    const std::string firstVisited = namesInReadOrder(tree).front();
+
+    Scan result = scan(tree);
+    EXPECT_EQ(result.output, "^start$\n" + line(blocksOf(data), tree + "/" + firstVisited) + line(blocksOf(data), tree));
+}
+
+TEST_F(DiskmeterProgram, ReportsAPackageAsOneLine) {
+    for (std::string package : {"Editor.app", "Library/Mail Downloads", "Library/Mail/V9"}) {
+        SCOPED_TRACE(package);
+        std::string tool = temp.makeFile("tree/" + package + "/Contents/MacOS/tool", 9000);
+        long long whole = blocksOf(tool);
+        std::string expected = "^start$\n" + line(whole, tree + "/" + package);
+        if (package.starts_with("Library/Mail/")) {
+            // Library/Mail itself already holds the text: everything below it is one block.
+            expected = "^start$\n" + line(whole, tree + "/Library/Mail");
+        }
+        if (package.starts_with("Library/")) {
+            expected += line(whole, tree + "/Library");
+        }
+        expected += line(whole, tree);
+        EXPECT_EQ(scan(tree).output, expected);
+        testsupport::removeTree(tree);
+        temp.makeDirectory("tree");
+    }
+}
+
+TEST_F(DiskmeterProgram, RootsThatAreNotAPlainDirectory) {
+    std::string file = temp.makeFile("tree/file", 9000);
+    ASSERT_EQ(::symlink(tree.c_str(), (temp / "link").c_str()), 0);
+    struct Case {
+        std::string root;
+        std::string standardError;
+    };
+    const Case cases[] = {
+        {temp / "link", ""},   // a symbolic link is never followed
+        {file, ""},            // counted, but only directories write lines
+        {temp / "missing", ""},
+        {"/proc", "/proc mount status 1\n"},   // a mount point other than "/" is left out
+    };
+    for (const Case& c : cases) {
+        Scan result = scan(c.root);
+        EXPECT_EQ(result.output, "^start$\n") << c.root;
+        EXPECT_EQ(result.program.standardError, c.standardError) << c.root;
+    }
+}
+
+TEST_F(DiskmeterProgram, TrailingSlashRootKeepsItsSlash) {
+    std::string f = temp.makeFile("tree/d/f", 9000);
+    EXPECT_EQ(scan(tree + "/").output, "^start$\n" + line(blocksOf(f), tree + "//d") + line(blocksOf(f), tree + "/"));
+}
+
+TEST_F(DiskmeterProgram, WritesNamesAsRawBytes) {
+    long long total = 0;
+    for (std::string name : {std::string("tab\there"), std::string("new\nline"), std::string("bad\xff\xfe"), std::string("dollar$\n^")}) {
+        total += blocksOf(temp.makeFile("tree/" + name + "/f", 5000));
+    }
+    std::string expected = "^start$\n";
+    for (const std::string& name : namesInReadOrder(tree)) {
+        expected += line(blocksOf(tree + "/" + name + "/f"), tree + "/" + name);
+    }
+    expected += line(total, tree);
+    EXPECT_EQ(scan(tree).output, expected);
+}
+
+TEST_F(DiskmeterProgram, PathsLongerThanPathMaxCountNothing) {
+    // A chain of directories whose paths outgrow PATH_MAX, made with
+    // descriptor-relative calls; a file near the top and one at the bottom.
+    const std::string name(200, 'n');
+    std::string shallow = temp.makeFile("tree/top", 9000);
+    int fd = ::open(tree.c_str(), O_RDONLY | O_DIRECTORY);
+    std::size_t depth = 0;
+    std::string path = tree;
+    std::string lastShortEnough;
+    while (path.size() < 2 * PATH_MAX) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        path += "/" + name;
+        ++depth;
+    }
+    int deep = ::openat(fd, "bottom", O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(::write(deep, std::string(9000, 'x').data(), 9000), 9000);
+    ::close(deep);
+    ::close(fd);
+    ASSERT_GT(depth, 20u);
+
+    Scan result = scan(tree);
+    EXPECT_EQ(result.output, "^start$\n" + line(blocksOf(shallow), tree));
+}
+
+TEST_F(DiskmeterProgram, ArgumentsAndAnUnopenableOutput) {
+    temp.makeFile("tree/f", 9000);
+    for (auto arguments : {std::vector<std::string>{DISKMETER_PROGRAM}, std::vector<std::string>{DISKMETER_PROGRAM, tree}}) {
+        testsupport::ProgramResult result = testsupport::runProgram(arguments);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.standardOutput, "");   // ended before measuring anything
+    }
+    testsupport::ProgramResult unopenable =
+        testsupport::runProgram({DISKMETER_PROGRAM, tree, temp / "no-such-dir/out", temp / "no-control", "extra"});
+    EXPECT_EQ(unopenable.exitStatus, 0);
+    EXPECT_EQ(unopenable.standardOutput.rfind("/\n", 0), 0u);
+}
+
+TEST_F(DiskmeterProgram, PrintsTheRootVolumeFigures) {
+    struct statvfs volume {};
+    ASSERT_EQ(::statvfs("/", &volume), 0);
+    std::istringstream lines(scan(tree).program.standardOutput);
+    std::vector<std::string> got;
+    for (std::string text; std::getline(lines, text);) got.push_back(text);
+    ASSERT_EQ(got.size(), 7u);   // "/System/Volumes/Data" does not exist here
+    EXPECT_EQ(got[0], "/");
+    EXPECT_FALSE(got[1].empty());
+    EXPECT_FALSE(got[2].empty());
+    EXPECT_EQ(got[3], "block size " + std::to_string(volume.f_frsize));
+    EXPECT_EQ(got[4], "total      " + std::to_string(volume.f_blocks * volume.f_frsize / 512));
+    ASSERT_EQ(got[5].substr(0, 11), "free       ");
+    ASSERT_EQ(got[6].substr(0, 11), "remaining  ");
+    EXPECT_EQ(std::stoull(got[6].substr(11)), std::stoull(got[4].substr(11)) - std::stoull(got[5].substr(11)));
+}
+
+TEST_F(DiskmeterProgram, ControlFileReadAtStart) {
+    std::string f = temp.makeFile("tree/f", 9000);
+    const std::string walked = "^start$\n" + line(blocksOf(f), tree);
+    const std::string cancelled = "^start$\n^cancel$\n";
+    const std::string control = temp / "control";
+    enum class Kind { regularFile, fifo };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string content;
+        std::vector<std::string> extra;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"holds cancel", Kind::regularFile, "cancel\n", {control}, cancelled},
+        {"holds cancelled", Kind::regularFile, "cancelled", {control}, cancelled},
+        {"capital", Kind::regularFile, "Cancel\n", {control}, walked},
+        {"leading blank", Kind::regularFile, " cancel", {control}, walked},
+        {"empty", Kind::regularFile, "", {control}, walked},
+        {"missing", Kind::regularFile, "cancel", {temp / "missing"}, walked},
+        {"no control argument", Kind::regularFile, "cancel", {}, walked},
+        {"fifo holds cancel", Kind::fifo, "cancel\n", {control}, cancelled},
+        {"fifo holds other", Kind::fifo, "stop\n", {control}, walked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(control.c_str());
+        int fifo = -1;
+        if (c.kind == Kind::regularFile) {
+            testsupport::writeFile(control, c.content);
+        } else {
+            ASSERT_EQ(::mkfifo(control.c_str(), 0600), 0);
+            fifo = ::open(control.c_str(), O_RDWR | O_NONBLOCK);   // keeps the written bytes in the pipe
+            ASSERT_EQ(::write(fifo, c.content.data(), c.content.size()), (ssize_t)c.content.size());
+        }
+        EXPECT_EQ(scan(tree, c.extra).output, c.expected);
+        if (fifo >= 0) ::close(fifo);
+    }
+}
+
+}  // namespace

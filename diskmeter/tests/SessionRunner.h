@@ -1,0 +1,44 @@
+#pragma once
+
+// Runs one session of the program in this process, against a staged file
+// system, with its standard output and error captured.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ControlChannel.h"
+#include "Session.h"
+#include "TempDirectory.h"
+#include "filesystem/FileSystem.h"
+
+namespace testsupport {
+
+struct SessionResult {
+    std::string output;            // the output file
+    std::string standardOutput;
+    std::string standardError;
+};
+
+inline SessionResult runStagedSession(filesystem::FileSystem& fileSystem, diskmeter::ControlChannel& control,
+                                      const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv = {"diskmeter"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    diskmeter::runSession(static_cast<int>(argv.size()), argv.data(), fileSystem, control, out, err);
+    auto contents = [](std::FILE* file) {
+        std::string text;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+        std::fclose(file);
+        return text;
+    };
+    SessionResult result;
+    result.standardOutput = contents(out);
+    result.standardError = contents(err);
+    result.output = readFile(arguments.at(1));
+    return result;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,178 @@
+// The walk against a file system with staged volume sizes, mount points and
+// directory link counts: what a temporary directory cannot show.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "SessionRunner.h"
+#include "StagedFileSystem.h"
+
+namespace {
+
+using testsupport::blocksOf;
+using testsupport::volumeWithUsedUnits;
+
+std::string line(long long size, const std::string& path) { return "^" + std::to_string(size) + "\t" + path + "$\n"; }
+
+class StagedWalk : public ::testing::Test {
+protected:
+    void SetUp() override { tree = temp.makeDirectory("tree"); }
+
+    // Files of one and the same size, so that the order of the walk does not change the output.
+    long long makeEqualFiles(const std::string& directory, int count) {
+        long long blocks = 0;
+        for (int i = 0; i < count; ++i) {
+            blocks = blocksOf(temp.makeFile(directory + "/f" + std::to_string(i), 4096));
+        }
+        EXPECT_GT(blocks, 0);
+        return blocks;
+    }
+
+    testsupport::SessionResult run(const std::string& root) {
+        diskmeter::ControlChannel control;
+        return testsupport::runStagedSession(fileSystem, control, {root, temp / "scan.out"});
+    }
+
+    testsupport::TempDirectory temp;
+    testsupport::StagedFileSystem fileSystem;
+    std::string tree;
+};
+
+TEST_F(StagedWalk, PrintsEachMeasuredVolumeInSevenLines) {
+    filesystem::VolumeStatus root;
+    root.blockSize = 4096;
+    root.totalBlocks = 1000;
+    root.freeBlocks = 250;
+    root.typeName = "ext4";
+    root.mountedFrom = "/dev/disk one";
+    fileSystem.volumes["/"] = root;
+    fileSystem.volumes["/System/Volumes/Data"] = volumeWithUsedUnits(70);
+    EXPECT_EQ(run(tree).standardOutput,
+              "/\next4\n/dev/disk one\nblock size 4096\ntotal      8000\nfree       2000\nremaining  6000\n"
+              "/System/Volumes/Data\nstagedfs\n/dev/staged\nblock size 512\ntotal      1070\nfree       1000\n"
+              "remaining  70\n");
+}
+
+TEST_F(StagedWalk, ProgressLinesOnlyWhenTheWholePercentageRises) {
+    const long long b = makeEqualFiles("tree", 5);
+    const std::string dirLine = line(5 * b, tree);
+    struct Case {
+        const char* what;
+        long long rootUsed;   // 0: the volume cannot be queried
+        long long dataUsed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"past 100", 4 * b, 0, "^-25$\n^-50$\n^-75$\n^-100$\n^-125$\n"},
+        {"equal percentages written once", 150 * b, 0, "^-1$\n^-2$\n^-3$\n"},
+        {"below one percent", 1000 * b, 0, ""},
+        {"data volume is the divisor", 1000 * b, 4 * b, "^-25$\n^-50$\n^-75$\n^-100$\n^-125$\n"},
+        {"no volume figure", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fileSystem.volumes.clear();
+        if (c.rootUsed) fileSystem.volumes["/"] = volumeWithUsedUnits(c.rootUsed);
+        if (c.dataUsed) fileSystem.volumes["/System/Volumes/Data"] = volumeWithUsedUnits(c.dataUsed);
+        EXPECT_EQ(run(tree).output, "^start$\n" + c.expected + dirLine);
+    }
+}
+
+TEST_F(StagedWalk, APackageMovesThePercentageButWritesOneLine) {
+    const long long b = makeEqualFiles("tree/Viewer.app/Contents/MacOS", 4);
+    fileSystem.volumes["/"] = volumeWithUsedUnits(4 * b);
+    EXPECT_EQ(run(tree).output,
+              "^start$\n^-25$\n^-50$\n^-75$\n^-100$\n" + line(4 * b, tree + "/Viewer.app") + line(4 * b, tree));
+}
+
+TEST_F(StagedWalk, MountPointBelowTheRootIsLeftOut) {
+    const long long b = makeEqualFiles("tree/volume", 2);
+    makeEqualFiles("tree/kept", 1);
+    filesystem::DirectoryAttributes mountPoint;
+    mountPoint.fileID = 99;
+    mountPoint.mountStatus = 1;
+    fileSystem.attributes[tree + "/volume"] = mountPoint;
+    testsupport::SessionResult result = run(tree);
+    EXPECT_EQ(result.output, "^start$\n" + line(b, tree + "/kept") + line(b, tree));
+    EXPECT_EQ(result.standardError, tree + "/volume mount status 1\n");
+}
+
+TEST_F(StagedWalk, AttributeAnswersDecideWhetherADirectoryIsWalked) {
+    const long long b = makeEqualFiles("tree/sub", 1);
+    filesystem::DirectoryAttributes shortReply;
+    shortReply.length = 12;   // an incomplete reply is not examined further
+    shortReply.mountStatus = 1;
+    struct Case {
+        const char* what;
+        std::optional<filesystem::DirectoryAttributes> attributes;
+        bool walked;
+    };
+    const Case cases[] = {{"short reply", shortReply, true}, {"failed query", std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fileSystem.attributes[tree + "/sub"] = c.attributes;
+        testsupport::SessionResult result = run(tree);
+        EXPECT_EQ(result.output, c.walked ? "^start$\n" + line(b, tree + "/sub") + line(b, tree) : "^start$\n");
+        EXPECT_EQ(result.standardError, "");
+    }
+}
+
+TEST_F(StagedWalk, AMultiplyLinkedDirectoryIsWalkedOnce) {
+    const long long b = makeEqualFiles("tree/x", 1);
+    makeEqualFiles("tree/y", 1);
+    filesystem::DirectoryAttributes linked;
+    linked.fileID = 4242;
+    linked.linkCount = 2;
+    fileSystem.attributes[tree + "/x"] = linked;
+    fileSystem.attributes[tree + "/y"] = linked;
+    const std::string first = testsupport::namesInReadOrder(tree).front();
+    EXPECT_EQ(run(tree).output, "^start$\n" + line(b, tree + "/" + first) + line(b, tree));
+}
+
+TEST_F(StagedWalk, HardLinkSetIsKeyedByTheNumberAlone) {
+    // A multiply linked file and a multiply linked directory whose identifier
+    // equals the file's inode number: whichever comes second is not counted.
+    std::string data = temp.makeFile("tree/a/data", 4096);
+    ASSERT_EQ(::link(data.c_str(), (tree + "/a/alias").c_str()), 0);
+    const long long b = makeEqualFiles("tree/b", 1);
+    struct stat status {};
+    ASSERT_EQ(::stat(data.c_str(), &status), 0);
+    filesystem::DirectoryAttributes linked;
+    linked.fileID = status.st_ino;
+    linked.linkCount = 2;
+    fileSystem.attributes[tree + "/b"] = linked;
+    const std::string first = testsupport::namesInReadOrder(tree).front();
+    EXPECT_EQ(run(tree).output, "^start$\n" + line(blocksOf(data), tree + "/" + first) + line(b, tree));
+}
+
+}  // namespace
+
+namespace {
+
+// Descriptors of this process that are open on something below path.
+int descriptorsOpenBelow(const std::string& path) {
+    int count = 0;
+    for (const std::string& fd : testsupport::namesInReadOrder("/proc/self/fd")) {
+        char target[4096];
+        ssize_t length = ::readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target);
+        if (length > 0 && std::string(target, length).starts_with(path)) ++count;
+    }
+    return count;
+}
+
+TEST_F(StagedWalk, NoDirectoryIsOpenWhileItsChildrenAreVisited) {
+    for (std::string level = "tree"; level.size() < 30; level += "/deeper") makeEqualFiles(level, 2);
+    int mostOpen = 0, visits = 0;
+    fileSystem.onLstat = [&](const std::string&) {
+        mostOpen = std::max(mostOpen, descriptorsOpenBelow(tree));
+        ++visits;
+    };
+    run(tree);
+    EXPECT_GT(visits, 10);
+    EXPECT_EQ(mostOpen, 0);
+}
+
+}  // namespace
