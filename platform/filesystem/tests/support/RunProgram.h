@@ -13,6 +13,17 @@ struct ProgramResult {
     std::string standardError;
 };
 
-ProgramResult runProgram(const std::vector<std::string>& arguments);
+// environment: NAME=VALUE entries added to (or replacing those of) this process's environment.
+ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+
+// A started program whose standard output goes to a file; for tests that act while it runs.
+struct RunningProgram {
+    int pid = -1;
+    std::string standardOutputPath;
+};
+RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                            const std::string& standardOutputPath);
+// Waits for the end; the exit status, or -1 when it did not exit normally.
+int waitForProgram(const RunningProgram& program);
 
 }  // namespace testsupport
