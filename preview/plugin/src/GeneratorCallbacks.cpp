@@ -1,0 +1,30 @@
+// The four generator slots: previews are made, thumbnails are not, and cancellation has
+// nothing to stop (each preview runs to its end synchronously).
+#include <memory>
+
+#include "GeneratorEntryPoints.h"
+#include "PreviewPipeline.h"
+
+extern "C" {
+
+OSStatus GeneratePreviewForURL(void*, QLPreviewRequestRef preview, CFURLRef url, CFStringRef, CFDictionaryRef) {
+  qv::platform::CFDataRef html;
+  if (url != nullptr) {
+    if (auto bytes = qv::preview::makeHTMLPreview(url->path())) {
+      html = std::make_shared<const qv::preview::Bytes>(std::move(*bytes));
+    }
+  }
+  // Handed over whatever came of it: no data tells the service there is no preview.
+  qv::platform::QLPreviewRequestSetDataRepresentation(preview, std::move(html), qv::platform::kUTTypeHTML, nullptr);
+  return 0;
+}
+
+void CancelPreviewGeneration(void*, QLPreviewRequestRef) {}
+
+OSStatus GenerateThumbnailForURL(void*, QLThumbnailRequestRef, CFURLRef, CFStringRef, CFDictionaryRef, CGSize) {
+  return 0;
+}
+
+void CancelThumbnailGeneration(void*, QLThumbnailRequestRef) {}
+
+}  // extern "C"

@@ -1,0 +1,44 @@
+#pragma once
+
+// The plug-in's exported entry points, under the names the preview service looks for. All
+// other symbols of the shared object stay hidden (exports.map).
+
+#include "platform/preview/GeneratorInterface.h"
+
+using qv::platform::CFAllocatorRef;
+using qv::platform::CFDictionaryRef;
+using qv::platform::CFStringRef;
+using qv::platform::CFURLRef;
+using qv::platform::CFUUIDRef;
+using qv::platform::CGSize;
+using qv::platform::HRESULT;
+using qv::platform::LPVOID;
+using qv::platform::OSStatus;
+using qv::platform::QLPreviewRequestRef;
+using qv::platform::QLThumbnailRequestRef;
+using qv::platform::REFIID;
+using qv::platform::ULONG;
+
+// One generator instance: what the service holds through the first field.
+struct QuickLookGeneratorPluginType;
+
+// Visible despite the hidden default, so the version script can export them.
+#define QV_PLUGIN_ENTRY __attribute__((visibility("default")))
+
+extern "C" {
+
+QV_PLUGIN_ENTRY void* QuickLookGeneratorPluginFactory(CFAllocatorRef allocator, CFUUIDRef typeID);
+QV_PLUGIN_ENTRY QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(CFUUIDRef inFactoryID);
+QV_PLUGIN_ENTRY void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* thisInstance);
+QV_PLUGIN_ENTRY HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid, LPVOID* ppv);
+QV_PLUGIN_ENTRY ULONG QuickLookGeneratorPluginAddRef(void* thisInstance);
+QV_PLUGIN_ENTRY ULONG QuickLookGeneratorPluginRelease(void* thisInstance);
+
+QV_PLUGIN_ENTRY OSStatus GeneratePreviewForURL(void* thisInterface, QLPreviewRequestRef preview, CFURLRef url,
+                               CFStringRef contentTypeUTI, CFDictionaryRef options);
+QV_PLUGIN_ENTRY void CancelPreviewGeneration(void* thisInterface, QLPreviewRequestRef preview);
+QV_PLUGIN_ENTRY OSStatus GenerateThumbnailForURL(void* thisInterface, QLThumbnailRequestRef thumbnail, CFURLRef url,
+                                 CFStringRef contentTypeUTI, CFDictionaryRef options, CGSize maxSize);
+QV_PLUGIN_ENTRY void CancelThumbnailGeneration(void* thisInterface, QLThumbnailRequestRef thumbnail);
+
+}

@@ -1,0 +1,95 @@
+// The plug-in's factory, its instances with their interface tables, and reference counting.
+#include <memory>
+
+#include "GeneratorEntryPoints.h"
+#include "platform/preview/PlugInRegistry.h"
+
+using qv::platform::CFUUIDCreateFromString;
+using qv::platform::CFUUIDGetConstantUUIDWithBytes;
+using qv::platform::QLGeneratorInterfaceStruct;
+using qv::platform::UUID;
+
+struct QuickLookGeneratorPluginType {
+  // First, so the instance can be used as the interface the service calls through.
+  QLGeneratorInterfaceStruct* conduitInterface;
+  std::shared_ptr<const UUID> factoryID;
+  ULONG refCount;
+};
+
+namespace {
+
+// The template every instance copies: the reference-counting slots are always there, the
+// generator slots are filled when the generator interface is asked for.
+const QLGeneratorInterfaceStruct myInterfaceFtbl = {
+    nullptr,
+    QuickLookGeneratorQueryInterface,
+    QuickLookGeneratorPluginAddRef,
+    QuickLookGeneratorPluginRelease,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+QuickLookGeneratorPluginType* instanceOf(void* thisInstance) {
+  return static_cast<QuickLookGeneratorPluginType*>(thisInstance);
+}
+
+}  // namespace
+
+extern "C" {
+
+void* QuickLookGeneratorPluginFactory(CFAllocatorRef, CFUUIDRef typeID) {
+  if (typeID == nullptr || *typeID != UUID::fromBytes(qv::platform::kQLGeneratorTypeID)) return nullptr;
+  const auto factoryID = CFUUIDCreateFromString(QV_PREVIEW_FACTORY_ID);
+  return AllocQuickLookGeneratorPluginType(factoryID.get());
+}
+
+QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(CFUUIDRef inFactoryID) {
+  auto* instance = new QuickLookGeneratorPluginType{new QLGeneratorInterfaceStruct(myInterfaceFtbl), nullptr, 0};
+  if (inFactoryID != nullptr) {
+    instance->factoryID = std::make_shared<const UUID>(*inFactoryID);
+    qv::platform::CFPlugInAddInstanceForFactory(instance->factoryID.get());
+  }
+  instance->refCount = 1;
+  return instance;
+}
+
+void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* thisInstance) {
+  if (thisInstance == nullptr) return;
+  delete thisInstance->conduitInterface;
+  if (thisInstance->factoryID) qv::platform::CFPlugInRemoveInstanceForFactory(thisInstance->factoryID.get());
+  delete thisInstance;
+}
+
+HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid, LPVOID* ppv) {
+  const auto interfaceID = CFUUIDGetConstantUUIDWithBytes(iid);
+  const auto generatorCallbacks = UUID::fromBytes(qv::platform::kQLGeneratorCallbacksInterfaceID);
+  if (*interfaceID != generatorCallbacks) {
+    *ppv = nullptr;
+    return qv::platform::E_NOINTERFACE;
+  }
+  QLGeneratorInterfaceStruct* table = instanceOf(thisInstance)->conduitInterface;
+  table->GenerateThumbnailForURL = GenerateThumbnailForURL;
+  table->CancelThumbnailGeneration = CancelThumbnailGeneration;
+  table->GeneratePreviewForURL = GeneratePreviewForURL;
+  table->CancelPreviewGeneration = CancelPreviewGeneration;
+  table->AddRef(thisInstance);
+  *ppv = thisInstance;
+  return qv::platform::S_OK;
+}
+
+ULONG QuickLookGeneratorPluginAddRef(void* thisInstance) {
+  return ++instanceOf(thisInstance)->refCount;
+}
+
+ULONG QuickLookGeneratorPluginRelease(void* thisInstance) {
+  auto* instance = instanceOf(thisInstance);
+  if (instance->refCount == 1) {
+    DeallocQuickLookGeneratorPluginType(instance);
+    return 0;
+  }
+  return --instance->refCount;
+}
+
+}  // extern "C"
