@@ -56,4 +56,5 @@ TEST(Kinds, PlainStringsAndOptionalValues)
     EXPECT_FALSE(isValid(std::optional<std::string>()));
     EXPECT_TRUE(isValid(Kind::Number, std::optional<Value>(Value(1))));
     EXPECT_FALSE(isValid(Kind::Number, std::optional<Value>()));
+    EXPECT_FALSE(isValid(Kind::Array, nullptr));
 }

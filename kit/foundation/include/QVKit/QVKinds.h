@@ -4,6 +4,7 @@
 
 #include <foundation/Value.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@ enum class Kind { String, Number, Date, Array, MutableArray, Dictionary, Mutable
 QVKIT_EXPORT bool isValid(Kind kind, const foundation::Value* value);
 QVKIT_EXPORT bool isValid(Kind kind, foundation::Value* value);
 QVKIT_EXPORT bool isValid(Kind kind, const std::optional<foundation::Value>& value);
+inline bool isValid(Kind, std::nullptr_t) { return false; }
 
 // The string kind test for a plain string: present and non-empty.
 QVKIT_EXPORT bool isValid(const std::optional<std::string>& text);
