@@ -8,8 +8,10 @@ namespace qv::platform {
 
 std::variant<GeneratorHost, std::string> GeneratorHost::load(const GeneratorBundle& bundle) {
   // Symbols resolved at once, so a generator that misses one of the service's fails here
-  // with the loader's message rather than in the middle of a preview.
-  void* handle = dlopen(bundle.executablePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // with the loader's message rather than in the middle of a preview. Generators stay mapped
+  // once loaded, as in the service: their libraries keep process-wide hooks (the XML entity
+  // loader, the XSLT extension modules) that must not point into unmapped code.
+  void* handle = dlopen(bundle.executablePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) {
     const char* reason = dlerror();
     return "cannot load " + bundle.executablePath.string() + ": " + (reason ? reason : "unknown error");

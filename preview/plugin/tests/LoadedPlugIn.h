@@ -13,7 +13,8 @@ namespace qv::preview::testing {
 // The built bundle's shared object, loaded as the service loads it, with its entry points.
 struct LoadedPlugIn {
   LoadedPlugIn() {
-    handle = dlopen(QV_PLUGIN_OBJECT, RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped after dlclose, as the service keeps generators (see GeneratorHost).
+    handle = dlopen(QV_PLUGIN_OBJECT, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) ADD_FAILURE() << dlerror();
     factory = symbol<decltype(&QuickLookGeneratorPluginFactory)>("QuickLookGeneratorPluginFactory");
     alloc = symbol<decltype(&AllocQuickLookGeneratorPluginType)>("AllocQuickLookGeneratorPluginType");
