@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "xml/XMLDocument.h"
+
+namespace qv::preview {
+namespace {
+
+using testing::bytesOf;
+
+TEST(XMLSerialisation, ParsedDocumentKeepsItsExactInputUntilEdited) {
+  const Bytes input = bytesOf("<r   a='1'><x>text</x><y/></r>\n");
+  const XMLDocumentPtr document = XMLDocument::initWithData(input);
+  const SharedBytes first = document->data();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, input);
+  EXPECT_EQ(document->data(), first);  // the same cached buffer
+
+  document->addNode("added", "fish &amp; chips");
+  const std::optional<std::string> xml = document->XML();
+  ASSERT_TRUE(xml);
+  EXPECT_TRUE(xml->starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"1\">\n")) << *xml;
+  EXPECT_NE(xml->find("\n  <x>text</x>\n  <y/>\n  <added>fish &amp; chips</added>\n</r>"), std::string::npos)
+      << *xml;
+  EXPECT_EQ(document->data(), document->data());  // cached again until the next edit
+  EXPECT_EQ(document->nodeAtXPath("added")->stringValue(), "fish & chips");
+}
+
+TEST(XMLSerialisation, TextThatIsNotUTF8GivesNoXMLString) {
+  const Bytes latin1 = bytesOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xE9</r>");
+  const XMLDocumentPtr document = XMLDocument::initWithData(latin1);
+  ASSERT_NE(document->xmlDocument(), nullptr);
+  EXPECT_EQ(document->stringValue(), "caf\xC3\xA9");  // libxml2 hands out UTF-8
+  EXPECT_FALSE(document->XML());                       // the cached input is Latin-1
+
+  document->addNode("n", std::nullopt);  // re-serialised as UTF-8
+  ASSERT_TRUE(document->XML());
+  EXPECT_NE(document->XML()->find("caf\xC3\xA9"), std::string::npos);
+  EXPECT_NE(document->XML()->find("<n/>"), std::string::npos);
+}
+
+TEST(XMLEditing, AddNodeOnAChildDropsNothingButAppends) {
+  const XMLDocumentPtr document = XMLDocument::initWithData(bytesOf("<r><list><i>1</i></list></r>"));
+  const XMLNodePtr list = document->nodeAtXPath("list");
+  ASSERT_TRUE(list);
+  list->addNode("i", "2 &lt; 3");
+  list->addNode("empty", std::nullopt);
+  EXPECT_EQ(document->nodeAtXPath("count(list/i)")->intValue(), 2);
+  EXPECT_EQ(document->nodeAtXPath("list/i[2]")->stringValue(), "2 < 3");
+  EXPECT_TRUE(document->nodeAtXPath("list/empty[not(node())]"));
+}
+
+TEST(XMLEditing, ImportDeepCopiesFromAnotherDocument) {
+  const XMLDocumentPtr target = XMLDocument::initWithData(bytesOf("<r>tail</r>"));
+  const SharedBytes before = target->data();
+  XMLNodePtr imported;
+  {
+    const XMLDocumentPtr source =
+        XMLDocument::initWithData(bytesOf("<s><part n=\"1\"><leaf>deep</leaf></part>more</s>"));
+    imported = target->import(*source->nodeAtXPath("part"));
+    ASSERT_TRUE(imported);
+    // A text node lands next to existing text and is merged into it by libxml2; what comes
+    // back must be the merged node, not the freed copy.
+    const XMLNodePtr mergedText = target->import(*source->nodeAtXPath("text()"));
+    ASSERT_TRUE(mergedText);
+    EXPECT_EQ(mergedText->text(), "more");
+  }  // the source document is gone; the copies live in the target
+
+  EXPECT_EQ(imported->name(), "part");
+  EXPECT_EQ(imported->document(), target->xmlDocument());
+  EXPECT_EQ(target->nodeAtXPath("string(part/leaf)")->stringValue(), "deep");
+  EXPECT_EQ(target->nodeAtXPath("part/@n")->stringValue(), "1");
+  ASSERT_TRUE(target->XML());
+  EXPECT_NE(target->data(), before);
+  EXPECT_NE(target->XML()->find("<leaf>deep</leaf>"), std::string::npos);
+
+  EXPECT_FALSE(target->import(*target->nodeAtXPath("/")));  // a document cannot become a child
+  EXPECT_FALSE(XMLDocument::initWithDocPtr(nullptr)->import(*imported));
+}
+
+}  // namespace
+}  // namespace qv::preview
