@@ -2,6 +2,7 @@
 // directory link counts: what a temporary directory cannot show.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,13 +153,20 @@ TEST_F(StagedWalk, HardLinkSetIsKeyedByTheNumberAlone) {
 
 namespace {
 
-// Descriptors of this process that are open on something below path.
+// Whether descriptor fd only names a file (O_PATH) instead of having it open for reading.
+bool isPathOnly(const std::string& fd) {
+    std::string info = testsupport::readFile("/proc/self/fdinfo/" + fd);
+    std::size_t at = info.find("flags:");
+    return at != std::string::npos && (std::stoul(info.substr(at + 6), nullptr, 8) & O_PATH) != 0;
+}
+
+// Descriptors of this process that have something below path open for reading.
 int descriptorsOpenBelow(const std::string& path) {
     int count = 0;
     for (const std::string& fd : testsupport::namesInReadOrder("/proc/self/fd")) {
         char target[4096];
         ssize_t length = ::readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target);
-        if (length > 0 && std::string(target, length).starts_with(path)) ++count;
+        if (length > 0 && std::string(target, length).starts_with(path) && !isPathOnly(fd)) ++count;
     }
     return count;
 }

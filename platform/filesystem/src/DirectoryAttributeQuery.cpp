@@ -33,21 +33,22 @@ bool isMountRootByParent(const std::string& path) {
     return statxNoFollow(path, STATX_INO | STATX_MNT_ID, self) && differsFromParent(path, self);
 }
 
-std::optional<DirectoryAttributes> queryDirectoryAttributes(const std::string& path) {
+std::optional<DirectoryAttributes> queryDirectoryAttributes(int directoryFD, const char* name, const std::string& path) {
     struct statx status {};
-    if (!statxNoFollow(path, STATX_INO, status)) {
+    if (::statx(directoryFD, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO, &status) != 0) {
         return std::nullopt;
     }
+    return directoryAttributesFrom(status, path);
+}
+
+DirectoryAttributes directoryAttributesFrom(const struct statx& status, const std::string& path) {
     DirectoryAttributes attributes;
     attributes.fileID = status.stx_ino;
     // No directory is ever hard-linked on Linux.
     attributes.linkCount = 1;
-    bool mountRoot;
-    if (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
-        mountRoot = (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    } else {
-        mountRoot = isMountRootByParent(path);
-    }
+    const bool mountRoot = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+                               ? (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0
+                               : isMountRootByParent(path);
     attributes.mountStatus = mountRoot ? DirectoryAttributes::mountPointBit : 0;
     return attributes;
 }

@@ -24,14 +24,14 @@ constexpr std::size_t bufferSize = 32 * 1024;
 
 }  // namespace
 
-GetdentsReader::GetdentsReader(int directoryFD) : myDirectoryFD(directoryFD), myBuffer(bufferSize) {}
+GetdentsReader::GetdentsReader(int directoryFD) : myDirectoryFD(directoryFD), myBuffer(std::make_unique_for_overwrite<char[]>(bufferSize)) {}
 
 GetdentsReader::~GetdentsReader() { ::close(myDirectoryFD); }
 
 bool GetdentsReader::refill() {
     long got;
     do {
-        got = ::syscall(SYS_getdents64, myDirectoryFD, myBuffer.data(), myBuffer.size());
+        got = ::syscall(SYS_getdents64, myDirectoryFD, myBuffer.get(), bufferSize);
     } while (got < 0 && errno == EINTR);
     myOffset = 0;
     myFilled = got > 0 ? got : 0;
@@ -43,7 +43,7 @@ std::optional<std::string_view> GetdentsReader::readEntry() {
     if (myOffset >= myFilled && (myAtEnd || !refill())) {
         return std::nullopt;
     }
-    const char* record = myBuffer.data() + myOffset;
+    const char* record = myBuffer.get() + myOffset;
     unsigned short length;
     std::memcpy(&length, record + offsetof(LinuxDirent64, d_reclen), sizeof length);
     myOffset += length;

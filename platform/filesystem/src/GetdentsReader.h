@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "filesystem/FileSystem.h"
 
@@ -21,7 +21,7 @@ private:
     bool refill();
 
     int myDirectoryFD;
-    std::vector<char> myBuffer;
+    std::unique_ptr<char[]> myBuffer;   // left uninitialised: the kernel fills it
     long myFilled = 0;
     long myOffset = 0;
     bool myAtEnd = false;

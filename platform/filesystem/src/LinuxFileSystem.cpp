@@ -7,10 +7,14 @@
 
 #include "DirectoryAttributeQuery.h"
 #include "GetdentsReader.h"
+#include "ParentDirectoryCache.h"
 #include "filesystem/MountTable.h"
 #include "filesystem/PackageTypes.h"
 
 namespace filesystem {
+
+LinuxFileSystem::LinuxFileSystem() : myParentCache(std::make_unique<ParentDirectoryCache>()) {}
+LinuxFileSystem::~LinuxFileSystem() = default;
 
 std::optional<VolumeStatus> LinuxFileSystem::statfs(const std::string& path) {
     struct statvfs volume {};
@@ -29,19 +33,27 @@ std::optional<VolumeStatus> LinuxFileSystem::statfs(const std::string& path) {
 }
 
 bool LinuxFileSystem::lstat(const std::string& path, FileStatus& info) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
+    myLastDirectory.clear();
+    auto [directoryFD, name] = myParentCache->resolve(path);
+    struct statx& status = myLastStatus;
+    constexpr unsigned wanted = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS;
+    if (directoryFD == -1 || ::statx(directoryFD, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, wanted, &status) != 0) {
         return false;
     }
-    info.mode = status.st_mode;
-    info.linkCount = status.st_nlink;
-    info.inode = status.st_ino;
-    info.blocks = static_cast<std::uint64_t>(status.st_blocks);
+    info.mode = status.stx_mode;
+    info.linkCount = status.stx_nlink;
+    info.inode = status.stx_ino;
+    info.blocks = status.stx_blocks;
+    if (S_ISDIR(status.stx_mode)) {
+        myLastDirectory = path;   // its attribute query comes next and needs no second look
+    }
     return true;
 }
 
 std::unique_ptr<DirectoryReader> LinuxFileSystem::opendir(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    myLastDirectory.clear();
+    auto [directoryFD, name] = myParentCache->resolve(path);
+    int fd = directoryFD == -1 ? -1 : ::openat(directoryFD, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
     }
@@ -49,7 +61,15 @@ std::unique_ptr<DirectoryReader> LinuxFileSystem::opendir(const std::string& pat
 }
 
 std::optional<DirectoryAttributes> LinuxFileSystem::getattrlist(const std::string& path) {
-    return queryDirectoryAttributes(path);
+    if (!myLastDirectory.empty() && path == myLastDirectory) {
+        myLastDirectory.clear();
+        return directoryAttributesFrom(myLastStatus, path);
+    }
+    auto [directoryFD, name] = myParentCache->resolve(path);
+    if (directoryFD == -1) {
+        return std::nullopt;
+    }
+    return queryDirectoryAttributes(directoryFD, name, path);
 }
 
 bool LinuxFileSystem::isFilePackageAtPath(const std::string& path) {

@@ -12,18 +12,37 @@
 //   does not report it, from comparing the directory with its parent.
 // - opendir: getdents64 into a buffer of our own, with O_NOFOLLOW so that a
 //   directory swapped for a symbolic link after lstat is not entered.
+// - getattrlist right after lstat of the same directory answers from that
+//   lstat's statx record instead of asking again.
+// - lstat, opendir and getattrlist look a path up from a handle on its parent
+//   directory, kept from one call to the next, so the entries of a directory
+//   cost one name lookup each however deep the directory lies.
+
+#include <sys/stat.h>
 
 #include "filesystem/FileSystem.h"
+
+namespace filesystem {
+class ParentDirectoryCache;
+}
 
 namespace filesystem {
 
 class LinuxFileSystem : public FileSystem {
 public:
+    LinuxFileSystem();
+    ~LinuxFileSystem() override;
+
     std::optional<VolumeStatus> statfs(const std::string& path) override;
     bool lstat(const std::string& path, FileStatus& info) override;
     std::unique_ptr<DirectoryReader> opendir(const std::string& path) override;
     std::optional<DirectoryAttributes> getattrlist(const std::string& path) override;
     bool isFilePackageAtPath(const std::string& path) override;
+
+private:
+    std::unique_ptr<ParentDirectoryCache> myParentCache;
+    std::string myLastDirectory;   // the directory myLastStatus describes, if lstat's last answer was one
+    struct statx myLastStatus {};
 };
 
 }  // namespace filesystem

@@ -1,0 +1,52 @@
+#pragma once
+
+// Resolves a path relative to a handle on its parent directory, so that
+// looking at the many entries of one directory costs one name lookup each
+// instead of a walk down the whole path.
+//
+// Two handles are kept, the parents of the most recent paths: a walk that
+// steps into a directory and back out again finds the one it left still
+// there. They are O_PATH handles, which cannot read a directory, so the walk
+// still has at most one directory open for reading; and there are never more
+// than two, however deep the tree.
+
+#include <string>
+#include <string_view>
+
+namespace filesystem {
+
+class ParentDirectoryCache {
+public:
+    ParentDirectoryCache() = default;
+    ~ParentDirectoryCache();
+    ParentDirectoryCache(const ParentDirectoryCache&) = delete;
+    ParentDirectoryCache& operator=(const ParentDirectoryCache&) = delete;
+
+    struct Resolved {
+        int directoryFD;        // AT_FDCWD when the path is used whole; -1 when refused
+        const char* name;       // relative to directoryFD
+    };
+
+    // How to reach path: (handle on its parent, last component), or, where
+    // that would not mean the same (no slash, a trailing slash, an unusable
+    // parent), (AT_FDCWD, path). The result is valid until the next call.
+    // Paths of PATH_MAX bytes or more are refused (directoryFD -1) exactly as
+    // a lookup of the whole path would refuse them.
+    Resolved resolve(const std::string& path);
+
+private:
+    struct Slot {
+        std::string directory;
+        int fd = -1;
+    };
+
+    // Makes mySlots[0] the handle on parent; -1 in it when that cannot be opened.
+    void moveTo(std::string_view parent);
+    // The relative path from the directory of from to target ("sub", "../.."),
+    // or empty when target is not straight above or below it.
+    static std::string hop(const Slot& from, std::string_view target);
+
+    Slot mySlots[2];   // most recent first
+};
+
+}  // namespace filesystem
