@@ -32,19 +32,22 @@ def medians(report):
 def main(path):
     with open(path) as file:
         table = medians(json.load(file))
-    print(f"{'benchmark':64} {'kit/s':>12} {'peer/s':>12} {'peer/kit':>9}")
-    for name, (_, _, kit_rate) in table.items():
+    paired = set()
+    print(f"{'benchmark (kit side)':64} {'kit/s':>12} {'peer/s':>12} {'peer/kit':>9}")
+    for name in sorted(table):
         if "/kit" not in name:
             continue
+        kit_rate = table[name][2]
         for peer in PEERS:
             peer_name = name.replace("/kit", "/" + peer)
             if peer_name in table:
+                paired.update((name, peer_name))
                 peer_rate = table[peer_name][2]
                 print(f"{name:64} {kit_rate:12.4g} {peer_rate:12.4g} {peer_rate / kit_rate:9.2f}")
-    print("\nmedians without a peer:")
-    for name, (time, unit, rate) in table.items():
-        if "/kit" in name and not any(name.replace("/kit", "/" + p) in table for p in PEERS):
-            print(f"{name:64} {time:10.4g} {unit}  {rate:12.4g}/s")
+    print("\nmedians without a pair:")
+    for name in sorted(set(table) - paired):
+        time, unit, rate = table[name]
+        print(f"{name:64} {time:10.4g} {unit}  {rate:12.4g}/s")
 
 
 if __name__ == "__main__":
