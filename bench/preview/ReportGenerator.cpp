@@ -1,0 +1,138 @@
+// Writes a large diagnostics report in the report vocabulary, for timing the preview pipeline:
+//   preview_report_generator [--megabytes N] OUTPUT.xml
+// The shape follows the sample reports (metadata, hardware, software, storage by folder,
+// problems); sizes come from repeating the lists, with varied values so the file compresses
+// like a real report rather than like one repeated line.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ReportNamespaces.h"
+
+namespace {
+
+constexpr const char* kFolders[] = {"Documents", "Pictures", "Videos", "Music", "Projects",
+                                    ".cache", "Downloads", "Library", "src", "build"};
+constexpr const char* kSeverities[] = {"critical", "warning", "notice"};
+
+struct Output {
+  std::FILE* file;
+  std::string buffer;
+  std::uint64_t written = 0;
+  void flushIfLarge() {
+    if (buffer.size() < (1u << 20)) return;
+    flush();
+  }
+  void flush() {
+    std::fwrite(buffer.data(), 1, buffer.size(), file);
+    written += buffer.size();
+    buffer.clear();
+  }
+  std::uint64_t size() const { return written + buffer.size(); }
+  void line(const std::string& text) {
+    buffer += text;
+    buffer += '\n';
+    flushIfLarge();
+  }
+};
+
+std::string number(std::uint64_t value) { return std::to_string(value); }
+
+void writeHeader(Output& out) {
+  out.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  out.line(std::string("<gd:report xmlns:gd=\"") + report_vocabulary::kGdNamespace +
+           "\" xmlns:clearspace=\"" + report_vocabulary::kClearspaceNamespace +
+           "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" gd:version=\"1\">");
+  out.line("  <gd:metadata>");
+  out.line("    <dc:title>Diagnostics report for bench-host</dc:title>");
+  out.line("    <dc:creator>Benchmark generator</dc:creator>");
+  out.line("    <dc:date>2026-12-18T10:00:00Z</dc:date>");
+  out.line("    <dc:identifier>urn:uuid:00000000-0000-4000-8000-000000000100</dc:identifier>");
+  out.line("    <dc:language>en</dc:language>");
+  out.line("    <dc:description>A very large generated report for timing the preview.</dc:description>");
+  out.line("  </gd:metadata>");
+  out.line("  <gd:hardware>");
+  out.line("    <gd:computer name=\"bench-host\" model=\"Generated tower\" serial=\"GEN-0001\"/>");
+  out.line("    <gd:processor cores=\"16\" threads=\"32\" frequency-mhz=\"3200\">16-core 3.2 GHz</gd:processor>");
+  out.line("    <gd:memory total-bytes=\"68719476736\" used-bytes=\"34359738368\" swap-used-bytes=\"0\"/>");
+  out.line("  </gd:hardware>");
+}
+
+void writeSoftware(Output& out, int applications) {
+  out.line("  <gd:software>");
+  out.line("    <gd:system name=\"Debian GNU/Linux\" version=\"12.8\" kernel=\"6.1.0-28-amd64\" architecture=\"x86_64\"/>");
+  out.line("    <gd:applications>");
+  for (int i = 0; i < applications; ++i) {
+    out.line("      <gd:application name=\"Application " + number(i) + "\" version=\"" + number(i % 17) + "." +
+             number(i % 5) + "." + number(i % 31) + "\" running=\"" + (i % 3 ? "false" : "true") + "\"/>");
+  }
+  out.line("    </gd:applications>");
+  out.line("  </gd:software>");
+}
+
+void writeStorage(Output& out, std::uint64_t untilSize) {
+  out.line("  <clearspace:storage>");
+  std::uint64_t folder = 0;
+  for (int volume = 0; out.size() < untilSize; ++volume) {
+    out.line("    <clearspace:volume mount=\"/srv/volume" + number(volume) + "\" device=\"/dev/sd" +
+             char('a' + volume % 26) + "1\" filesystem=\"ext4\" capacity-bytes=\"4000787030016\" free-bytes=\"" +
+             number(1000000000000ull + volume * 7919ull) + "\">");
+    out.line("      <clearspace:scan root=\"/srv/volume" + number(volume) +
+             "\" started=\"2026-12-18T09:00:00Z\" finished=\"2026-12-18T09:40:00Z\" cancelled=\"false\"/>");
+    for (int i = 0; i < 20000 && out.size() < untilSize; ++i, ++folder) {
+      out.line("      <clearspace:folder path=\"/srv/volume" + number(volume) + "/home/user" + number(folder % 97) +
+               "/" + kFolders[folder % 10] + "/" + number(folder) + "\" blocks=\"" +
+               number((folder * 2654435761ull) % 400000000ull) + "\"/>");
+    }
+    out.line("    </clearspace:volume>");
+  }
+  out.line("  </clearspace:storage>");
+}
+
+void writeProblems(Output& out, std::uint64_t untilSize) {
+  out.line("  <gd:problems>");
+  for (std::uint64_t i = 0; out.size() < untilSize; ++i) {
+    out.line("    <gd:problem id=\"problem-" + number(i) + "\" severity=\"" + kSeverities[i % 3] + "\">");
+    out.line("      <gd:summary>Folder " + number(i) + " grows quickly</gd:summary>");
+    out.line("      <gd:detail>The folder gained " + number(i % 900 + 100) +
+             " MB since the previous scan &amp; holds many small files.</gd:detail>");
+    out.line("      <gd:advice>Move what you no longer use to the archive volume.</gd:advice>");
+    out.line("    </gd:problem>");
+  }
+  out.line("  </gd:problems>");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t megabytes = 100;
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--megabytes") == 0 && i + 1 < argc) {
+      megabytes = std::strtoull(argv[++i], nullptr, 10);
+    } else {
+      path = argv[i];
+    }
+  }
+  if (path == nullptr || megabytes == 0) {
+    std::fprintf(stderr, "usage: %s [--megabytes N] OUTPUT.xml\n", argv[0]);
+    return 2;
+  }
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) {
+    std::perror(path);
+    return 1;
+  }
+  const std::uint64_t target = megabytes * 1000 * 1000;
+  Output out{file, {}};
+  writeHeader(out);
+  writeSoftware(out, 2000);
+  writeStorage(out, target * 8 / 10);  // most of a real large report is the folder list
+  writeProblems(out, target);
+  out.line("</gd:report>");
+  out.flush();
+  const bool ok = std::fclose(file) == 0;
+  return ok ? 0 : 1;
+}
