@@ -18,6 +18,14 @@ using testsupport::volumeWithUsedUnits;
 
 std::string line(long long size, const std::string& path) { return "^" + std::to_string(size) + "\t" + path + "$\n"; }
 
+// Attributes of a directory that has more than one hard link to it.
+filesystem::DirectoryAttributes linkedDirectory(std::uint64_t fileID) {
+    filesystem::DirectoryAttributes linked;
+    linked.fileID = fileID;
+    linked.linkCount = 2;
+    return linked;
+}
+
 class StagedWalk : public ::testing::Test {
 protected:
     void SetUp() override { tree = temp.makeDirectory("tree"); }
@@ -124,11 +132,8 @@ TEST_F(StagedWalk, AttributeAnswersDecideWhetherADirectoryIsWalked) {
 TEST_F(StagedWalk, AMultiplyLinkedDirectoryIsWalkedOnce) {
     const long long b = makeEqualFiles("tree/x", 1);
     makeEqualFiles("tree/y", 1);
-    filesystem::DirectoryAttributes linked;
-    linked.fileID = 4242;
-    linked.linkCount = 2;
-    fileSystem.attributes[tree + "/x"] = linked;
-    fileSystem.attributes[tree + "/y"] = linked;
+    fileSystem.attributes[tree + "/x"] = linkedDirectory(4242);
+    fileSystem.attributes[tree + "/y"] = linkedDirectory(4242);
     const std::string first = testsupport::namesInReadOrder(tree).front();
     EXPECT_EQ(run(tree).output, "^start$\n" + line(b, tree + "/" + first) + line(b, tree));
 }
@@ -141,10 +146,7 @@ TEST_F(StagedWalk, HardLinkSetIsKeyedByTheNumberAlone) {
     const long long b = makeEqualFiles("tree/b", 1);
     struct stat status {};
     ASSERT_EQ(::stat(data.c_str(), &status), 0);
-    filesystem::DirectoryAttributes linked;
-    linked.fileID = status.st_ino;
-    linked.linkCount = 2;
-    fileSystem.attributes[tree + "/b"] = linked;
+    fileSystem.attributes[tree + "/b"] = linkedDirectory(status.st_ino);
     const std::string first = testsupport::namesInReadOrder(tree).front();
     EXPECT_EQ(run(tree).output, "^start$\n" + line(blocksOf(data), tree + "/" + first) + line(b, tree));
 }
