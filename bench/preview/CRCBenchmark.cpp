@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <array>
 #include <random>
 
 #include "compression/QVCRC32.h"
+#include "support/ReferenceCRC32.h"
 
 namespace {
 
@@ -19,6 +19,8 @@ const qv::preview::Bytes& buffer() {
   }();
   return bytes;
 }
+// Made before main, so that no benchmark's first iteration pays for filling it.
+[[maybe_unused]] const qv::preview::Bytes& kFilledBeforeMain = buffer();
 
 void QVCRC32AddData(benchmark::State& state) {
   for (auto _ : state) {
@@ -39,20 +41,7 @@ void ZlibCRC32(benchmark::State& state) {
 }
 
 void TableLoopCRC32(benchmark::State& state) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> entries{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      entries[n] = c;
-    }
-    return entries;
-  }();
-  for (auto _ : state) {
-    std::uint32_t reg = 0xFFFFFFFFu;
-    for (const std::uint8_t byte : buffer()) reg = (reg >> 8) ^ table[(reg ^ byte) & 0xFF];
-    benchmark::DoNotOptimize(~reg);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(qv::preview::testing::referenceCRC32(buffer()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer().size()));
 }
 

@@ -2,30 +2,12 @@
 #include <sys/mman.h>
 #include <zlib.h>
 
-#include <array>
-
 #include "compression/QVCRC32.h"
+#include "support/ReferenceCRC32.h"
 #include "support/TestSupport.h"
 
 namespace qv::preview {
 namespace {
-
-// The checksum as its definition reads: reflected polynomial, 256-entry table, all-ones start,
-// final complement. The production code lets zlib do the work; this keeps it honest.
-std::uint32_t referenceCRC32(ByteView data) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> entries{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      entries[n] = c;
-    }
-    return entries;
-  }();
-  std::uint32_t reg = 0xFFFFFFFFu;
-  for (const std::uint8_t byte : data) reg = (reg >> 8) ^ table[(reg ^ byte) & 0xFF];
-  return ~reg;
-}
 
 TEST(QVCRC32, FreshObjectAndStandardCheckValue) {
   QVCRC32 crc;
@@ -38,7 +20,7 @@ TEST(QVCRC32, FreshObjectAndStandardCheckValue) {
 
 TEST(QVCRC32, MatchesTheTableDefinitionWhateverTheSplit) {
   const Bytes data = testing::randomBytes(100'003, 7);
-  const std::uint32_t expected = referenceCRC32(data);
+  const std::uint32_t expected = testing::referenceCRC32(data);
   for (const std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{4096},
                                   std::size_t{65'537}, data.size()}) {
     QVCRC32 crc;
