@@ -96,7 +96,7 @@ TEST_F(SafetyTest, ExternalEntitiesAndDTDsAreNeverRead) {
 // The loader is the second line: even a parse that asks for substitution and DTD loading gets
 // nothing, unless trusted code opened a scope for its own files.
 TEST_F(SafetyTest, TheEntityLoaderRefusesOutsideATrustedScope) {
-  XMLDocument::parseDocument(bytesOf("<r/>"));  // runs the one-time set-up
+  xmlFreeDoc(XMLDocument::parseDocument(bytesOf("<r/>")));  // runs the one-time set-up
   const std::string report = "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + fileURL(secretFile) + "\">]><r>&e;</r>";
   auto substituted = [&report] { return parseAskingForEverything(report); };
   EXPECT_EQ(substituted().find(kSecret), std::string::npos);
@@ -157,7 +157,7 @@ TEST_F(SafetyTest, NothingIsFetchedOverTheNetwork) {
       "<!DOCTYPE r SYSTEM \"" + base + "r.dtd\"><r/>",
       "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + base + "e.xml\">]><r>&e;</r>",
   };
-  XMLDocument::parseDocument(bytesOf("<r/>"));  // runs the one-time set-up
+  xmlFreeDoc(XMLDocument::parseDocument(bytesOf("<r/>")));  // runs the one-time set-up
   for (const std::string& report : reports) {
     everythingVisible(bytesOf(report));
     parseAskingForEverything(report);
