@@ -32,30 +32,51 @@ ParentDirectoryCache::Resolved ParentDirectoryCache::resolve(const std::string& 
     return {mySlots[0].fd, path.c_str() + slash + 1};
 }
 
-std::string ParentDirectoryCache::hop(const Slot& from, std::string_view target) {
+namespace {
+
+// The components of text between its slashes; none may be "." or "..".
+bool plainNames(std::string_view text, std::size_t& count) {
+    count = 0;
+    while (!text.empty()) {
+        while (text.starts_with('/')) text.remove_prefix(1);
+        if (text.empty()) break;
+        std::string_view name = text.substr(0, text.find('/'));
+        if (name == "." || name == "..") return false;
+        ++count;
+        text.remove_prefix(name.size());
+    }
+    return true;
+}
+
+// Whether longer is shorter followed by more components.
+bool continues(std::string_view shorter, std::string_view longer) {
+    return longer.size() > shorter.size() && longer.starts_with(shorter) &&
+           (shorter.ends_with('/') || longer[shorter.size()] == '/');
+}
+
+}  // namespace
+
+ParentDirectoryCache::Hop ParentDirectoryCache::hop(const Slot& from, std::string_view target) {
     if (from.fd < 0 || from.directory.empty()) {
         return {};
     }
     std::string_view current = from.directory;
-    auto joinsAt = [](std::string_view shorter, std::string_view longer) {
-        return longer.starts_with(shorter) && longer.size() > shorter.size() &&
-               (shorter.ends_with('/') || longer[shorter.size()] == '/');
-    };
-    if (joinsAt(current, target)) {
+    std::size_t levels = 0;
+    if (continues(current, target) && plainNames(target.substr(current.size()), levels) && levels == 1) {
+        // One name down, opened without following a symbolic link, is
+        // exactly what a lookup of the whole path finds.
         std::string_view down = target.substr(current.size());
         while (down.starts_with('/')) down.remove_prefix(1);
-        return std::string(down);
+        return {std::string(down), from.enteredLevels + 1};
     }
-    if (joinsAt(target, current)) {
-        // One ".." for every component between them; the walk only ever
-        // stands in real directories below its root, so ".." is the parent
-        // the path names.
-        std::string up;
-        std::string_view rest = current.substr(target.size());
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            if (rest[i] != '/' && (i == 0 || rest[i - 1] == '/')) up += up.empty() ? ".." : "/..";
-        }
-        return up;
+    if (continues(target, current) && plainNames(current.substr(target.size()), levels) && levels > 0 &&
+        levels <= from.enteredLevels) {
+        // Back up through levels that were entered one real directory at a
+        // time, so ".." leads where the path does (after a symbolic link it
+        // would not, and such levels are not counted as entered).
+        std::string up = "..";
+        for (std::size_t i = 1; i < levels; ++i) up += "/..";
+        return {std::move(up), from.enteredLevels - levels};
     }
     return {};
 }
@@ -65,12 +86,18 @@ void ParentDirectoryCache::moveTo(std::string_view parent) {
         std::swap(mySlots[0], mySlots[1]);
         return;
     }
-    const std::string relative = hop(mySlots[0], parent);
-    int next = relative.empty() ? ::open(std::string(parent).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
-                                : ::openat(mySlots[0].fd, relative.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    Hop step = hop(mySlots[0], parent);
+    int next = -1;
+    if (!step.relative.empty()) {
+        next = ::openat(mySlots[0].fd, step.relative.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (next < 0) {
+        step.enteredLevels = 0;   // a symbolic link, or no short way: look the whole path up
+        next = ::open(std::string(parent).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
     if (mySlots[1].fd >= 0) ::close(mySlots[1].fd);
     mySlots[1] = std::move(mySlots[0]);
-    mySlots[0] = Slot{next >= 0 ? std::string(parent) : std::string(), next};
+    mySlots[0] = next >= 0 ? Slot{std::string(parent), next, step.enteredLevels} : Slot{};
 }
 
 }  // namespace filesystem

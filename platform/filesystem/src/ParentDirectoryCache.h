@@ -6,7 +6,8 @@
 //
 // Two handles are kept, the parents of the most recent paths: a walk that
 // steps into a directory and back out again finds the one it left still
-// there. They are O_PATH handles, which cannot read a directory, so the walk
+// there; a step down into a subdirectory, or back up through levels entered
+// that way, is opened from the handle already held. They are O_PATH handles, which cannot read a directory, so the walk
 // still has at most one directory open for reading; and there are never more
 // than two, however deep the tree.
 
@@ -38,13 +39,20 @@ private:
     struct Slot {
         std::string directory;
         int fd = -1;
+        // How many of the last components of directory were entered one
+        // real directory at a time from the handle before.
+        std::size_t enteredLevels = 0;
+    };
+    struct Hop {
+        std::string relative;   // empty: no short way
+        std::size_t enteredLevels = 0;
     };
 
     // Makes mySlots[0] the handle on parent; -1 in it when that cannot be opened.
     void moveTo(std::string_view parent);
-    // The relative path from the directory of from to target ("sub", "../.."),
-    // or empty when target is not straight above or below it.
-    static std::string hop(const Slot& from, std::string_view target);
+    // The short way from the directory of from to target: one name down, or
+    // "../.." up through levels entered one at a time; none otherwise.
+    static Hop hop(const Slot& from, std::string_view target);
 
     Slot mySlots[2];   // most recent first
 };

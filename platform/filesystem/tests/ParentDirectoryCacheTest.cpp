@@ -26,6 +26,9 @@ TEST(ParentDirectoryCache, ResolvesLikeTheWholePathThroughAWalk) {
         t + "/a",         t + "/a/b",      t + "/a/b/c",     t + "/a/b/c/deep", t + "/a/b/mid", t + "/a/top",
         t + "/other/x",   t + "/a/b/c/deep", t + "/other",   t + "/via/b/mid",  t + "/via/top", t + "//a/top",
         t + "//a/b/mid",  t + "/a/b/c/..", "/proc",         "/",               t + "/",        t + "/a/missing",
+        // Up again after "..", and after a symbolic link: neither may be undone by counting levels.
+        t + "/a/../other/x", t + "/a/top", t + "/via/b/c/deep", t + "/via/b/mid", t + "/other/x", t + "/via/top",
+        t + "/via", t + "/via/top", t + "/top-level-missing",
     };
     const int before = openDescriptors();
     filesystem::ParentDirectoryCache cache;
