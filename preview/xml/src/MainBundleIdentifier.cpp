@@ -31,9 +31,10 @@ std::optional<fs::path> mainBundlePath(const fs::path& executable) {
   return std::nullopt;
 }
 
-// CFBundleIdentifier from an XML property list; binary lists give none.
-std::optional<std::string> identifierInPropertyList(const fs::path& plist) {
-  const std::optional<Bytes> bytes = readFileBytes(plist.string());
+}  // namespace
+
+std::optional<std::string> bundleIdentifierAt(const fs::path& bundle) {
+  const std::optional<Bytes> bytes = readFileBytes((bundle / "Contents" / "Info.plist").string());
   if (!bytes || bytes->size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
   xmlDocPtr document = xmlReadMemory(reinterpret_cast<const char*>(bytes->data()),
                                      static_cast<int>(bytes->size()), "", nullptr,
@@ -56,11 +57,13 @@ std::optional<std::string> identifierInPropertyList(const fs::path& plist) {
   return identifier;
 }
 
+namespace {
+
 std::string findMainBundleIdentifier() {
   std::error_code ignored;
   const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
   if (const std::optional<fs::path> bundle = mainBundlePath(executable)) {
-    if (auto identifier = identifierInPropertyList(*bundle / "Contents" / "Info.plist")) {
+    if (auto identifier = bundleIdentifierAt(*bundle)) {
       return *identifier;
     }
   }
