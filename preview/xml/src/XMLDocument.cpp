@@ -83,8 +83,8 @@ XMLDocumentPtr XMLDocument::initWithContentsOfURL(const std::string& path, XMLEr
   std::optional<Bytes> bytes = readFileBytes(path);
   if (!bytes) {
     if (error != nullptr) {
-      *error = XMLError{"NSPOSIXErrorDomain", errno,
-                        "Failed to read " + path + ": " + std::strerror(errno)};
+      const int code = errno;
+      *error = XMLError{mainBundleIdentifier(), code, "Failed to read " + path + ": " + std::strerror(code)};
     }
     return nullptr;
   }
