@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,16 +54,22 @@ private:
 
 // Runs a piece of work once per guard, even when threads race; the losers
 // wait until the winner's work has finished. Work that throws leaves the
-// guard unused, so a later call tries again.
+// guard unused, so a later call tries again. (Built on a mutex rather than
+// std::call_once, whose recovery from a throwing call differs by platform.)
 class OnceGuard {
 public:
     template <class Work>
     void run(Work&& work) {
-        std::call_once(myFlag, std::forward<Work>(work));
+        if (myDone.load(std::memory_order_acquire)) return;
+        std::lock_guard<std::mutex> hold(myLock);
+        if (myDone.load(std::memory_order_relaxed)) return;
+        std::forward<Work>(work)();
+        myDone.store(true, std::memory_order_release);
     }
 
 private:
-    std::once_flag myFlag;
+    std::atomic<bool> myDone{false};
+    std::mutex myLock;
 };
 
 }  // namespace foundation
