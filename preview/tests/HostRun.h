@@ -26,9 +26,13 @@ inline std::string readText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs preview-host with ARGUMENTS, its output streams captured in FOLDER.
-inline HostRun runHost(const qv::testing::TemporaryDirectory& folder, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), QV_PREVIEW_HOST);
+enum class RunAs { PreviewHost, GivenProgram };
+
+// Runs preview-host (or, with GivenProgram, the program ARGUMENTS begin with) with ARGUMENTS,
+// its output streams captured in FOLDER.
+inline HostRun runHost(const qv::testing::TemporaryDirectory& folder, std::vector<std::string> arguments,
+                       RunAs program = RunAs::PreviewHost) {
+  if (program == RunAs::PreviewHost) arguments.insert(arguments.begin(), QV_PREVIEW_HOST);
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -71,6 +71,26 @@ TEST(PreviewHostTest, ReportsWithoutAPreviewSayWhyAndFail) {
   EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 }
 
+// A host inside an application bundle with a German string table passes its language on.
+TEST(PreviewHostTest, TheLanguageIsTheHostsLocalisationOfEn) {
+  qv::testing::TemporaryDirectory folder;
+  const auto application = folder.path() / "Host.app" / "Contents";
+  std::filesystem::create_directories(application / "Linux");
+  std::filesystem::create_directories(application / "Resources/locale/de/LC_MESSAGES");
+  std::filesystem::copy_file(QV_PREVIEW_HOST, application / "Linux/preview-host");
+  std::filesystem::copy_file(QV_GERMAN_CATALOG, application / "Resources/locale/de/LC_MESSAGES/Localizable.mo");
+
+  const std::string report = (kSamples / "server.xml.gz").string();
+  for (const auto& [language, tag] : {std::pair{"de", "de"}, std::pair{"fr", "en"}}) {
+    setenv("LANGUAGE", language, 1);
+    const auto run = runHost(folder, {(application / "Linux/preview-host").string(), QV_PREVIEW_BUNDLE, report},
+                             RunAs::GivenProgram);
+    unsetenv("LANGUAGE");
+    ASSERT_EQ(run.status, kPreviewWritten) << run.err;
+    EXPECT_NE(run.out.find(std::string("<html lang=\"") + tag + "\">"), std::string::npos) << language;
+  }
+}
+
 TEST(PreviewHostTest, BadCommandLinesAndBundlesAreRefused) {
   qv::testing::TemporaryDirectory folder;
   const std::string report = (kSamples / "workstation.xml.gz").string();

@@ -1,4 +1,6 @@
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "LoadedPlugIn.h"
 #include "compression/DataCompression.h"
@@ -93,6 +95,30 @@ TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
   }
   EXPECT_EQ(preview(folder.path() / "missing.xml.gz").data(), nullptr);
   EXPECT_EQ(preview(folder.path()).data(), nullptr);
+}
+
+// Previews keep no shared state, and the library set-up runs once whoever comes first.
+TEST_F(GeneratePreviewTest, PreviewsAtTheSameTimeDoNotInterfere) {
+  platform::setDesktopColorSchemeOverride(platform::DesktopColorScheme::PreferDark);
+  std::vector<std::string> pages(4);
+  std::vector<std::thread> threads;
+  for (auto& page : pages) {
+    threads.emplace_back([this, &page] {
+      for (int i = 0; i < 3; ++i) {
+        platform::QLPreviewRequest request;
+        const auto url = platform::URL::fileURLWithPath(QV_SAMPLE_REPORT).value();
+        LoadedPlugIn::table(myGenerator).GeneratePreviewForURL(myGenerator, &request, &url, nullptr, nullptr);
+        const auto html = request.data() ? std::string(request.data()->begin(), request.data()->end()) : "";
+        if (i == 0) page = html;
+        else if (html != page) page = "differs";
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& page : pages) {
+    EXPECT_NE(page.find("<body class=\"DarkAqua quicklook\">"), std::string::npos);
+    EXPECT_EQ(page, pages[0]);
+  }
 }
 
 TEST_F(GeneratePreviewTest, ThumbnailsAreNotMade) {
