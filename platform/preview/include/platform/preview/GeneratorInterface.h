@@ -50,6 +50,8 @@ struct QLGeneratorInterfaceStruct {
   void (*CancelPreviewGeneration)(void* thisInterface, QLPreviewRequestRef preview);
 };
 
+static_assert(sizeof(QLGeneratorInterfaceStruct) == 8 * sizeof(void*), "eight pointer-sized slots");
+
 // An instance handed out by a factory or a query starts with a pointer to its table.
 struct QLGeneratorInstance {
   QLGeneratorInterfaceStruct* conduitInterface;
