@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "OutputLines.h"
 #include "SessionRunner.h"
 #include "StagedFileSystem.h"
 
@@ -63,7 +64,7 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
     for (int i = depth - 1; i >= 0; --i) {
         auto names = testsupport::namesInReadOrder(levels[i]);
         if (names.front() == "f") partial += b;
-        if (partial > 0) expected += "^" + std::to_string(partial) + "\t" + levels[i] + "$\n";
+        if (partial > 0) expected += testsupport::line(partial, levels[i]);
     }
     expected += "^cancel$\n";
     EXPECT_EQ(result.output, expected);

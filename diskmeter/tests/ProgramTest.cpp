@@ -9,6 +9,7 @@
 #include <climits>
 #include <sstream>
 
+#include "OutputLines.h"
 #include "RunProgram.h"
 #include "TempDirectory.h"
 
@@ -17,7 +18,7 @@ namespace {
 using testsupport::blocksOf;
 using testsupport::namesInReadOrder;
 
-std::string line(long long size, const std::string& path) { return "^" + std::to_string(size) + "\t" + path + "$\n"; }
+using testsupport::line;
 
 class DiskmeterProgram : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "OutputLines.h"
 #include "SessionRunner.h"
 #include "StagedFileSystem.h"
 
@@ -16,7 +17,7 @@ namespace {
 using testsupport::blocksOf;
 using testsupport::volumeWithUsedUnits;
 
-std::string line(long long size, const std::string& path) { return "^" + std::to_string(size) + "\t" + path + "$\n"; }
+using testsupport::line;
 
 // Attributes of a directory that has more than one hard link to it.
 filesystem::DirectoryAttributes linkedDirectory(std::uint64_t fileID) {
