@@ -30,6 +30,11 @@ bool opensElement(std::string_view text, std::size_t afterName) {
 constexpr std::uint64_t maximumExpandedObjects = 1u << 24;
 
 class BinaryGraph {
+    struct References {
+        std::size_t position = 0;
+        std::uint64_t count = 0;
+    };
+
 public:
     explicit BinaryGraph(std::string_view bytes) : myBytes(bytes) {}
 
@@ -60,35 +65,37 @@ public:
         std::vector<std::uint64_t> expanded(myObjectCount, 1);
         struct Frame {
             std::uint64_t object;
-            std::vector<std::uint64_t> children;
-            std::size_t next = 0;
+            References children;
+            std::uint64_t next = 0;
+            std::uint32_t deepest = 0;
+            std::uint64_t total = 1;
         };
         std::vector<Frame> stack;
         auto enter = [&](std::uint64_t object) {
-            auto children = childrenOf(object);
+            const auto children = referencesOf(object);
             if (!children) return false;
             state[object] = Open;
-            stack.push_back(Frame{object, std::move(*children)});
+            stack.push_back(Frame{object, *children});
             return stack.size() <= static_cast<std::size_t>(maximumNestingDepth);
         };
         if (!enter(myTop)) return false;
         while (!stack.empty()) {
             Frame& frame = stack.back();
-            if (frame.next < frame.children.size()) {
-                const std::uint64_t child = frame.children[frame.next++];
-                if (state[child] == Open) return false;  // a cycle
-                if (state[child] == Unvisited && !enter(child)) return false;
+            if (frame.next < frame.children.count) {
+                const auto child = reference(frame.children, frame.next++);
+                if (!child || state[*child] == Open) return false;  // outside the table, or a cycle
+                if (state[*child] == Unvisited) {
+                    if (!enter(*child)) return false;
+                    --stack[stack.size() - 2].next;  // come back to it once it is done
+                    continue;
+                }
+                frame.deepest = std::max(frame.deepest, depth[*child]);
+                frame.total += expanded[*child];
+                if (frame.total > maximumExpandedObjects) return false;
                 continue;
             }
-            std::uint32_t deepest = 0;
-            std::uint64_t total = 1;
-            for (const std::uint64_t child : frame.children) {
-                deepest = std::max(deepest, depth[child]);
-                total += expanded[child];
-                if (total > maximumExpandedObjects) return false;
-            }
-            depth[frame.object] = deepest + 1;
-            expanded[frame.object] = total;
+            depth[frame.object] = frame.deepest + 1;
+            expanded[frame.object] = frame.total;
             if (depth[frame.object] > static_cast<std::uint32_t>(maximumNestingDepth)) return false;
             state[frame.object] = Done;
             stack.pop_back();
@@ -106,15 +113,15 @@ private:
         return number;
     }
 
-    // The objects a container refers to (none for scalars); none when the
-    // object lies outside the data.
-    std::optional<std::vector<std::uint64_t>> childrenOf(std::uint64_t object) const {
+    // Where a container's references lie (a count of 0 for scalars); none
+    // when the object or its references lie outside the data.
+    std::optional<References> referencesOf(std::uint64_t object) const {
         const auto offset = readNumber(static_cast<std::size_t>(myTable + object * myOffsetSize), myOffsetSize);
         if (!offset || *offset >= myTable) return std::nullopt;
         std::size_t position = static_cast<std::size_t>(*offset);
         const auto marker = static_cast<unsigned char>(myBytes[position++]);
         const unsigned kind = marker >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD) return std::vector<std::uint64_t>{};
+        if (kind != 0xA && kind != 0xC && kind != 0xD) return References{};
         std::uint64_t count = marker & 0x0F;
         if (count == 0x0F) {
             if (position >= myBytes.size()) return std::nullopt;
@@ -127,15 +134,13 @@ private:
         }
         if (kind == 0xD) count *= 2;  // keys, then values
         if (count > (myBytes.size() - position) / myReferenceSize) return std::nullopt;
-        std::vector<std::uint64_t> children;
-        children.reserve(static_cast<std::size_t>(count));
-        for (std::uint64_t index = 0; index < count; ++index) {
-            const auto reference = readNumber(position, myReferenceSize);
-            if (!reference || *reference >= myObjectCount) return std::nullopt;
-            children.push_back(*reference);
-            position += myReferenceSize;
-        }
-        return children;
+        return References{position, count};
+    }
+
+    std::optional<std::uint64_t> reference(const References& references, std::uint64_t index) const {
+        const auto object = readNumber(references.position + index * myReferenceSize, myReferenceSize);
+        if (!object || *object >= myObjectCount) return std::nullopt;
+        return object;
     }
 
     std::string_view myBytes;

@@ -23,16 +23,28 @@ using PlistHandle = std::unique_ptr<void, PlistDeleter>;
 
 std::optional<Value> valueFromNode(plist_t node, int depth);
 
+// Arrays are walked with an iterator: arrays read from binary data carry no
+// index, so looking items up by position would be quadratic.
 std::optional<Value> arrayFromNode(plist_t node, int depth) {
-    const uint32_t count = plist_array_get_size(node);
     Array items;
-    items.reserve(count);
-    for (uint32_t index = 0; index < count; ++index) {
-        auto item = valueFromNode(plist_array_get_item(node, index), depth + 1);
-        if (!item) return std::nullopt;
-        items.push_back(std::move(*item));
+    items.reserve(plist_array_get_size(node));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    if (!iterator) return std::nullopt;
+    std::optional<Value> result;
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, iterator, &item);
+        if (!item) {
+            result = Value(std::move(items));
+            break;
+        }
+        auto converted = valueFromNode(item, depth + 1);
+        if (!converted) break;
+        items.push_back(std::move(*converted));
     }
-    return Value(std::move(items));
+    std::free(iterator);
+    return result;
 }
 
 std::optional<Value> dictionaryFromNode(plist_t node, int depth) {
