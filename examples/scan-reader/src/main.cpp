@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     scanreader::ProgressDisplay display(stdout, ::isatty(STDOUT_FILENO), terminalWidth());
-    display.message("Scanning " + scanreader::printable(root) + " (Ctrl-C cancels)");
+    display.message("Scanning " + scanreader::printable(root) + " (progress counts against the volume's used space; Ctrl-C cancels)");
 
     ScanOutcome outcome;
     scanreader::LargestDirectories largest(10);
