@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/PropertyList.h"
@@ -134,9 +135,12 @@ std::shared_ptr<Bundle> Bundle::bundleWithPath(const std::string& path) {
 std::shared_ptr<Bundle> Bundle::bundleForAddress(const void* address) {
     Dl_info info{};
     if (!address || dladdr(address, &info) == 0 || !info.dli_fname) return nullptr;
+    // The main program is named as it was started (maybe relative to a
+    // directory since left); /proc/self/exe names it reliably.
+    const bool isMainProgram = *info.dli_fname == '\0' || std::strcmp(info.dli_fname, program_invocation_name) == 0;
     std::error_code failed;
-    std::string file = fs::canonical(info.dli_fname, failed).string();
-    if (failed) file = executablePath();  // the main program may be named relative to a lost directory
+    std::string file = isMainProgram ? executablePath() : fs::canonical(info.dli_fname, failed).string();
+    if (failed) return nullptr;
     const auto directory = bundleDirectoryAbove(file);
     return directory ? bundleWithPath(*directory) : nullptr;
 }

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "TestSupport.h"
 
 namespace foundation {
@@ -88,6 +90,28 @@ TEST_F(StagedBundle, LocalizedStringsFallBackToTheKey) {
     EXPECT_EQ(bundle->localizedString("Not in the table"), "Not in the table");
     EXPECT_EQ(bundle->localizedString("Not in the table", "given default"), "given default");
     EXPECT_EQ(bundle->localizedString("Unknown", "", "OtherTable"), "Unknown");
+}
+
+TEST_F(StagedBundle, RacingFirstUseMakesOneBundleAndOneTable) {
+    EnvironmentOverride language("LANGUAGE", nullptr), all("LC_ALL", "de_DE.UTF-8");
+    constexpr int threadCount = 8;
+    std::vector<std::shared_ptr<Bundle>> bundles(threadCount);
+    std::vector<std::shared_ptr<const StringTable>> tables(threadCount);
+    std::vector<std::string> texts(threadCount);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < threadCount; ++index) {
+        threads.emplace_back([&, index] {
+            bundles[index] = Bundle::bundleWithPath(myRoot);
+            tables[index] = bundles[index]->stringTable();
+            texts[index] = bundles[index]->localizedString("Unknown");
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int index = 0; index < threadCount; ++index) {
+        EXPECT_EQ(bundles[index], bundles[0]);
+        EXPECT_EQ(tables[index], tables[0]);
+        EXPECT_EQ(texts[index], "Unbekannt");
+    }
 }
 
 TEST(StringTable, PicksTheFirstLanguageWithACatalog) {
