@@ -44,10 +44,4 @@ public:
 
 std::string runFormat(std::string_view format, ArgumentSource& source);
 
-// Appends code point as UTF-8 (U+FFFD for values that are no character).
-void appendUTF8(std::string& out, char32_t codePoint);
-
-// Shortest decimal text that reads back as the same double.
-std::string shortestDecimal(double number);
-
 }  // namespace foundation::detail

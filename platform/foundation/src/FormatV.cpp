@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "FormatEngine.h"
+#include "TextUtilities.h"
 #include "foundation/Format.h"
 
 namespace foundation {

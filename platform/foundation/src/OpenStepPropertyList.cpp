@@ -4,24 +4,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "FormatEngine.h"
+#include "TextUtilities.h"
 #include "NestingLimit.h"
 
 namespace foundation::detail {
 namespace {
-
-bool isBareCharacter(char character) {
-    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-           (character >= '0' && character <= '9') || character == '_' || character == '$' || character == '+' ||
-           character == '/' || character == ':' || character == '.' || character == '-';
-}
-
-int hexValue(char digit) {
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    return -1;
-}
 
 // "2001-01-01 00:00:00 +0000", the form dates are written in.
 std::optional<Date> parseDateText(std::string_view text) {
@@ -161,7 +148,7 @@ private:
             if (atEnd()) return std::nullopt;
             const char character = myText[myPosition++];
             if (character == '>') break;
-            const int digit = hexValue(character);
+            const int digit = hexDigitValue(character);
             if (digit < 0) return std::nullopt;
             if (high < 0) {
                 high = digit;
@@ -208,7 +195,7 @@ private:
 
     std::optional<Value> parseBare() {
         const std::size_t start = myPosition;
-        while (!atEnd() && isBareCharacter(myText[myPosition])) ++myPosition;
+        while (!atEnd() && isBarePropertyListCharacter(myText[myPosition])) ++myPosition;
         if (myPosition == start) return std::nullopt;
         return Value(myText.substr(start, myPosition - start));
     }
@@ -275,8 +262,8 @@ private:
     std::optional<char32_t> readHexUnit() {
         char32_t codePoint = 0;
         int digits = 0;
-        for (; digits < 4 && !atEnd() && hexValue(peek()) >= 0; ++digits) {
-            codePoint = codePoint << 4 | static_cast<char32_t>(hexValue(myText[myPosition++]));
+        for (; digits < 4 && !atEnd() && hexDigitValue(peek()) >= 0; ++digits) {
+            codePoint = codePoint << 4 | static_cast<char32_t>(hexDigitValue(myText[myPosition++]));
         }
         if (digits == 0) return std::nullopt;
         return codePoint;

@@ -4,15 +4,10 @@
 
 #include <cerrno>
 
+#include "TextUtilities.h"
+
 namespace foundation {
 namespace {
-
-int hexDigitValue(char digit) {
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    return -1;
-}
 
 bool isDashPosition(std::size_t position) {
     return position == 8 || position == 13 || position == 18 || position == 23;
@@ -46,8 +41,8 @@ std::optional<UUID> UUID::fromString(std::string_view text) {
             ++position;
             continue;
         }
-        const int high = hexDigitValue(text[position]);
-        const int low = hexDigitValue(text[position + 1]);
+        const int high = detail::hexDigitValue(text[position]);
+        const int low = detail::hexDigitValue(text[position + 1]);
         if (high < 0 || low < 0 || isDashPosition(position + 1)) return std::nullopt;
         bytes[byteIndex++] = static_cast<std::uint8_t>(high << 4 | low);
         position += 2;

@@ -1,22 +1,15 @@
 #include "foundation/Value.h"
 
-#include <charconv>
-#include <cmath>
+#include "TextUtilities.h"
 
 namespace foundation {
 namespace {
-
-bool isBareCharacter(unsigned char character) {
-    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-           (character >= '0' && character <= '9') || character == '_' || character == '.' ||
-           character == '$' || character == '/' || character == ':' || character == '-';
-}
 
 // Strings inside collections are quoted unless they are bare words, so the
 // description of a collection reads back as the old property-list text form.
 void appendNestedString(std::string& out, const std::string& text) {
     bool bare = !text.empty();
-    for (unsigned char character : text) bare = bare && isBareCharacter(character);
+    for (char character : text) bare = bare && detail::isBarePropertyListCharacter(character);
     if (bare) {
         out += text;
         return;
@@ -37,20 +30,6 @@ void appendNestedString(std::string& out, const std::string& text) {
 void appendIndent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 4, ' '); }
 
 void appendDescription(std::string& out, const Value& value, int depth, bool nested);
-
-void appendReal(std::string& out, double number) {
-    if (std::isnan(number)) {
-        out += "nan";
-        return;
-    }
-    if (std::isinf(number)) {
-        out += number < 0 ? "-inf" : "inf";
-        return;
-    }
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, number);
-    out.append(text, result.ptr);
-}
 
 void appendData(std::string& out, const Data& bytes) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -92,7 +71,7 @@ void appendDescription(std::string& out, const Value& value, int depth, bool nes
     case Value::Kind::None: out += "(null)"; break;
     case Value::Kind::Boolean: out += *value.boolean() ? "1" : "0"; break;
     case Value::Kind::Integer: out += std::to_string(*value.integer()); break;
-    case Value::Kind::Real: appendReal(out, *value.number()); break;
+    case Value::Kind::Real: out += detail::shortestDecimal(*value.number()); break;
     case Value::Kind::String:
         if (nested) {
             appendNestedString(out, *value.string());
