@@ -12,6 +12,11 @@ namespace {
 
 using testing::LoadedPlugIn;
 
+std::string gzipped(std::string_view text) {
+  auto packed = gzip(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
+  return std::string(packed.begin(), packed.end());
+}
+
 class GeneratePreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,10 +78,6 @@ TEST_F(GeneratePreviewTest, AReportBecomesHTMLInTheDesktopsAppearance) {
 
 TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
   qv::testing::TemporaryDirectory folder;
-  const auto gzipped = [](std::string_view text) {
-    auto packed = gzip(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
-    return std::string(packed.begin(), packed.end());
-  };
   const std::string report = "<r xmlns:gd=\"urn:x\"><gd:title>t</gd:title></r>";
   std::string truncated = gzipped(report);
   truncated.resize(truncated.size() - 3);
@@ -95,6 +96,18 @@ TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
   }
   EXPECT_EQ(preview(folder.path() / "missing.xml.gz").data(), nullptr);
   EXPECT_EQ(preview(folder.path()).data(), nullptr);
+}
+
+// The XSLT set-up changes libxml2's process-wide parse defaults (entity substitution on); a
+// service previews many reports in one process, so later reports must stay as closed as the first.
+TEST_F(GeneratePreviewTest, LaterReportsStillReadNoOutsideFiles) {
+  ASSERT_NE(preview(QV_SAMPLE_REPORT).data(), nullptr);
+  qv::testing::TemporaryDirectory folder;
+  const auto secret = folder.write("secret.txt", "SECRET-5120");
+  const std::string report = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY leak SYSTEM \"" + secret.string() +
+                             "\">]>\n<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>&leak;</dc:title></r>";
+  const auto page = html(preview(folder.write("entity.xml.gz", gzipped(report))));
+  EXPECT_EQ(page.find("SECRET-5120"), std::string::npos) << page.substr(0, 400);
 }
 
 // Previews keep no shared state, and the library set-up runs once whoever comes first.
