@@ -81,6 +81,35 @@ TEST(GeneratorHostTest, ALoaderFailureSaysWhichFile) {
   EXPECT_NE(std::get<std::string>(loaded).find("cannot load " + info.executablePath.string()), std::string::npos);
 }
 
+TEST(GeneratorHostTest, SaysWhenAGeneratorCannotBeReached) {
+  const struct {
+    const char* function;
+    const char* message;
+  } cases[] = {
+      {"NoSuchFunction", "exports none of the factory functions"},
+      {"MakeNothing", "the factory made no generator instance"},
+      {"MakeDeafInstance", "offers no generator interface"},
+  };
+  for (const auto& c : cases) {
+    qv::testing::TemporaryDirectory bundle;
+    bundle.write("Contents/Info.plist", infoPlist("Broken.so", kGeneratorTypeTable,
+                                                  std::string("<key>") + kFactoryID + "</key><string>" + c.function + "</string>"));
+    std::filesystem::create_directories(bundle.path() / "Contents/Linux");
+    std::filesystem::copy_file(QV_BROKEN_GENERATORS, bundle.path() / "Contents/Linux/Broken.so");
+    auto loaded = GeneratorHost::load(std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path())));
+    std::string message;
+    if (auto* host = std::get_if<GeneratorHost>(&loaded)) {
+      const auto url = URL::fileURLWithPath("/nonexistent/report.xml.gz").value();
+      auto generated = host->generatePreview(url, "org.example.report");
+      ASSERT_TRUE(std::holds_alternative<std::string>(generated)) << c.function;
+      message = std::get<std::string>(generated);
+    } else {
+      message = std::get<std::string>(loaded);
+    }
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.function << ": " << message;
+  }
+}
+
 TEST(ReportDiagnosisTest, SaysWhatTheHostCanSeeOfAReport) {
   qv::testing::TemporaryDirectory folder;
   const struct {
