@@ -17,7 +17,8 @@ namespace foundation {
 //
 // How the main bundle is found, first match wins:
 //  1. a bundle given to setMainBundle() (tests and hosts that stage one);
-//  2. the directory named by the environment variable QV_MAIN_BUNDLE;
+//  2. the directory named by the environment variable QV_MAIN_BUNDLE, when
+//     it is one;
 //  3. the nearest directory above the running executable (/proc/self/exe),
 //     at most three levels up, that holds Contents/Info.plist (so both
 //     App/Contents/MacOS/program and App/program are found);
