@@ -100,6 +100,10 @@ TEST(PreviewHostTest, BadCommandLinesAndBundlesAreRefused) {
     EXPECT_EQ(run.status, kUsageError);
     EXPECT_NE(run.err.find("usage: preview-host"), std::string::npos);
   }
+  const auto unwritable = runHost(folder, {"-o", (folder.path() / "missing-folder/out.html").string(), QV_PREVIEW_BUNDLE, report});
+  EXPECT_EQ(unwritable.status, kNoPreview);
+  EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+
   const auto noBundle = runHost(folder, {(folder.path() / "None.qlgenerator").string(), report});
   EXPECT_EQ(noBundle.status, kBundleError);
   EXPECT_NE(noBundle.err.find("cannot read"), std::string::npos) << noBundle.err;
