@@ -8,8 +8,10 @@ Throughput is items (or bytes) per second summed over all threads; the ratio is
 peer throughput / kit throughput, so 1.00 means no overhead and 1.20 means the kit is 20% slower.
 """
 import json
+import math
 import re
 import sys
+from collections import defaultdict
 
 PEERS = ("icu", "gio", "libplist")
 
@@ -33,6 +35,7 @@ def main(path):
     with open(path) as file:
         table = medians(json.load(file))
     paired = set()
+    groups = defaultdict(list)
     print(f"{'benchmark (kit side)':64} {'kit/s':>12} {'peer/s':>12} {'peer/kit':>9}")
     for name in sorted(table):
         if "/kit" not in name:
@@ -44,6 +47,13 @@ def main(path):
                 paired.update((name, peer_name))
                 peer_rate = table[peer_name][2]
                 print(f"{name:64} {kit_rate:12.4g} {peer_rate:12.4g} {peer_rate / kit_rate:9.2f}")
+                threads = re.search(r"threads:(\d+)", name)
+                groups[(name.split("/")[0], threads.group(1) if threads else "1")].append(peer_rate / kit_rate)
+    print("\ngeometric mean of peer/kit:")
+    for (area, threads), ratios in sorted(groups.items()):
+        mean = math.exp(sum(map(math.log, ratios)) / len(ratios))
+        print(f"{area:>8}, {threads} thread(s): {mean:5.2f} over {len(ratios)} pairs "
+              f"(from {min(ratios):.2f} to {max(ratios):.2f})")
     print("\nmedians without a pair:")
     for name in sorted(set(table) - paired):
         time, unit, rate = table[name]
