@@ -71,9 +71,15 @@ public:
             std::uint64_t total = 1;
         };
         std::vector<Frame> stack;
+        // Scalars and empty containers are finished at once; only containers
+        // with references get a frame.
         auto enter = [&](std::uint64_t object) {
             const auto children = referencesOf(object);
             if (!children) return false;
+            if (children->count == 0) {
+                state[object] = Done;
+                return true;
+            }
             state[object] = Open;
             stack.push_back(Frame{object, *children});
             return stack.size() <= static_cast<std::size_t>(maximumNestingDepth);
@@ -82,13 +88,14 @@ public:
         while (!stack.empty()) {
             Frame& frame = stack.back();
             if (frame.next < frame.children.count) {
-                const auto child = reference(frame.children, frame.next++);
+                const auto child = reference(frame.children, frame.next);
                 if (!child || state[*child] == Open) return false;  // outside the table, or a cycle
                 if (state[*child] == Unvisited) {
+                    // Comes back to this reference once the child is done.
                     if (!enter(*child)) return false;
-                    --stack[stack.size() - 2].next;  // come back to it once it is done
                     continue;
                 }
+                ++frame.next;
                 frame.deepest = std::max(frame.deepest, depth[*child]);
                 frame.total += expanded[*child];
                 if (frame.total > maximumExpandedObjects) return false;
