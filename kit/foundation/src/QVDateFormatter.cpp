@@ -31,30 +31,31 @@ std::shared_ptr<QVDateFormatter> QVDateFormatter::sharedDateFormatter()
 
 std::string QVDateFormatter::stringFromDate(const std::optional<foundation::Date>& date)
 {
-    if (!date)
-        return {};
     const auto wrapped = formatter();
+    if (!date || !wrapped)
+        return {};
     return queue()->sync([&] { return wrapped->stringFromDate(*date); });
 }
 
 std::optional<foundation::Date> QVDateFormatter::dateFromString(const std::optional<std::string>& text)
 {
-    if (!text || text->empty())
-        return std::nullopt;
     const auto wrapped = formatter();
+    if (!text || text->empty() || !wrapped)
+        return std::nullopt;
     return queue()->sync([&] { return wrapped->dateFromString(*text); });
 }
 
 std::string QVDateFormatter::timeZone() const
 {
-    return formatter()->timeZone();
+    const auto wrapped = formatter();
+    return wrapped ? wrapped->timeZone() : std::string();
 }
 
 void QVDateFormatter::setTimeZone(const std::string& identifier)
 {
     const auto wrapped = formatter();
     // An unchanged zone keeps the wrapped formatter's built state.
-    if (wrapped->timeZone() != identifier)
+    if (wrapped && wrapped->timeZone() != identifier)
         wrapped->setTimeZone(identifier);
 }
 

@@ -79,6 +79,20 @@ TEST(QVDateFormatter, InitWithFormatNeedsAPattern)
     EXPECT_EQ(formatter->dateFromString(std::string("2020/01/01")), newYear2020);
 }
 
+TEST(QVDateFormatter, ReplacingTheWrappedFormatter)
+{
+    const auto formatter = QVDateFormatter::init();
+    auto replacement = std::make_shared<DateFormatter>();
+    replacement->setDateFormat("yyyy");
+    replacement->setTimeZone("GMT");
+    formatter->setFormatter(replacement);
+    EXPECT_EQ(formatter->formatter(), replacement);
+    EXPECT_EQ(formatter->stringFromDate(newYear2020), "2020");
+    formatter->setFormatter(nullptr);
+    EXPECT_EQ(formatter->stringFromDate(newYear2020), "");
+    EXPECT_EQ(formatter->dateFromString(std::string("2020")), std::nullopt);
+}
+
 TEST(QVDateFormatter, TimeZoneChangesTheText)
 {
     const auto formatter = QVISO8601DateFormatter::init();

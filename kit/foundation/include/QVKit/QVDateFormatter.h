@@ -39,6 +39,7 @@ public:
     void setTimeZone(const std::string& identifier);
 
     std::shared_ptr<DateFormatter> formatter() const;
+    // Without a formatter (null) conversions give "" and no date.
     void setFormatter(std::shared_ptr<DateFormatter> formatter);
 
 private:
