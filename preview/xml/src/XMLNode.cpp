@@ -60,10 +60,12 @@ void XMLNode::buildNode(xmlNodePtr node, const XMLNode* /*parentNode*/) {
     return;
   }
   if (node->type == XML_NAMESPACE_DECL) {
-    // XPath's namespace nodes are namespace records in disguise, with no tree below them.
+    // XPath's namespace nodes are namespace records in disguise, with no tree below them, and
+    // libxml2 frees them with the XPath result: keep what they say, never the pointer.
     const auto* ns = reinterpret_cast<const xmlNs*>(node);
     myName = copyText(ns->prefix);
     myText = copyText(ns->href);
+    myNode = nullptr;
     myChildrenBuilt = true;
     return;
   }

@@ -19,7 +19,9 @@ void ignoreXPathError(void* /*userData*/, xmlErrorPtr /*error*/) {}
 }  // namespace
 
 XPathContextPtr XMLNode::buildXPathContext() const {
-  if (myDocument == nullptr) return nullptr;
+  // A query starts at a node of a document; a value node (a string or number result) or a
+  // namespace record has no place to start from.
+  if (myDocument == nullptr || myNode == nullptr) return nullptr;
   XPathContextPtr context(xmlXPathNewContext(myDocument));
   if (!context) return nullptr;
   for (const auto& [prefix, uri] : kXPathNamespaces) {

@@ -78,5 +78,22 @@ TEST(XMLEditing, ImportDeepCopiesFromAnotherDocument) {
   EXPECT_FALSE(XMLDocument::initWithDocPtr(nullptr)->import(*imported));
 }
 
+// A document object stands for its first top-level node, which need not be an element: a copy
+// below a comment would vanish from the output, and one inside a DOCTYPE would corrupt it.
+TEST(XMLEditing, ImportNeedsAnElementToAppendTo) {
+  const XMLDocumentPtr source = XMLDocument::initWithData(bytesOf("<s><part/></s>"));
+  const XMLNodePtr part = source->nodeAtXPath("part");
+  ASSERT_TRUE(part);
+  for (const std::string_view text : {"<!--saved--><r/>", "<!DOCTYPE r [<!ELEMENT r ANY>]><r/>",
+                                      "<?app mark?><r/>"}) {
+    SCOPED_TRACE(text);
+    const XMLDocumentPtr target = XMLDocument::initWithData(bytesOf(text));
+    ASSERT_NE(target->xmlDocument(), nullptr);
+    EXPECT_FALSE(target->import(*part));
+    ASSERT_TRUE(target->XML());
+    EXPECT_EQ(*target->XML(), text);
+  }
+}
+
 }  // namespace
 }  // namespace qv::preview

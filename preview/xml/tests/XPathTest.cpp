@@ -85,6 +85,10 @@ TEST(XPath, FailuresGiveNoResults) {
   EXPECT_EQ(ns->name(), "dc");
   EXPECT_EQ(ns->text(), "http://purl.org/dc/elements/1.1/");
   EXPECT_TRUE(ns->children().empty());
+  // The record went with the XPath result: nothing may start from it or copy it later.
+  EXPECT_FALSE(ns->nodesForXPath("."));
+  EXPECT_FALSE(ns->nodeAtXPath("count(*)"));
+  EXPECT_FALSE(document->import(*ns));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ class XMLDocument : public XMLNode {
 
   void addNode(std::string_view name, std::optional<std::string_view> value) override;
   // Deep-copies node (from any document) as the last child of this object's node; null when
-  // there is nothing to copy into or from.
+  // there is nothing to copy into or from, or when this object's node is not an element (a
+  // leading comment or DOCTYPE).
   XMLNodePtr import(const XMLNode& node);
 
  protected:

@@ -81,7 +81,7 @@ class XMLNode {
   void iterateOverNodesAtXPath(std::string_view expression,
                                const std::function<void(const XMLNodePtr&)>& callback) const;
   // A new context on document() with the five prefixes, positioned at this node; null when
-  // there is no document.
+  // there is no document or no libxml2 node to start from (values and namespace records).
   XPathContextPtr buildXPathContext() const;
 
   // Appends a child element whose content is value read as XML content (entity and character
