@@ -7,14 +7,29 @@ namespace qv::preview::conversions {
 
 namespace {
 
-// ASCII white space and line breaks, plus the Unicode ones a report may hold in UTF-8
-// (no-break space, line and paragraph separators, next line).
+// Unicode white space (the space separators of category Z, line and paragraph separators)
+// and the line breaks: the tab to carriage-return controls and next line.
+bool isWhiteSpaceOrNewline(char32_t c) {
+  return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+// The length of the white-space character that starts at i, or 0 when there is none there.
+// Every such character above U+007F takes two or three bytes in UTF-8.
 std::size_t whiteSpaceLengthAt(std::string_view text, std::size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  const std::string_view rest = text.substr(i);
-  if (rest.starts_with("\xC2\xA0") || rest.starts_with("\xC2\x85")) return 2;
-  if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) return 3;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const std::size_t available = text.size() - i;
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return isWhiteSpaceOrNewline(lead) ? 1 : 0;
+  if (lead >= 0xC2 && lead <= 0xDF && available >= 2 && (byte(1) & 0xC0) == 0x80) {
+    return isWhiteSpaceOrNewline(char32_t(lead & 0x1F) << 6 | (byte(1) & 0x3F)) ? 2 : 0;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF && available >= 3 && (byte(1) & 0xC0) == 0x80 &&
+      (byte(2) & 0xC0) == 0x80) {
+    const char32_t c = char32_t(lead & 0x0F) << 12 | char32_t(byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    return isWhiteSpaceOrNewline(c) ? 3 : 0;
+  }
   return 0;
 }
 

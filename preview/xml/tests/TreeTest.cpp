@@ -49,6 +49,8 @@ TEST(XMLTree, StringValueTrimsTheEndsAndSkipsElementChildren) {
   EXPECT_EQ(document->stringValue(), "x  y");
   EXPECT_EQ(document->children()[1]->stringValue(), "child text");
   EXPECT_EQ(parse("<r>\xC2\xA0 \xE2\x80\xA8" "caf\xC3\xA9\t\n\xC2\xA0</r>")->stringValue(), "caf\xC3\xA9");
+  // Every Unicode space separator counts: em space, narrow no-break space, ideographic space.
+  EXPECT_EQ(parse("<r>\xE2\x80\x83\xE3\x80\x80" "a b\xE2\x80\xAF\xE3\x80\x80</r>")->stringValue(), "a b");
   EXPECT_EQ(parse("<r/>")->stringValue(), "");
 }
 
