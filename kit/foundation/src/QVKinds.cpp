@@ -13,7 +13,8 @@ bool isValid(Kind kind, const foundation::Value* value)
     case Kind::Array: return value->isArray();
     case Kind::Dictionary: return value->isDictionary();
     case Kind::MutableArray:
-    case Kind::MutableDictionary: return false;
+    case Kind::MutableDictionary:
+    case Kind::Set: return false;
     }
     return false;
 }

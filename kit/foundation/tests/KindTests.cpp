@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+
 using namespace qvkit;
 using foundation::Value;
 
@@ -28,6 +33,8 @@ TEST(Kinds, EachKindPassesOnlyItsOwnValues)
         {Kind::Date, &date, true},       {Kind::Date, &real, false},        {Kind::Array, &array, true},
         {Kind::Array, &dictionary, false}, {Kind::Dictionary, &dictionary, true}, {Kind::Dictionary, &array, false},
         {Kind::Dictionary, nullptr, false},
+        // Neither property lists nor JSON have sets: no value passes the set kind.
+        {Kind::Set, &array, false},      {Kind::Set, &dictionary, false},
         // Reached through a const pointer, a value is immutable.
         {Kind::MutableArray, &array, false}, {Kind::MutableDictionary, &dictionary, false},
     };
@@ -57,4 +64,22 @@ TEST(Kinds, PlainStringsAndOptionalValues)
     EXPECT_TRUE(isValid(Kind::Number, std::optional<Value>(Value(1))));
     EXPECT_FALSE(isValid(Kind::Number, std::optional<Value>()));
     EXPECT_FALSE(isValid(Kind::Array, nullptr));
+}
+
+TEST(Kinds, SetsPassOnlyTheSetKind)
+{
+    const std::set<std::string> names{"a"};
+    const std::unordered_set<int> numbers;
+    const std::set<int>* missing = nullptr;
+    EXPECT_TRUE(isValid(Kind::Set, &names));
+    EXPECT_TRUE(isValid(Kind::Set, &numbers)); // an empty set is still a set
+    EXPECT_FALSE(isValid(Kind::Set, missing));
+    for (const Kind other : {Kind::Array, Kind::MutableArray, Kind::Dictionary, Kind::String}) {
+        SCOPED_TRACE(static_cast<int>(other));
+        EXPECT_FALSE(isValid(other, &names));
+    }
+    // Collections that keep duplicates or map keys to values are no sets.
+    static_assert(!SetCollection<std::multiset<int>>);
+    static_assert(!SetCollection<std::map<int, int>>);
+    static_assert(!SetCollection<foundation::Array>);
 }

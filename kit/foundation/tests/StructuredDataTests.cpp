@@ -103,6 +103,7 @@ TEST(PropertyLists, FailuresAndKindChecksGiveNone)
     EXPECT_EQ(readPropertyList(directory.file("array.plist"), Kind::Dictionary), std::nullopt);
     EXPECT_TRUE(readPropertyList(directory.file("array.plist"), Kind::Array));
     EXPECT_EQ(readPropertyList(directory.file("array.plist"), Kind::MutableArray), std::nullopt);
+    EXPECT_EQ(readPropertyList(directory.file("array.plist"), Kind::Set), std::nullopt);
     EXPECT_EQ(readPropertyListData({}), std::nullopt);
 }
 
