@@ -11,20 +11,22 @@
 namespace filesystem {
 namespace {
 
+// Fields are separated by exactly one blank. An empty field is kept: a mount
+// whose source is the empty string shows as two blanks in a row, and
+// dropping it would shift the super options into the source's place.
 std::vector<std::string_view> splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (start < line.size()) {
+    if (line.empty()) {
+        return fields;
+    }
+    for (std::size_t start = 0;;) {
         std::size_t end = line.find(' ', start);
+        fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) {
-            end = line.size();
-        }
-        if (end > start) {
-            fields.push_back(line.substr(start, end - start));
+            return fields;
         }
         start = end + 1;
     }
-    return fields;
 }
 
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }

@@ -22,6 +22,12 @@ TEST(MountTable, ParsesFieldsAroundTheOptionalOnes) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->typeName, "proc");
     EXPECT_EQ(plain->mountedFrom, "proc");
+
+    // mount -t tmpfs "" /mnt: the source is empty, not the super options.
+    auto unnamed = parseMountInfoLine("67 47 0:41 / /mnt rw,relatime - tmpfs  rw");
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(unnamed->typeName, "tmpfs");
+    EXPECT_EQ(unnamed->mountedFrom, "");
 }
 
 TEST(MountTable, RejectsMalformedLines) {
