@@ -92,7 +92,8 @@ std::optional<Bytes> gzip(ByteView data) {
 
 std::optional<Bytes> ungzip(ByteView data) {
   const std::optional<gzipformat::Member> member = gzipformat::parseMember(data);
-  if (!member) return std::nullopt;
+  // A member needs a deflate stream, if only an empty final block; none at all is a cut file.
+  if (!member || member->body.empty()) return std::nullopt;
   QVCRC32 checksum;
   std::size_t consumed = 0;
   std::optional<Bytes> contents = unpackRawDeflate(

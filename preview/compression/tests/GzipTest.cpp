@@ -40,9 +40,10 @@ class Member {
     appendLE(myHeader, (crcOf(myHeader) + adjust) & 0xFFFF, 2);
     return *this;
   }
-  Bytes build(ByteView contents) const {
+  // withBody false leaves the deflate stream out: header, then the trailer at once.
+  Bytes build(ByteView contents, bool withBody = true) const {
     Bytes file = myHeader;
-    const Bytes body = *zip(contents);
+    const Bytes body = withBody ? *zip(contents) : Bytes{};
     file.insert(file.end(), body.begin(), body.end());
     appendLE(file, crcOf(contents), 4);
     appendLE(file, static_cast<std::uint32_t>(contents.size()), 4);
@@ -132,6 +133,8 @@ TEST(Gzip, HeaderFieldsAndDamage) {
          file.insert(file.end(), 8, 0);
          return file;
        }(), false},
+      {"header checksum, then no body", Member().headerCRC().build({}, false), false},
+      {"name, then no body", Member().text(0x08, "r.xml").build({}, false), false},
       {"altered CRC", changed(good.size() - 8, good[good.size() - 8] ^ 0x01), false},
       {"altered length", changed(good.size() - 1, 0x01), false},
       {"damaged body", changed(12, good[12] ^ 0x10), false},
