@@ -27,7 +27,6 @@ void setUpLogLevelOnce()
 
 void write(const char* format, va_list arguments)
 {
-    setUpLogLevelOnce();
     if (format)
         foundation::logv(format, arguments);
 }
@@ -44,6 +43,7 @@ void qv_set_log_level(int level)
 #define QV_DEFINE_LOG_FUNCTION(name)                                                                             \
     void name(const char* format, ...)                                                                           \
     {                                                                                                            \
+        setUpLogLevelOnce();                                                                                     \
         va_list arguments;                                                                                       \
         va_start(arguments, format);                                                                             \
         write(format, arguments);                                                                                \

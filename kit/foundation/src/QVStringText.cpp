@@ -1,4 +1,5 @@
 // String operations that need Unicode: case, white space, comparison.
+#include <QVKit/QVKinds.h>
 #include <QVKit/QVString.h>
 
 #include "ICUText.h"
@@ -33,16 +34,17 @@ static int8_t compareText(const std::string& left, const std::string& right)
     return fromUTF8(left).compare(fromUTF8(right));
 }
 
+// An other that fails the string kind test sorts before every receiver.
 bool isLessThanString(const std::string& text, const std::optional<std::string>& other)
 {
-    if (!other || other->empty())
+    if (!isValid(other))
         return false;
     return compareText(text, *other) < 0;
 }
 
 bool isGreaterThanString(const std::string& text, const std::optional<std::string>& other)
 {
-    if (!other || other->empty())
+    if (!isValid(other))
         return true;
     return compareText(text, *other) > 0;
 }
