@@ -19,6 +19,16 @@ using namespace std::chrono_literals;
 
 constexpr int depth = 6;
 
+// Writes the word into the control file and waits until the channel has seen it.
+bool cancelAndWait(int writer, diskmeter::ControlChannel& control) {
+    if (::write(writer, "cancel\n", 7) != 7) return false;
+    for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+        if (control.isCancelled()) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
 class CancelledWalk : public ::testing::TestWithParam<bool /* FIFO */> {};
 
 TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
@@ -46,12 +56,7 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
     diskmeter::ControlChannel control_;
     bool cancelSeen = false;
     fileSystem.onLstat = [&](const std::string& path) {
-        if (path != levels.back() || cancelSeen) return;
-        ASSERT_EQ(::write(writer, "cancel\n", 7), 7);
-        for (auto until = std::chrono::steady_clock::now() + 5s; !cancelSeen && std::chrono::steady_clock::now() < until;) {
-            cancelSeen = control_.isCancelled();
-            std::this_thread::sleep_for(1ms);
-        }
+        if (path == levels.back() && !cancelSeen) cancelSeen = cancelAndWait(writer, control_);
     };
     testsupport::SessionResult result = testsupport::runStagedSession(fileSystem, control_, {levels[0], temp / "scan.out", control});
     ::close(writer);
@@ -68,6 +73,29 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
     }
     expected += "^cancel$\n";
     EXPECT_EQ(result.output, expected);
+}
+
+TEST(CancelAfterTheLastCheck, StillEndsWithTheMarker) {
+    // The word arrives while the only file is looked at, after the walk's
+    // last isCancelled(): every size is whole, and the marker follows.
+    testsupport::TempDirectory temp;
+    const std::string tree = temp.makeDirectory("tree");
+    const std::string file = temp.makeFile("tree/f", 4096);
+    const std::string control = temp / "control";
+    testsupport::writeFile(control, "");
+    int writer = ::open(control.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
+
+    testsupport::StagedFileSystem fileSystem;
+    diskmeter::ControlChannel control_;
+    bool cancelSeen = false;
+    fileSystem.onLstat = [&](const std::string& path) {
+        if (path == file) cancelSeen = cancelAndWait(writer, control_);
+    };
+    testsupport::SessionResult result = testsupport::runStagedSession(fileSystem, control_, {tree, temp / "scan.out", control});
+    ::close(writer);
+    ASSERT_TRUE(cancelSeen);
+    EXPECT_EQ(result.output, "^start$\n" + testsupport::line(testsupport::blocksOf(file), tree) + "^cancel$\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(ControlFileKinds, CancelledWalk, ::testing::Values(true, false),

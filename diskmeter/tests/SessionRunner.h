@@ -20,6 +20,15 @@ struct SessionResult {
     std::string standardError;
 };
 
+// Everything written into a temporary stream, which is closed.
+inline std::string contentsAndClose(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(file);
+    return text;
+}
+
 inline SessionResult runStagedSession(filesystem::FileSystem& fileSystem, diskmeter::ControlChannel& control,
                                       const std::vector<std::string>& arguments) {
     std::vector<const char*> argv = {"diskmeter"};
@@ -27,16 +36,9 @@ inline SessionResult runStagedSession(filesystem::FileSystem& fileSystem, diskme
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     diskmeter::runSession(static_cast<int>(argv.size()), argv.data(), fileSystem, control, out, err);
-    auto contents = [](std::FILE* file) {
-        std::string text;
-        std::rewind(file);
-        for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-        std::fclose(file);
-        return text;
-    };
     SessionResult result;
-    result.standardOutput = contents(out);
-    result.standardError = contents(err);
+    result.standardOutput = contentsAndClose(out);
+    result.standardError = contentsAndClose(err);
     result.output = readFile(arguments.at(1));
     return result;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "OutputLines.h"
+#include "Scanner.h"
 #include "SessionRunner.h"
 #include "StagedFileSystem.h"
 
@@ -108,6 +109,38 @@ TEST_F(StagedWalk, MountPointBelowTheRootIsLeftOut) {
     testsupport::SessionResult result = run(tree);
     EXPECT_EQ(result.output, "^start$\n" + line(b, tree + "/kept") + line(b, tree));
     EXPECT_EQ(result.standardError, tree + "/volume mount status 1\n");
+}
+
+TEST_F(StagedWalk, AnOutputFileThatCannotBeOpenedStillWalks) {
+    // The mount point's line on standard error shows that the walk ran.
+    temp.makeDirectory("tree/volume");
+    filesystem::DirectoryAttributes mountPoint;
+    mountPoint.mountStatus = 1;
+    fileSystem.attributes[tree + "/volume"] = mountPoint;
+    diskmeter::ControlChannel control;
+    testsupport::SessionResult result = testsupport::runStagedSession(fileSystem, control, {tree, temp / "missing/scan.out"});
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.standardError, tree + "/volume mount status 1\n");
+}
+
+TEST_F(StagedWalk, OnlyTheExactRootPathSkipsTheAttributeQuery) {
+    // "/" is the root of a mount on Linux: asked, it would be left out.
+    struct Case {
+        const char* path;
+        bool walked;
+        const char* standardError;
+    };
+    const Case cases[] = {{"/", true, ""}, {"//", false, "// mount status 1\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::FILE* err = std::tmpfile();
+        ASSERT_NE(err, nullptr);
+        diskmeter::ControlChannel control;
+        diskmeter::ReportStream output;
+        diskmeter::Scanner scanner(fileSystem, control, output, err);
+        EXPECT_EQ(scanner.shouldProcessDirectory(c.path), c.walked);
+        EXPECT_EQ(testsupport::contentsAndClose(err), c.standardError);
+    }
 }
 
 TEST_F(StagedWalk, AttributeAnswersDecideWhetherADirectoryIsWalked) {
