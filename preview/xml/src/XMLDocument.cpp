@@ -146,10 +146,7 @@ void XMLDocument::addNode(std::string_view name, std::optional<std::string_view>
 
 XMLNodePtr XMLDocument::import(const XMLNode& node) {
   xmlNodePtr source = node.node();
-  if (myXmlDocument == nullptr || myNode == nullptr || source == nullptr) return nullptr;
-  // Only an element takes children: below a leading comment the copy would never be written
-  // out, and inside a DOCTYPE it would make the serialisation malformed.
-  if (myNode->type != XML_ELEMENT_NODE) return nullptr;
+  if (myXmlDocument == nullptr || !isElement() || source == nullptr) return nullptr;
   switch (source->type) {
     case XML_ELEMENT_NODE:
     case XML_ATTRIBUTE_NODE:

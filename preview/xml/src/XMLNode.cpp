@@ -159,7 +159,7 @@ const DecimalFormatter& XMLNode::decimalFormatter() {
 }
 
 void XMLNode::addNode(std::string_view name, std::optional<std::string_view> value) {
-  if (myNode == nullptr) return;
+  if (!isElement()) return;
   const std::string nameText(name);
   const std::optional<std::string> valueText =
       value ? std::optional<std::string>(std::string(*value)) : std::nullopt;

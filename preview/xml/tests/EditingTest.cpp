@@ -80,7 +80,14 @@ TEST(XMLEditing, ImportDeepCopiesFromAnotherDocument) {
 
 // A document object stands for its first top-level node, which need not be an element: a copy
 // below a comment would vanish from the output, and one inside a DOCTYPE would corrupt it.
-TEST(XMLEditing, ImportNeedsAnElementToAppendTo) {
+// Below the document node itself a new element would be a second root.
+TEST(XMLEditing, OnlyAnElementTakesNewChildren) {
+  const XMLDocumentPtr report = XMLDocument::initWithData(bytesOf("<r/>"));
+  report->nodeAtXPath("/")->addNode("second", "root");
+  EXPECT_EQ(report->nodeAtXPath("count(/node())")->intValue(), 1);
+  ASSERT_TRUE(report->XML());
+  EXPECT_EQ(report->XML()->find("second"), std::string::npos) << *report->XML();
+
   const XMLDocumentPtr source = XMLDocument::initWithData(bytesOf("<s><part/></s>"));
   const XMLNodePtr part = source->nodeAtXPath("part");
   ASSERT_TRUE(part);

@@ -85,12 +85,17 @@ class XMLNode {
   XPathContextPtr buildXPathContext() const;
 
   // Appends a child element whose content is value read as XML content (entity and character
-  // references resolved); no value gives an empty element. children() is not rebuilt once it
-  // has been read.
+  // references resolved); no value gives an empty element. Only an element node takes one.
+  // children() is not rebuilt once it has been read.
   virtual void addNode(std::string_view name, std::optional<std::string_view> value);
 
  protected:
   XMLNode() = default;
+
+  // Whether this node may gain child nodes: only an element. Below a comment or a PI a child is
+  // never written out, inside a DOCTYPE it corrupts the output, and beside the root element of a
+  // document it makes a second one.
+  bool isElement() const { return myNode != nullptr && myNode->type == XML_ELEMENT_NODE; }
 
   // Fills name, text and attributes from node; children follow on first use.
   void buildNode(xmlNodePtr node, const XMLNode* parentNode);
