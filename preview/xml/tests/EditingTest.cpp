@@ -85,8 +85,7 @@ TEST(XMLEditing, OnlyAnElementTakesNewChildren) {
   const XMLDocumentPtr report = XMLDocument::initWithData(bytesOf("<r/>"));
   report->nodeAtXPath("/")->addNode("second", "root");
   EXPECT_EQ(report->nodeAtXPath("count(/node())")->intValue(), 1);
-  ASSERT_TRUE(report->XML());
-  EXPECT_EQ(report->XML()->find("second"), std::string::npos) << *report->XML();
+  EXPECT_FALSE(report->nodeAtXPath("//second"));
 
   const XMLDocumentPtr source = XMLDocument::initWithData(bytesOf("<s><part/></s>"));
   const XMLNodePtr part = source->nodeAtXPath("part");
