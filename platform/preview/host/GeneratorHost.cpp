@@ -18,8 +18,7 @@ std::variant<GeneratorHost, std::string> GeneratorHost::load(const GeneratorBund
   }
   for (const auto& factory : bundle.generatorFactories) {
     if (void* symbol = dlsym(handle, factory.functionName.c_str())) {
-      return GeneratorHost(handle, reinterpret_cast<CFPlugInFactoryFunction>(symbol),
-                           factory.factoryID);
+      return GeneratorHost(handle, reinterpret_cast<CFPlugInFactoryFunction>(symbol));
     }
   }
   dlclose(handle);
@@ -27,9 +26,7 @@ std::variant<GeneratorHost, std::string> GeneratorHost::load(const GeneratorBund
 }
 
 GeneratorHost::GeneratorHost(GeneratorHost&& other) noexcept
-    : myHandle(std::exchange(other.myHandle, nullptr)),
-      myFactory(other.myFactory),
-      myFactoryID(other.myFactoryID) {}
+    : myHandle(std::exchange(other.myHandle, nullptr)), myFactory(other.myFactory) {}
 
 GeneratorHost::~GeneratorHost() {
   if (myHandle != nullptr) dlclose(myHandle);

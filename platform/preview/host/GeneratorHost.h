@@ -22,14 +22,10 @@ class GeneratorHost {
   std::variant<QLPreviewRequest, std::string> generatePreview(const URL& url,
                                                                CFStringRef contentType) const;
 
-  const UUID& factoryID() const { return myFactoryID; }
-
  private:
-  GeneratorHost(void* handle, CFPlugInFactoryFunction factory, UUID factoryID)
-      : myHandle(handle), myFactory(factory), myFactoryID(factoryID) {}
+  GeneratorHost(void* handle, CFPlugInFactoryFunction factory) : myHandle(handle), myFactory(factory) {}
   void* myHandle;
   CFPlugInFactoryFunction myFactory;
-  UUID myFactoryID;
 };
 
 }  // namespace qv::platform

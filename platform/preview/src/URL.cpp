@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "HexDigits.h"
+
 namespace qv::platform {
 namespace {
 
@@ -9,13 +11,6 @@ constexpr std::string_view kFileScheme = "file://";
 
 bool isUnreserved(unsigned char c) {
   return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 std::optional<std::string> percentDecode(std::string_view text) {
@@ -27,8 +22,8 @@ std::optional<std::string> percentDecode(std::string_view text) {
       continue;
     }
     if (i + 2 >= text.size()) return std::nullopt;
-    const int high = hexValue(text[i + 1]);
-    const int low = hexValue(text[i + 2]);
+    const int high = hexDigitValue(text[i + 1]);
+    const int low = hexDigitValue(text[i + 2]);
     // A %00 would cut the path short when it reaches the file system.
     if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
     decoded.push_back(static_cast<char>(high * 16 + low));
@@ -42,15 +37,14 @@ std::optional<std::string> percentDecode(std::string_view text) {
 std::optional<URL> URL::fileURLWithPath(std::string_view absolutePath) {
   if (absolutePath.empty() || absolutePath.front() != '/') return std::nullopt;
   if (absolutePath.find('\0') != std::string_view::npos) return std::nullopt;
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(kFileScheme);
   for (const unsigned char c : absolutePath) {
     if (isUnreserved(c)) {
       text.push_back(static_cast<char>(c));
     } else {
       text.push_back('%');
-      text.push_back(kDigits[c >> 4]);
-      text.push_back(kDigits[c & 0x0F]);
+      text.push_back(kUpperHexDigits[c >> 4]);
+      text.push_back(kUpperHexDigits[c & 0x0F]);
     }
   }
   return URL(std::move(text), std::string(absolutePath));

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "HexDigits.h"
+
 namespace qv::platform {
 namespace {
 
@@ -9,13 +11,6 @@ constexpr std::size_t kTextLength = 36;
 
 bool isGroupDash(std::size_t index) {
   return index == 8 || index == 13 || index == 18 || index == 23;
-}
-
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -39,13 +34,12 @@ std::optional<UUID> UUID::fromString(std::string_view text) {
 }
 
 std::string UUID::string() const {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   text.reserve(kTextLength);
   for (std::size_t i = 0; i < myBytes.bytes.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(kDigits[myBytes.bytes[i] >> 4]);
-    text.push_back(kDigits[myBytes.bytes[i] & 0x0F]);
+    text.push_back(kUpperHexDigits[myBytes.bytes[i] >> 4]);
+    text.push_back(kUpperHexDigits[myBytes.bytes[i] & 0x0F]);
   }
   return text;
 }

@@ -26,10 +26,11 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& path) {
   struct stat status {};
   if (fstat(file.fd, &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
 
-  // Sized from the file up front so a regular file is read without regrowing; the loop also
-  // copes with files that grow or have no size (pipes).
+  // Sized from the file up front, with one byte more so that the read which finds the end
+  // has room and the buffer never regrows (a regrow would copy the whole file once more); the
+  // loop also copes with files that grow or have no size (pipes).
   Bytes bytes;
-  bytes.resize(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0);
+  bytes.resize(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 0);
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + kReadStep);

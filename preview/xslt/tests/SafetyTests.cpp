@@ -92,6 +92,10 @@ TEST_F(XSLTSafetyTest, NoConnectionIsMadeForNetworkDocuments) {
 
   EXPECT_FALSE(runOurs("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
                        "<xsl:value-of select=\"count(document('" + url + "')/*)\"/></xsl:template>"));
+  // Stylesheets compile with their own local files trusted, but imports stay off the network.
+  for (const char* element : {"xsl:import", "xsl:include"}) {
+    EXPECT_EQ(compileStylesheet(myFolder, std::string("<") + element + " href=\"" + url + "\"/>"), nullptr) << element;
+  }
   // A connection attempt would sit in the listen queue whether or not it was accepted.
   EXPECT_LT(accept(listener, nullptr, nullptr), 0);
   EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
