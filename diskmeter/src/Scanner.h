@@ -38,9 +38,6 @@ public:
     bool shouldProcessDirectory(const std::string& path);
     bool directoryIsPackage(const std::string& path);
 
-    std::uint64_t total() const { return myTotal; }
-    std::uint64_t current() const { return myCurrent; }
-
 private:
     std::uint64_t countRegularFile();
 
