@@ -45,6 +45,36 @@ TEST(ReportSafetyTest, ExternalEntitiesAndDTDsAreNotRead) {
   }
 }
 
+// A report cannot bring a stylesheet of its own (by processing instruction, or by being one
+// that includes other files) nor pull files in through XInclude: it is only ever data for ours.
+TEST(ReportSafetyTest, ReportsBringNoStylesheetsOrInclusionsOfTheirOwn) {
+  qv::testing::TemporaryDirectory folder;
+  const auto secret = folder.write("secret.xml", std::string("<s>") + kSecret + "</s>");
+  const std::string takeover = "TAKEOVER-2291";
+  const auto evil = folder.write("evil.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+      "<xsl:template match=\"/\">" + takeover + "<xsl:copy-of select=\"document('" + secret.string() + "')\"/>"
+      "</xsl:template></xsl:stylesheet>");
+  const struct {
+    const char* name;
+    std::string report;
+  } cases[] = {
+      {"stylesheet-pi", reportWithTitle("<?xml-stylesheet type=\"text/xsl\" href=\"" + evil.string() + "\"?>", "Inside only")},
+      {"xinclude", reportWithTitle("", "Inside only<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"" +
+                                           secret.string() + "\" parse=\"text\"/>")},
+      {"report-is-a-stylesheet", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                 "<xsl:include href=\"" + evil.string() + "\"/><xsl:import href=\"" + secret.string() +
+                                 "\"/></xsl:stylesheet>"},
+  };
+  for (const auto& c : cases) {
+    const auto report = folder.write(std::string(c.name) + ".xml.gz", gzipped(c.report));
+    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report.string()});
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out.find(kSecret), std::string::npos) << c.name;
+    EXPECT_EQ(run.out.find(takeover), std::string::npos) << c.name;
+    EXPECT_NE(run.out.find("<body class="), std::string::npos) << c.name << ": not our page";
+  }
+}
+
 TEST(ReportSafetyTest, ThePlainReportStillPreviews) {
   // The same report without outside references renders, so the cases above fail for the
   // references alone.
