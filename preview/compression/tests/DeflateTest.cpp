@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "compression/DataCompression.h"
 #include "compression/QVZipData.h"
@@ -32,6 +33,27 @@ TEST(Deflate, RoundTripsAcrossChunkBoundariesAndAgreesWithZlib) {
     EXPECT_EQ(testing::zlibRawInflate(*packed), data);
     EXPECT_EQ(unzip(*packed), data);
     EXPECT_EQ(unzip(testing::zlibRawDeflate(data, 9)), data);
+  }
+}
+
+// The packer's stream set-up is part of its output: the library's default level with memory
+// level 9. Word salad tells level 6 from level 9, random bytes memory level 9 from 8.
+TEST(Deflate, PacksWithTheDefaultLevelAndMemoryLevel9) {
+  const Bytes words = [] {
+    const std::string_view vocabulary[] = {"disk ", "folder ", "<gd:size>", "</gd:size>\n", "fan ", "ok "};
+    const Bytes picks = testing::randomBytes(40'000, 3);
+    Bytes text;
+    for (const std::uint8_t pick : picks) {
+      const std::string_view word = vocabulary[pick % std::size(vocabulary)];
+      text.insert(text.end(), word.begin(), word.end());
+    }
+    return text;
+  }();
+  const Bytes noise = testing::randomBytes(300'000, 4);
+  ASSERT_NE(testing::zlibRawDeflate(words, Z_DEFAULT_COMPRESSION, 9), testing::zlibRawDeflate(words, 9, 9));
+  ASSERT_NE(testing::zlibRawDeflate(noise, Z_DEFAULT_COMPRESSION, 9), testing::zlibRawDeflate(noise, Z_DEFAULT_COMPRESSION, 8));
+  for (const Bytes* data : {&words, &noise}) {
+    EXPECT_EQ(zip(*data), testing::zlibRawDeflate(*data, Z_DEFAULT_COMPRESSION, 9));
   }
 }
 

@@ -83,9 +83,9 @@ Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 namespace qv::preview::testing {
 
-Bytes zlibRawDeflate(ByteView data, int level) {
+Bytes zlibRawDeflate(ByteView data, int level, int memoryLevel) {
   z_stream stream{};
-  deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&stream, level, Z_DEFLATED, -15, memoryLevel, Z_DEFAULT_STRATEGY);
   Bytes out(deflateBound(&stream, data.size()));
   stream.next_in = const_cast<Bytef*>(data.data());
   stream.avail_in = static_cast<uInt>(data.size());

@@ -41,7 +41,7 @@ Bytes bytesOf(std::string_view text);
 namespace qv::preview::testing {
 
 // Independent raw-deflate coding straight through zlib, as an oracle for our own.
-Bytes zlibRawDeflate(ByteView data, int level);
+Bytes zlibRawDeflate(ByteView data, int level, int memoryLevel = 8);
 // None when zlib does not reach the end of a valid stream.
 std::optional<Bytes> zlibRawInflate(ByteView data);
 
