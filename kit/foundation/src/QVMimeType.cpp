@@ -1,10 +1,8 @@
 #include <QVKit/QVString.h>
 
-#include <gio/gio.h>
+#include "MimeTypeCache.h"
 
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
+#include <gio/gio.h>
 
 namespace qvkit {
 
@@ -27,27 +25,6 @@ std::optional<std::string> typeDatabaseMimeType(const std::string& extension)
     return result;
 }
 
-// Extension (case-sensitive) to MIME type; filled as extensions are asked for, never emptied.
-class MimeTypeCache {
-public:
-    std::optional<std::string> find(const std::string& extension) const
-    {
-        std::shared_lock hold(myLock);
-        const auto entry = myTypes.find(extension);
-        return entry == myTypes.end() ? std::nullopt : std::optional<std::string>(entry->second);
-    }
-
-    void insert(const std::string& extension, const std::string& mimeType)
-    {
-        std::unique_lock hold(myLock);
-        myTypes.emplace(extension, mimeType);
-    }
-
-private:
-    mutable std::shared_mutex myLock;
-    std::unordered_map<std::string, std::string> myTypes;
-};
-
 MimeTypeCache& mimeTypeCache()
 {
     static MimeTypeCache cache;
@@ -61,13 +38,9 @@ std::string mimeTypeForPath(const std::string& path)
     const std::string extension = pathExtension(path);
     if (extension.empty())
         return "application/octet-stream";
-    auto& cache = mimeTypeCache();
-    if (auto cached = cache.find(extension))
-        return *cached;
-    const std::string mimeType =
-        typeDatabaseMimeType(extension).value_or(extension == "css" ? "text/css" : "application/octet-stream");
-    cache.insert(extension, mimeType);
-    return mimeType;
+    return mimeTypeCache().typeFor(extension, [&] {
+        return typeDatabaseMimeType(extension).value_or(extension == "css" ? "text/css" : "application/octet-stream");
+    });
 }
 
 } // namespace qvkit

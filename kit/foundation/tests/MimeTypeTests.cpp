@@ -1,11 +1,13 @@
 #include <QVKit/QVString.h>
 
+#include "MimeTypeCache.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -60,6 +62,33 @@ TEST(MimeTypes, ConcurrentLookUpsAgree)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST(MimeTypes, RacingFirstCallsAskTheTypeDatabaseOncePerExtension)
+{
+    constexpr int threadCount = 8;
+    MimeTypeCache cache;
+    std::atomic<int> lookUps = 0;
+    std::barrier start(threadCount);
+    std::atomic<int> mismatches = 0;
+    std::vector<std::thread> threads;
+    for (int index = 0; index < threadCount; ++index)
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            const auto type = cache.typeFor("css", [&] {
+                ++lookUps;
+                // A slow database keeps the other first calls waiting on this one.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return std::string("text/css");
+            });
+            if (type != "text/css")
+                ++mismatches;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(lookUps, 1);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(cache.typeFor("css", [] { return std::string("asked again"); }), "text/css");
 }
 
 TEST(MimeTypes, WithoutATypeDatabaseOnlyTheFallbacksAnswer)
