@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
   writeProblems(out, target);
   out.line("</gd:report>");
   out.flush();
-  const bool ok = std::fclose(file) == 0;
+  // A full disk shows in the stream's error flag, which fclose alone does not report.
+  const bool written = std::ferror(file) == 0;
+  const bool ok = std::fclose(file) == 0 && written;
   return ok ? 0 : 1;
 }
