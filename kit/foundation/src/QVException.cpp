@@ -1,32 +1,30 @@
 #include <QVKit/QVException.h>
 
 #include <QVKit/QVError.h>
+#include <QVKit/QVString.h>
 
 #include "SystemErrorText.h"
 
 #include <foundation/Format.h>
 
 #include <cstdarg>
+#include <string>
 #include <string_view>
 
 namespace qvkit {
 
 namespace {
 
-std::string_view lastPathComponent(const char* file)
+std::string fileName(const char* file)
 {
-    if (!file)
-        return "(null)";
-    const std::string_view path(file);
-    const auto slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return file ? lastPathComponent(file) : std::string("(null)");
 }
 
 std::string reasonText(int line, const char* file, std::string_view because, const char* descriptionFormat,
                        va_list arguments)
 {
     const std::string description = descriptionFormat ? foundation::formatV(descriptionFormat, arguments) : "(null)";
-    return foundation::format("Error: %@\nat: %@:%d\nbecause: %@", description, lastPathComponent(file), line,
+    return foundation::format("Error: %@\nat: %@:%d\nbecause: %@", description, fileName(file), line,
                               because);
 }
 

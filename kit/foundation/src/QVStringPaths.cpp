@@ -8,13 +8,6 @@ namespace {
 
 bool endsWithSeparator(const std::string& path) { return !path.empty() && path.back() == '/'; }
 
-std::string lastPathComponent(const std::string& path)
-{
-    const std::string trimmedPath = stringByDeletingLastPathSeparator(path);
-    const auto slash = trimmedPath.find_last_of('/');
-    return slash == std::string::npos ? trimmedPath : trimmedPath.substr(slash + 1);
-}
-
 } // namespace
 
 std::string stringByRemovingQuotes(const std::string& text)
@@ -59,6 +52,15 @@ std::string stringByDeletingLastPathComponent(const std::string& path)
 std::string stringByCreatingParentPath(const std::string& path)
 {
     return stringByDeletingLastPathComponent(stringByDeletingLastPathSeparator(path));
+}
+
+std::string lastPathComponent(const std::string& path)
+{
+    const std::string trimmedPath = stringByDeletingLastPathSeparator(path);
+    if (trimmedPath == "/")
+        return trimmedPath;
+    const auto slash = trimmedPath.find_last_of('/');
+    return slash == std::string::npos ? trimmedPath : trimmedPath.substr(slash + 1);
 }
 
 std::string pathExtension(const std::string& path)

@@ -40,6 +40,9 @@ TEST(QVException, FromAnErrorNumber)
     auto exception = QVException::exceptionAtLineWithErrorCode(3, "/a/b/Reader.cpp", ENOSPC, "write %s", "log");
     EXPECT_EQ(exception.reason(), std::string("Error: write log\nat: Reader.cpp:3\nbecause: ") + std::strerror(ENOSPC));
     EXPECT_EQ(exception.errorCode(), ENOSPC);
+    // The file's last path component, as paths count it: trailing separators aside.
+    EXPECT_EQ(QVException::exceptionAtLineWithErrorCode(3, "/a/b/", ENOSPC, "x").reason(),
+              std::string("Error: x\nat: b:3\nbecause: ") + std::strerror(ENOSPC));
     exception.setErrorCode(77);
     EXPECT_EQ(exception.error().code(), 77);
     EXPECT_THROW(throw exception, foundation::Exception);

@@ -42,6 +42,7 @@ TEST(Strings, PathShapes)
     expectTransform(stringByCreatingParentPath, {
         {"/a/b/c", "/a/b"}, {"/a/b/", "/a"}, {"/a", "/"}, {"/", "/"}, {"a", ""}, {"a/b//", "a"}, {"a//b", "a"},
     });
+    expectTransform(lastPathComponent, {{"/a/b.c", "b.c"}, {"/a/b/", "b"}, {"a", "a"}, {"/", "/"}, {"", ""}});
     expectTransform(pathExtension, {{"/x/style.css", "css"}, {"a.tar.gz", "gz"}, {"README", ""}, {"dir.d/file", ""},
                                     {"dir/file.txt/", "txt"}, {"name.", ""}});
 }

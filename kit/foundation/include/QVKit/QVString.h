@@ -33,6 +33,8 @@ QVKIT_EXPORT std::string stringByCreatingParentPath(const std::string& path);
 // The path without its last component: "/tmp/x" and "/tmp/x/" give "/tmp", "/tmp" gives "/",
 // "x" gives "".
 QVKIT_EXPORT std::string stringByDeletingLastPathComponent(const std::string& path);
+// The part after the last "/", trailing separators aside: "/a/b/" gives "b", "/" gives "/".
+QVKIT_EXPORT std::string lastPathComponent(const std::string& path);
 // The text after the last "." of the last path component; "" when there is none.
 QVKIT_EXPORT std::string pathExtension(const std::string& path);
 
