@@ -50,6 +50,31 @@ TEST_F(DirectoryAnswers, MountRootsAndFailures) {
     EXPECT_TRUE(filesystem::isMountRootByParent("/proc"));
     EXPECT_TRUE(filesystem::isMountRootByParent("/"));
     EXPECT_FALSE(filesystem::isMountRootByParent(temp.makeDirectory("plain")));
+
+    // The mount-root attribute decides where the record carries it; the
+    // comparison with the parent only where it does not.
+    struct Case {
+        std::string path;
+        bool attributeKnown;
+        bool attributeSet;
+        std::uint32_t mountStatus;
+    };
+    const Case cases[] = {
+        {"/proc", false, false, DirectoryAttributes::mountPointBit},
+        {temp / "plain", false, false, 0},
+        {temp / "plain", true, true, DirectoryAttributes::mountPointBit},
+        {"/proc", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        struct statx record {};
+        record.stx_ino = 7;
+        record.stx_attributes_mask = c.attributeKnown ? STATX_ATTR_MOUNT_ROOT : 0;
+        record.stx_attributes = c.attributeSet ? STATX_ATTR_MOUNT_ROOT : 0;
+        DirectoryAttributes attributes = filesystem::directoryAttributesFrom(record, c.path);
+        EXPECT_EQ(attributes.mountStatus, c.mountStatus) << c.path << " known " << c.attributeKnown;
+        EXPECT_EQ(attributes.fileID, 7u);
+        EXPECT_EQ(attributes.linkCount, 1u);
+    }
 }
 
 TEST_F(DirectoryAnswers, ListsEveryNameAcrossManyReads) {
