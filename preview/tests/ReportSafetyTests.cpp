@@ -1,5 +1,8 @@
 // Reports come from other people: previewing one must not pull local files into the page,
 // through entities or DTDs, whatever the report declares.
+#include <sys/resource.h>
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include "HostRun.h"
@@ -10,6 +13,30 @@ namespace {
 using namespace qv::preview::testing;
 
 constexpr const char* kSecret = "SECRET-4409";
+
+// A gzip file of a few megabytes that unpacks to `unpacked` zero bytes: one fully flushed
+// deflate segment (byte-aligned, no references outside itself) repeated, then a final empty
+// block. The trailer claims the largest size; the unpacking fails long before it is checked.
+std::string expandingGzip(std::size_t unpacked) {
+  constexpr std::size_t kSegment = 16u << 20;
+  const std::string zeros(kSegment, '\0');
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  std::string segment(deflateBound(&stream, kSegment), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+  stream.avail_in = kSegment;
+  stream.next_out = reinterpret_cast<Bytef*>(segment.data());
+  stream.avail_out = static_cast<uInt>(segment.size());
+  deflate(&stream, Z_FULL_FLUSH);
+  segment.resize(segment.size() - stream.avail_out);
+  deflateEnd(&stream);
+
+  std::string file("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  for (std::size_t made = 0; made < unpacked; made += kSegment) file += segment;
+  file += std::string("\x03\x00", 2);                    // final, empty fixed-Huffman block
+  file += std::string("\x00\x00\x00\x00\xff\xff\xff\xff", 8);  // CRC, size
+  return file;
+}
 
 std::string reportWithTitle(const std::string& doctype, const std::string& title) {
   return "<?xml version=\"1.0\"?>\n" + doctype +
@@ -73,6 +100,28 @@ TEST(ReportSafetyTest, ReportsBringNoStylesheetsOrInclusionsOfTheirOwn) {
     EXPECT_EQ(run.out.find(takeover), std::string::npos) << c.name;
     EXPECT_NE(run.out.find("<body class="), std::string::npos) << c.name << ": not our page";
   }
+}
+
+// A small report can unpack to more memory than the service has. It gets no preview, and the
+// service that asked for one carries on: nothing escapes the generator's entry point.
+TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
+#endif
+  qv::testing::TemporaryDirectory folder;
+  const auto report = folder.write("expanding.xml.gz", expandingGzip(std::size_t{2} << 30));
+  // The host inherits an address-space limit well below what the report unpacks to.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = std::min<rlim_t>(saved.rlim_max, rlim_t{1} << 30);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report.string()});
+  setrlimit(RLIMIT_AS, &saved);
+
+  EXPECT_EQ(run.status, 1) << "the host did not exit normally: " << run.err;
+  EXPECT_NE(run.err.find("preview-host: no preview: "), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty());
 }
 
 TEST(ReportSafetyTest, ThePlainReportStillPreviews) {

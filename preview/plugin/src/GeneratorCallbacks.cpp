@@ -1,5 +1,6 @@
 // The four generator slots: previews are made, thumbnails are not, and cancellation has
 // nothing to stop (each preview runs to its end synchronously).
+#include <exception>
 #include <memory>
 
 #include "GeneratorEntryPoints.h"
@@ -9,10 +10,16 @@ extern "C" {
 
 OSStatus GeneratePreviewForURL(void*, QLPreviewRequestRef preview, CFURLRef url, CFStringRef, CFDictionaryRef) {
   qv::platform::CFDataRef html;
-  if (url != nullptr) {
-    if (auto bytes = qv::preview::makeHTMLPreview(url->path())) {
-      html = std::make_shared<const qv::preview::Bytes>(std::move(*bytes));
+  // Nothing may escape into the service that called: a report of a few megabytes can unpack
+  // to more memory than there is, and that report simply has no preview.
+  try {
+    if (url != nullptr) {
+      if (auto bytes = qv::preview::makeHTMLPreview(url->path())) {
+        html = std::make_shared<const qv::preview::Bytes>(std::move(*bytes));
+      }
     }
+  } catch (const std::exception&) {
+    html = nullptr;
   }
   // Handed over whatever came of it: no data tells the service there is no preview.
   qv::platform::QLPreviewRequestSetDataRepresentation(preview, std::move(html), qv::platform::kUTTypeHTML, nullptr);
