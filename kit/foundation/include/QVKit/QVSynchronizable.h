@@ -15,9 +15,9 @@ public:
     using QVNamedObject::QVNamedObject;
 
     // Made on first use, exactly once even when first uses race.
-    std::shared_ptr<foundation::SerialQueue> queue() { return myQueue.get(name()); }
+    std::shared_ptr<foundation::SerialQueue> queue();
     // Setting the queue already held changes nothing.
-    void setQueue(std::shared_ptr<foundation::SerialQueue> queue) { myQueue.set(std::move(queue)); }
+    void setQueue(std::shared_ptr<foundation::SerialQueue> queue);
 
 private:
     foundation::SerialQueueSlot myQueue;

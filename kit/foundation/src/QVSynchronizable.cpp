@@ -1,0 +1,17 @@
+#include <QVKit/QVSynchronizable.h>
+
+// Out of line so that applications reach the queue through the library: the foundation code
+// behind the slot is private to libQVKit.so.
+namespace qvkit {
+
+std::shared_ptr<foundation::SerialQueue> QVSynchronizable::queue()
+{
+    return myQueue.get(name());
+}
+
+void QVSynchronizable::setQueue(std::shared_ptr<foundation::SerialQueue> queue)
+{
+    myQueue.set(std::move(queue));
+}
+
+} // namespace qvkit
