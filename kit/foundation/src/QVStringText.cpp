@@ -8,6 +8,7 @@
 #include <foundation/UUID.h>
 
 #include <unicode/locid.h>
+#include <unicode/normlzr.h>
 #include <unicode/uchar.h>
 
 namespace qvkit {
@@ -25,7 +26,14 @@ bool isSameAsString(const std::string& text, const std::optional<std::string>& o
 {
     if (!other)
         return false;
-    return text == *other || fromUTF8(text).caseCompare(fromUTF8(*other), U_FOLD_CASE_DEFAULT) == 0;
+    if (text == *other)
+        return true;
+    // Like the platform's comparisons, composed and decomposed forms of a character are the
+    // same character ("é" and "e" + U+0301), as in names read back from the file system.
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t order = icu::Normalizer::compare(fromUTF8(text), fromUTF8(*other),
+                                                   U_COMPARE_IGNORE_CASE | U_FOLD_CASE_DEFAULT, status);
+    return U_SUCCESS(status) && order == 0;
 }
 
 // UTF-16 order, as the platform's strings compare; it differs from byte order only above U+FFFF.

@@ -77,6 +77,8 @@ TEST(Strings, Comparisons)
     EXPECT_TRUE(isSameAsString("Hello", std::string("hELLO")));
     EXPECT_TRUE(isSameAsString("Straße", std::string("STRASSE")));
     EXPECT_TRUE(isSameAsString("ÉCOLE", std::string("école")));
+    EXPECT_TRUE(isSameAsString("\u00C9cole", std::string("e\u0301COLE"))); // composed and decomposed
+    EXPECT_FALSE(isSameAsString("ecole", std::string("\u00E9cole")));
     EXPECT_FALSE(isSameAsString("Hello", std::string("Hallo")));
     EXPECT_FALSE(isSameAsString("", std::nullopt));
 

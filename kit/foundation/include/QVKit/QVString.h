@@ -13,7 +13,8 @@ namespace qvkit {
 // A fresh UUID in its standard 36-character text form; none when the system cannot make one.
 QVKIT_EXPORT std::optional<std::string> UUID();
 
-// Equal ignoring case (full Unicode case folding); false for a missing other.
+// Equal ignoring case (full Unicode case folding) and composed or decomposed forms; false for
+// a missing other.
 QVKIT_EXPORT bool isSameAsString(const std::string& text, const std::optional<std::string>& other);
 // Plain case-sensitive order. A missing or empty other sorts before everything.
 QVKIT_EXPORT bool isLessThanString(const std::string& text, const std::optional<std::string>& other);
