@@ -1,5 +1,5 @@
-// Reports come from other people: previewing one must not pull local files into the page,
-// through entities or DTDs, whatever the report declares.
+// Reports come from other people: previewing one must not pull local files into the page
+// (through entities, DTDs, stylesheets or inclusions the report names), nor bring the host down.
 #include <sys/resource.h>
 #include <zlib.h>
 
