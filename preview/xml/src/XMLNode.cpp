@@ -77,6 +77,23 @@ void XMLNode::buildNode(xmlNodePtr node, const XMLNode* /*parentNode*/) {
     xmlFree(content);
   }
   buildAttributeNodes(node);
+  // Element children are mirrored on first use. An attribute's few value nodes are read now:
+  // importing an attribute of the same name replaces (and frees) this one. Nothing else has
+  // children to mirror (an entity reference's children lead into the DTD's declarations), so
+  // the libxml2 node is never read again.
+  switch (node->type) {
+    case XML_ELEMENT_NODE:
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE:
+    case XML_DOCUMENT_FRAG_NODE:
+      break;
+    case XML_ATTRIBUTE_NODE:
+      buildChildNodes(node);
+      break;
+    default:
+      myChildrenBuilt = true;
+      break;
+  }
 }
 
 void XMLNode::buildAttributeNodes(xmlNodePtr node) {
@@ -94,18 +111,6 @@ void XMLNode::buildAttributeNodes(xmlNodePtr node) {
 void XMLNode::buildChildNodes(xmlNodePtr node) const {
   myChildrenBuilt = true;
   if (node == nullptr) return;
-  // An entity reference's children pointer leads into the DTD's declarations, not into the
-  // tree, so only these kinds of node are followed.
-  switch (node->type) {
-    case XML_ELEMENT_NODE:
-    case XML_ATTRIBUTE_NODE:
-    case XML_DOCUMENT_NODE:
-    case XML_HTML_DOCUMENT_NODE:
-    case XML_DOCUMENT_FRAG_NODE:
-      break;
-    default:
-      return;
-  }
   for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
     myChildren.push_back(initWithNode(child, myDocument));
   }

@@ -78,6 +78,23 @@ TEST(XMLEditing, ImportDeepCopiesFromAnotherDocument) {
   EXPECT_FALSE(XMLDocument::initWithDocPtr(nullptr)->import(*imported));
 }
 
+// An imported attribute replaces the one of the same name, which libxml2 frees: what was read
+// from the old one must still read (and must not touch the freed node).
+TEST(XMLEditing, ImportedAttributeReplacesTheOldOne) {
+  const XMLDocumentPtr target = XMLDocument::initWithData(bytesOf("<r a=\"old\"/>"));
+  const XMLDocumentPtr source = XMLDocument::initWithData(bytesOf("<s a=\"new\"/>"));
+  const XMLNodePtr before = target->nodeAtXPath("@a");  // its value not read yet
+  const XMLNodePtr again = target->nodeAtXPath("@a");
+  ASSERT_TRUE(before && again);
+  ASSERT_EQ(again->children().size(), 1u);
+  const XMLNodePtr beforeText = again->children()[0];  // the value's text node
+  ASSERT_TRUE(target->import(*source->nodeAtXPath("@a")));
+  EXPECT_EQ(before->stringValue(), "old");
+  EXPECT_EQ(beforeText->stringValue(), "old");
+  EXPECT_EQ(target->nodeAtXPath("string(@a)")->stringValue(), "new");
+  EXPECT_EQ(target->nodeAtXPath("count(@*)")->intValue(), 1);
+}
+
 // A document object stands for its first top-level node, which need not be an element: a copy
 // below a comment would vanish from the output, and one inside a DOCTYPE would corrupt it.
 // Below the document node itself a new element would be a second root.

@@ -97,7 +97,8 @@ class XMLNode {
   // document it makes a second one.
   bool isElement() const { return myNode != nullptr && myNode->type == XML_ELEMENT_NODE; }
 
-  // Fills name, text and attributes from node; children follow on first use.
+  // Fills name, text and attributes from node (and an attribute's value nodes); an element's
+  // children follow on first use.
   void buildNode(xmlNodePtr node, const XMLNode* parentNode);
   void buildAttributeNodes(xmlNodePtr node);
   void buildChildNodes(xmlNodePtr node) const;
