@@ -8,9 +8,11 @@ namespace qvkit {
 
 namespace {
 
-long long milliseconds(const foundation::Date& date)
+// Rounded to whole milliseconds, kept as a double: an integer would overflow for dates far
+// out, and every date there would count as the same.
+double milliseconds(const foundation::Date& date)
 {
-    return std::llround(date.timeIntervalSinceReferenceDate() * 1000.0);
+    return std::round(date.timeIntervalSinceReferenceDate() * 1000.0);
 }
 
 } // namespace

@@ -42,6 +42,14 @@ TEST(Dates, ComparisonsWithADate)
     }
 }
 
+TEST(Dates, FarDatesAreNotTheSame)
+{
+    // Millisecond counts beyond the 64-bit integer range must still differ.
+    EXPECT_FALSE(isSameAs(Date(1e300), Date(-1e300)));
+    EXPECT_FALSE(isSameAs(Date(1e17), Date(2e17)));
+    EXPECT_TRUE(isSameAs(Date(1e17), Date(1e17)));
+}
+
 TEST(Dates, OneSharedGregorianCalendar)
 {
     const auto shared = calendar();
