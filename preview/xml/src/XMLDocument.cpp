@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include <libxml/parser.h>
 
@@ -34,7 +35,41 @@ xmlDocPtr readMemory(ByteView data) {
                        nullptr, kParseOptions);
 }
 
+// Edits through any node of a document must drop its owner's cached serialisation, but a node
+// knows only the libxml2 document: this maps every owned document to the object that owns it.
+class DocumentOwners {
+ public:
+  void add(xmlDocPtr document, XMLDocument* owner) {
+    const std::lock_guard lock(myMutex);
+    myOwners[document] = owner;
+  }
+  void remove(xmlDocPtr document, const XMLDocument* owner) {
+    const std::lock_guard lock(myMutex);
+    if (const auto found = myOwners.find(document); found != myOwners.end() && found->second == owner) {
+      myOwners.erase(found);
+    }
+  }
+  XMLDocument* find(xmlDocPtr document) {
+    const std::lock_guard lock(myMutex);
+    const auto found = myOwners.find(document);
+    return found != myOwners.end() ? found->second : nullptr;
+  }
+
+ private:
+  std::mutex myMutex;
+  std::unordered_map<xmlDocPtr, XMLDocument*> myOwners;
+};
+
+DocumentOwners& documentOwners() {
+  static DocumentOwners owners;
+  return owners;
+}
+
 }  // namespace
+
+void XMLNode::documentChanged(xmlDocPtr document) {
+  if (XMLDocument* owner = documentOwners().find(document)) owner->myData.reset();
+}
 
 void XMLDocument::initializeLibrary() {
   static std::once_flag once;
@@ -105,18 +140,26 @@ XMLDocumentPtr XMLDocument::initWithDocPtr(xmlDocPtr document) {
 }
 
 XMLDocument::~XMLDocument() {
-  if (myXmlDocument != nullptr) xmlFreeDoc(myXmlDocument);
+  freeDocument();
   myDocument = nullptr;
 }
 
 void XMLDocument::adoptDocument(xmlDocPtr document) {
   myXmlDocument = document;
+  if (document != nullptr) documentOwners().add(document, this);
   initializeWithNode(document != nullptr ? document->children : nullptr, document);
+}
+
+void XMLDocument::freeDocument() {
+  if (myXmlDocument == nullptr) return;
+  documentOwners().remove(myXmlDocument, this);
+  xmlFreeDoc(myXmlDocument);
+  myXmlDocument = nullptr;
 }
 
 void XMLDocument::setXmlDocument(xmlDocPtr document) {
   if (document == myXmlDocument) return;
-  if (myXmlDocument != nullptr) xmlFreeDoc(myXmlDocument);
+  freeDocument();
   myData.reset();
   adoptDocument(document);
 }
@@ -137,11 +180,6 @@ std::optional<std::string> XMLDocument::XML() {
   const SharedBytes bytes = data();
   if (!bytes || !isValidUTF8(*bytes)) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
-}
-
-void XMLDocument::addNode(std::string_view name, std::optional<std::string_view> value) {
-  myData.reset();
-  XMLNode::addNode(name, value);
 }
 
 XMLNodePtr XMLDocument::import(const XMLNode& node) {

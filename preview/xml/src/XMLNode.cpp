@@ -168,8 +168,10 @@ void XMLNode::addNode(std::string_view name, std::optional<std::string_view> val
   const std::string nameText(name);
   const std::optional<std::string> valueText =
       value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
-  xmlNewChild(myNode, nullptr, reinterpret_cast<const xmlChar*>(nameText.c_str()),
-              valueText ? reinterpret_cast<const xmlChar*>(valueText->c_str()) : nullptr);
+  if (xmlNewChild(myNode, nullptr, reinterpret_cast<const xmlChar*>(nameText.c_str()),
+                  valueText ? reinterpret_cast<const xmlChar*>(valueText->c_str()) : nullptr) != nullptr) {
+    documentChanged(myDocument);
+  }
 }
 
 }  // namespace qv::preview

@@ -48,6 +48,9 @@ TEST(XMLEditing, AddNodeOnAChildDropsNothingButAppends) {
   EXPECT_EQ(document->nodeAtXPath("count(list/i)")->intValue(), 2);
   EXPECT_EQ(document->nodeAtXPath("list/i[2]")->stringValue(), "2 < 3");
   EXPECT_TRUE(document->nodeAtXPath("list/empty[not(node())]"));
+  // The document's cached input no longer describes it: data is serialised afresh.
+  ASSERT_TRUE(document->XML());
+  EXPECT_NE(document->XML()->find("<i>2 &lt; 3</i>"), std::string::npos) << *document->XML();
 }
 
 TEST(XMLEditing, ImportDeepCopiesFromAnotherDocument) {

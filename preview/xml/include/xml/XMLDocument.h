@@ -47,13 +47,15 @@ class XMLDocument : public XMLNode {
   // data() as UTF-8 text; none when there is no data or it is not valid UTF-8.
   std::optional<std::string> XML();
 
-  void addNode(std::string_view name, std::optional<std::string_view> value) override;
   // Deep-copies node (from any document) as the last child of this object's node; null when
   // there is nothing to copy into or from, or when this object's node is not an element (a
   // leading comment or DOCTYPE).
   XMLNodePtr import(const XMLNode& node);
 
  protected:
+  // An edit through any node of the document drops myData (XMLNode::documentChanged).
+  friend class XMLNode;
+
   // An object without a document, for subclasses that fill it themselves.
   XMLDocument() = default;
 
@@ -62,6 +64,8 @@ class XMLDocument : public XMLNode {
   static void initializeLibrary();
   // Takes ownership of document and mirrors its first top-level node.
   void adoptDocument(xmlDocPtr document);
+  // Frees the owned document, if any.
+  void freeDocument();
 
   SharedBytes myData;
   xmlDocPtr myXmlDocument = nullptr;

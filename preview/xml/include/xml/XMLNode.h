@@ -86,7 +86,8 @@ class XMLNode {
 
   // Appends a child element whose content is value read as XML content (entity and character
   // references resolved); no value gives an empty element. Only an element node takes one.
-  // children() is not rebuilt once it has been read.
+  // The owning XMLDocument drops its cached data; children() is not rebuilt once it has been
+  // read.
   virtual void addNode(std::string_view name, std::optional<std::string_view> value);
 
  protected:
@@ -96,6 +97,8 @@ class XMLNode {
   // never written out, inside a DOCTYPE it corrupts the output, and beside the root element of a
   // document it makes a second one.
   bool isElement() const { return myNode != nullptr && myNode->type == XML_ELEMENT_NODE; }
+  // Tells the XMLDocument that owns document, if any, that its tree has changed.
+  static void documentChanged(xmlDocPtr document);
 
   // Fills name, text and attributes from node (and an attribute's value nodes); an element's
   // children follow on first use.
