@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 
 #include <libxml/parser.h>
 
+#include "DocumentOwners.h"
 #include "FileBytes.h"
 #include "MainBundleIdentifier.h"
 #include "UTF8.h"
@@ -35,40 +35,10 @@ xmlDocPtr readMemory(ByteView data) {
                        nullptr, kParseOptions);
 }
 
-// Edits through any node of a document must drop its owner's cached serialisation, but a node
-// knows only the libxml2 document: this maps every owned document to the object that owns it.
-class DocumentOwners {
- public:
-  void add(xmlDocPtr document, XMLDocument* owner) {
-    const std::lock_guard lock(myMutex);
-    myOwners[document] = owner;
-  }
-  void remove(xmlDocPtr document, const XMLDocument* owner) {
-    const std::lock_guard lock(myMutex);
-    if (const auto found = myOwners.find(document); found != myOwners.end() && found->second == owner) {
-      myOwners.erase(found);
-    }
-  }
-  XMLDocument* find(xmlDocPtr document) {
-    const std::lock_guard lock(myMutex);
-    const auto found = myOwners.find(document);
-    return found != myOwners.end() ? found->second : nullptr;
-  }
-
- private:
-  std::mutex myMutex;
-  std::unordered_map<xmlDocPtr, XMLDocument*> myOwners;
-};
-
-DocumentOwners& documentOwners() {
-  static DocumentOwners owners;
-  return owners;
-}
-
 }  // namespace
 
 void XMLNode::documentChanged(xmlDocPtr document) {
-  if (XMLDocument* owner = documentOwners().find(document)) owner->myData.reset();
+  if (XMLDocument* owner = documentOwner(document)) owner->myData.reset();
 }
 
 void XMLDocument::initializeLibrary() {
@@ -146,13 +116,13 @@ XMLDocument::~XMLDocument() {
 
 void XMLDocument::adoptDocument(xmlDocPtr document) {
   myXmlDocument = document;
-  if (document != nullptr) documentOwners().add(document, this);
+  if (document != nullptr) addDocumentOwner(document, this);
   initializeWithNode(document != nullptr ? document->children : nullptr, document);
 }
 
 void XMLDocument::freeDocument() {
   if (myXmlDocument == nullptr) return;
-  documentOwners().remove(myXmlDocument, this);
+  removeDocumentOwner(myXmlDocument, this);
   xmlFreeDoc(myXmlDocument);
   myXmlDocument = nullptr;
 }
