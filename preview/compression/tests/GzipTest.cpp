@@ -134,7 +134,12 @@ TEST(Gzip, HeaderFieldsAndDamage) {
          return file;
        }(), false},
       {"header checksum, then no body", Member().headerCRC().build({}, false), false},
-      {"name, then no body", Member().text(0x08, "r.xml").build({}, false), false},
+      {"name running through a trailer without zeros", [] {
+         Bytes file = {0x1F, 0x8B, 0x08, 0x08, 0, 0, 0, 0, 0, 3};
+         file.insert(file.end(), 20, 'n');
+         file.insert(file.end(), 8, 0xFF);
+         return file;
+       }(), false},
       {"altered CRC", changed(good.size() - 8, good[good.size() - 8] ^ 0x01), false},
       {"altered length", changed(good.size() - 1, 0x01), false},
       {"damaged body", changed(12, good[12] ^ 0x10), false},
