@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "BinaryPropertyList.h"
 #include "NestingCheck.h"
 #include "NestingLimit.h"
 #include "OpenStepPropertyList.h"
@@ -136,28 +137,32 @@ bool looksLikeXML(std::string_view text) {
     return startsWith(start, "<?xml") || startsWith(start, "<plist") || startsWith(start, "<!DOCTYPE");
 }
 
+std::optional<Value> readXMLPropertyList(std::string_view text) {
+    if (!detail::xmlPropertyListNestingIsAcceptable(text)) return std::nullopt;
+    plist_t root = nullptr;
+    plist_from_xml(text.data(), static_cast<uint32_t>(text.size()), &root);
+    const PlistHandle owner(root);
+    return valueFromNode(root, 0);
+}
+
 }  // namespace
 
 std::optional<Value> readPropertyListData(std::string_view bytes, PropertyListFormat* format) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-    const auto length = static_cast<uint32_t>(bytes.size());
-    plist_t root = nullptr;
     PropertyListFormat found;
+    std::optional<Value> value;
     if (startsWith(bytes, "bplist00")) {
+        // Read here rather than through libplist: the graph is checked in the
+        // same walk that builds the Value, and no intermediate tree is made.
         found = PropertyListFormat::Binary;
-        if (!detail::binaryPropertyListIsAcceptable(bytes)) return std::nullopt;
-        plist_from_bin(bytes.data(), length, &root);
+        value = detail::readBinaryPropertyList(bytes);
     } else if (looksLikeXML(bytes)) {
         found = PropertyListFormat::XML;
-        if (!detail::xmlPropertyListNestingIsAcceptable(bytes)) return std::nullopt;
-        plist_from_xml(bytes.data(), length, &root);
+        value = readXMLPropertyList(bytes);
     } else {
-        auto value = detail::parseOpenStepPropertyList(bytes);
-        if (value && format) *format = PropertyListFormat::OpenStep;
-        return value;
+        found = PropertyListFormat::OpenStep;
+        value = detail::parseOpenStepPropertyList(bytes);
     }
-    const PlistHandle owner(root);
-    auto value = valueFromNode(root, 0);
     if (value && format) *format = found;
     return value;
 }

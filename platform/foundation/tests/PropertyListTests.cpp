@@ -119,28 +119,40 @@ TEST(PropertyList, RejectsBrokenInputInEveryEncoding) {
 namespace foundation {
 namespace {
 
-// A binary property list whose objects are all arrays; arrays[i] lists the
-// objects array i refers to. Object 0 is the top.
-std::string binaryOfArrays(const std::vector<std::vector<std::uint32_t>>& arrays) {
+void putBigEndian(std::string& bytes, std::uint64_t number, int size) {
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) bytes += static_cast<char>(number >> shift & 0xFF);
+}
+
+// A binary property list of the given encoded objects, references of
+// referenceSize bytes; object 0 is the top.
+std::string binaryOfObjects(const std::vector<std::string>& objects, int referenceSize) {
     std::string bytes = "bplist00";
-    auto putBigEndian = [&](std::uint64_t number, int size) {
-        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) bytes += static_cast<char>(number >> shift & 0xFF);
-    };
     std::vector<std::uint32_t> offsets;
-    for (const auto& references : arrays) {
+    for (const auto& object : objects) {
         offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
-        bytes += static_cast<char>(0xA0 | references.size());  // fewer than 15 items here
-        for (const auto reference : references) putBigEndian(reference, 4);
+        bytes += object;
     }
     const std::uint64_t table = bytes.size();
-    for (const auto offset : offsets) putBigEndian(offset, 4);
+    for (const auto offset : offsets) putBigEndian(bytes, offset, 4);
     bytes.append(6, '\0');
     bytes += static_cast<char>(4);  // offset size
-    bytes += static_cast<char>(4);  // reference size
-    putBigEndian(arrays.size(), 8);
-    putBigEndian(0, 8);
-    putBigEndian(table, 8);
+    bytes += static_cast<char>(referenceSize);
+    putBigEndian(bytes, objects.size(), 8);
+    putBigEndian(bytes, 0, 8);
+    putBigEndian(bytes, table, 8);
     return bytes;
+}
+
+// A binary property list whose objects are all arrays; arrays[i] lists the
+// objects array i refers to.
+std::string binaryOfArrays(const std::vector<std::vector<std::uint32_t>>& arrays) {
+    std::vector<std::string> objects;
+    for (const auto& references : arrays) {
+        std::string object(1, static_cast<char>(0xA0 | references.size()));  // fewer than 15 items here
+        for (const auto reference : references) putBigEndian(object, reference, 4);
+        objects.push_back(object);
+    }
+    return binaryOfObjects(objects, 4);
 }
 
 std::vector<std::vector<std::uint32_t>> chain(std::uint32_t length, int fanOut) {
@@ -170,6 +182,58 @@ TEST(PropertyList, RefusesHostileNestingBeforeTheParserSeesIt) {
     };
     EXPECT_TRUE(readPropertyListData(nestedXML(100)));
     EXPECT_FALSE(readPropertyListData(nestedXML(200000)));
+}
+
+}  // namespace
+}  // namespace foundation
+
+namespace foundation {
+namespace {
+
+// Object encodings other tools rarely write, and broken ones; references are
+// one byte, so "\x01" refers to the second object.
+TEST(PropertyList, BinaryObjectKinds) {
+    using namespace std::string_literals;
+    struct Case {
+        std::vector<std::string> objects;
+        Value expected;
+    };
+    const Case cases[] = {
+        {{"\xC2\x01\x02"s, "\x10\x05"s, "\x08"s}, Value(Array{Value(5), Value(false)})},  // a set reads as an array
+        {{"\x14\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x00\x00\x01\x02"s}, Value(258)},  // low 64 bits
+        {{"\x13\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE"s}, Value(-2)},
+        {{"\x22\x3F\xC0\x00\x00"s}, Value(1.5)},
+        {{"\x33\x3F\xF4\x00\x00\x00\x00\x00\x00"s}, Value(Date(1.25))},
+        {{"\x81\x01\x02"s}, Value(Dictionary{{"CF$UID", Value(258)}})},
+        {{"\xD2\x01\x01\x02\x03"s, "\x51k"s, "\x10\x05"s, "\x10\x06"s}, Value(Dictionary{{"k", Value(6)}})},
+        // A surrogate pair, a lone surrogate, then "A".
+        {{"\x64\xD8\x3D\xDE\x00\xD8\x00\x00\x41"s}, Value("\xF0\x9F\x98\x80\xEF\xBF\xBD" "A")},
+        {{"\x5F\x10\x10" + std::string(16, 'a')}, Value(std::string(16, 'a'))},  // a count that follows the marker
+    };
+    for (const auto& testCase : cases) {
+        PropertyListFormat format{};
+        const auto parsed = readPropertyListData(binaryOfObjects(testCase.objects, 1), &format);
+        ASSERT_TRUE(parsed) << testCase.expected.description();
+        EXPECT_EQ(format, PropertyListFormat::Binary);
+        EXPECT_EQ(*parsed, testCase.expected) << parsed->description();
+    }
+
+    const std::vector<std::string> broken[] = {
+        {"\xA1\x01"s, "\x00"s},                  // null has no property-list form
+        {"\x0F"s},                                // fill byte
+        {"\x73" "abc"s},                             // unknown kind
+        {"\xD1\x01\x02"s, "\x10\x05"s, "\x10\x06"s},  // a key that is not a string
+        {"\xA1\x05"s, "\x10\x05"s},              // a reference past the last object
+        {"\x55" "ab"s},                              // a string longer than the data
+        {"\x4F\x13"s},                           // a count whose bytes are missing
+        {"\xA2\x01"s, "\x10\x05"s},              // references running into the offset table
+    };
+    for (const auto& objects : broken) {
+        EXPECT_FALSE(readPropertyListData(binaryOfObjects(objects, 1))) << ::testing::PrintToString(objects);
+    }
+    std::string outside = binaryOfObjects({"\x10\x05"s}, 1);
+    outside[outside.size() - 32 - 1] = 0x7F;  // the object's offset points past the objects
+    EXPECT_FALSE(readPropertyListData(outside));
 }
 
 }  // namespace
