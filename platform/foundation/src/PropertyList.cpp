@@ -22,104 +22,105 @@ struct PlistDeleter {
 };
 using PlistHandle = std::unique_ptr<void, PlistDeleter>;
 
-std::optional<Value> valueFromNode(plist_t node, int depth);
+struct FreeDeleter {
+    void operator()(void* memory) const { std::free(memory); }
+};
+using Iterator = std::unique_ptr<void, FreeDeleter>;
+
+bool convertNode(plist_t node, int depth, Value& out);
 
 // Arrays are walked with an iterator: arrays read from binary data carry no
-// index, so looking items up by position would be quadratic.
-std::optional<Value> arrayFromNode(plist_t node, int depth) {
+// index, so looking items up by position would be quadratic. Items are
+// converted in place, so no Value is moved on the way up.
+bool convertArray(plist_t node, int depth, Value& out) {
+    plist_array_iter rawIterator = nullptr;
+    plist_array_new_iter(node, &rawIterator);
+    const Iterator iterator(rawIterator);
+    if (!iterator) return false;
     Array items;
     items.reserve(plist_array_get_size(node));
-    plist_array_iter iterator = nullptr;
-    plist_array_new_iter(node, &iterator);
-    if (!iterator) return std::nullopt;
-    std::optional<Value> result;
     for (;;) {
         plist_t item = nullptr;
-        plist_array_next_item(node, iterator, &item);
-        if (!item) {
-            result = Value(std::move(items));
-            break;
-        }
-        auto converted = valueFromNode(item, depth + 1);
-        if (!converted) break;
-        items.push_back(std::move(*converted));
+        plist_array_next_item(node, rawIterator, &item);
+        if (!item) break;
+        if (!convertNode(item, depth + 1, items.emplace_back())) return false;
     }
-    std::free(iterator);
-    return result;
+    out = Value(std::move(items));
+    return true;
 }
 
-std::optional<Value> dictionaryFromNode(plist_t node, int depth) {
+// A repeated key keeps its last value.
+bool convertDictionary(plist_t node, int depth, Value& out) {
+    plist_dict_iter rawIterator = nullptr;
+    plist_dict_new_iter(node, &rawIterator);
+    const Iterator iterator(rawIterator);
+    if (!iterator) return false;
     Dictionary entries;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(node, &iterator);
-    if (!iterator) return std::nullopt;
-    std::optional<Value> result;
     for (;;) {
-        char* key = nullptr;
+        char* rawKey = nullptr;
         plist_t item = nullptr;
-        plist_dict_next_item(node, iterator, &key, &item);
-        if (!item) {
-            std::free(key);
-            result = Value(std::move(entries));
-            break;
-        }
-        auto converted = valueFromNode(item, depth + 1);
-        if (!converted || !key) {
-            std::free(key);
-            break;
-        }
-        entries.insert_or_assign(std::string(key), std::move(*converted));
-        std::free(key);
+        plist_dict_next_item(node, rawIterator, &rawKey, &item);
+        const std::unique_ptr<char, FreeDeleter> key(rawKey);
+        if (!item) break;
+        if (!key) return false;
+        auto entry = entries.try_emplace(key.get()).first;
+        if (!convertNode(item, depth + 1, entry->second)) return false;
     }
-    std::free(iterator);
-    return result;
+    out = Value(std::move(entries));
+    return true;
 }
 
-std::optional<Value> valueFromNode(plist_t node, int depth) {
-    if (!node || depth >= detail::maximumNestingDepth) return std::nullopt;
+bool convertNode(plist_t node, int depth, Value& out) {
+    if (!node || depth >= detail::maximumNestingDepth) return false;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
         plist_get_bool_val(node, &flag);
-        return Value(flag != 0);
+        out = Value(flag != 0);
+        return true;
     }
     case PLIST_UINT: {
         // Stored as 64 bits; negative integers come back in two's complement.
         uint64_t number = 0;
         plist_get_uint_val(node, &number);
-        return Value(static_cast<std::int64_t>(number));
+        out = Value(static_cast<std::int64_t>(number));
+        return true;
     }
     case PLIST_REAL: {
         double number = 0;
         plist_get_real_val(node, &number);
-        return Value(number);
+        out = Value(number);
+        return true;
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
+    case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return Value(std::string(text ? text : "", text ? length : 0));
+        out = Value(text ? std::string(text, length) : std::string());
+        return true;
     }
     case PLIST_DATA: {
         uint64_t length = 0;
         const char* bytes = plist_get_data_ptr(node, &length);
         const auto* start = reinterpret_cast<const std::uint8_t*>(bytes);
-        return Value(bytes ? Data(start, start + length) : Data{});
+        out = Value(bytes ? Data(start, start + length) : Data{});
+        return true;
     }
     case PLIST_DATE: {
         int32_t seconds = 0, microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        return Value(Date(seconds + microseconds / 1e6));
+        out = Value(Date(seconds + microseconds / 1e6));
+        return true;
     }
-    case PLIST_ARRAY: return arrayFromNode(node, depth);
-    case PLIST_DICT: return dictionaryFromNode(node, depth);
+    case PLIST_ARRAY: return convertArray(node, depth, out);
+    case PLIST_DICT: return convertDictionary(node, depth, out);
     case PLIST_UID: {
         // Keyed-archive references keep their usual shape.
         uint64_t uid = 0;
         plist_get_uid_val(node, &uid);
-        return Value(Dictionary{{"CF$UID", Value(static_cast<std::int64_t>(uid))}});
+        out = Value(Dictionary{{"CF$UID", Value(static_cast<std::int64_t>(uid))}});
+        return true;
     }
-    default: return std::nullopt;
+    default: return false;
     }
 }
 
@@ -142,7 +143,9 @@ std::optional<Value> readXMLPropertyList(std::string_view text) {
     plist_t root = nullptr;
     plist_from_xml(text.data(), static_cast<uint32_t>(text.size()), &root);
     const PlistHandle owner(root);
-    return valueFromNode(root, 0);
+    Value value;
+    if (!convertNode(root, 0, value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace
