@@ -204,6 +204,7 @@ TEST(PropertyList, BinaryObjectKinds) {
         {{"\x13\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE"s}, Value(-2)},
         {{"\x22\x3F\xC0\x00\x00"s}, Value(1.5)},
         {{"\x33\x3F\xF4\x00\x00\x00\x00\x00\x00"s}, Value(Date(1.25))},
+        {{"\x33\x41\xE6\x5A\x0B\xC0\x08\x00\x00"s}, Value(Date(3000000000.25))},  // past 32-bit seconds
         {{"\x81\x01\x02"s}, Value(Dictionary{{"CF$UID", Value(258)}})},
         {{"\xD2\x01\x01\x02\x03"s, "\x51k"s, "\x10\x05"s, "\x10\x06"s}, Value(Dictionary{{"k", Value(6)}})},
         // A surrogate pair, a lone surrogate, then "A".

@@ -15,8 +15,8 @@ enum class PropertyListFormat { XML, Binary, OpenStep };
 // Parses a property list in any of the three encodings, told apart by their
 // first bytes: "bplist00" binary, "<?xml" / "<plist" / "<!DOCTYPE" XML (after
 // an optional byte-order mark and white space), anything else the old text
-// form. None on any failure, including empty input. XML and binary go through
-// libplist; the old text form is parsed here (dictionaries, arrays, quoted and
+// form. None on any failure, including empty input. XML goes through libplist,
+// binary is read here, and so is the old text form (dictionaries, arrays, quoted and
 // bare strings with \n \t \" \\ \Uxxxx and octal escapes, <hex> data, // and
 // /* */ comments, and a top level of "key = value;" pairs).
 // When format is given, it receives the encoding that was read.
