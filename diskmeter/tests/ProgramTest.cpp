@@ -10,8 +10,9 @@
 #include <sstream>
 
 #include "OutputLines.h"
-#include "RunProgram.h"
-#include "TempDirectory.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 
 namespace {
 

@@ -3,19 +3,22 @@
 // Runs one session of the program in this process, against a staged file
 // system, with its standard output and error captured.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ControlChannel.h"
 #include "Session.h"
-#include "TempDirectory.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 #include "filesystem/FileSystem.h"
 
 namespace testsupport {
 
 struct SessionResult {
-    std::string output;            // the output file
+    std::string output;            // the output file (empty when there is none)
     std::string standardOutput;
     std::string standardError;
 };
@@ -39,7 +42,9 @@ inline SessionResult runStagedSession(filesystem::FileSystem& fileSystem, diskme
     SessionResult result;
     result.standardOutput = contentsAndClose(out);
     result.standardError = contentsAndClose(err);
-    result.output = readFile(arguments.at(1));
+    // A session that could not open its output file leaves none behind: no output at all.
+    const std::string& outputPath = arguments.at(1);
+    if (::access(outputPath.c_str(), F_OK) == 0) result.output = readFile(outputPath);
     return result;
 }
 

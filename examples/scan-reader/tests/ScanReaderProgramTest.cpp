@@ -6,8 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "RunProgram.h"
-#include "TempDirectory.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 
 namespace {
 

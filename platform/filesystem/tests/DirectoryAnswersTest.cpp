@@ -7,7 +7,8 @@
 #include <set>
 
 #include "DirectoryAttributeQuery.h"
-#include "TempDirectory.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 #include "filesystem/LinuxFileSystem.h"
 
 namespace {

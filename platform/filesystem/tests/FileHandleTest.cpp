@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "TempDirectory.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 #include "filesystem/FileHandle.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempDirectory.h"
+#include "testsupport/TempDirectory.h"
 #include "filesystem/MountTable.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <climits>
 
 #include "ParentDirectoryCache.h"
-#include "TempDirectory.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs a program to its end with its standard output and error captured.
+// Runs child programs without a shell: arguments go to the program as they
+// are, standard input is /dev/null.
 
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@ struct ProgramResult {
     std::string standardError;
 };
 
-// environment: NAME=VALUE entries added to (or replacing those of) this process's environment.
+// environment: NAME=VALUE entries added to (or replacing those of) this process's
+// environment; a bare NAME removes that variable. Throws std::runtime_error when the
+// program cannot be started.
 ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
 
 // A started program whose standard output goes to a file; for tests that act while it runs.
@@ -22,7 +25,7 @@ struct RunningProgram {
     std::string standardOutputPath;
 };
 RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                            const std::string& standardOutputPath);
+                            const std::string& standardOutputPath, const std::string& standardErrorPath = "/dev/null");
 // Waits for the end; the exit status, or -1 when it did not exit normally.
 int waitForProgram(const RunningProgram& program);
 

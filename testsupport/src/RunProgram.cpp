@@ -1,30 +1,36 @@
-#include "RunProgram.h"
+#include "testsupport/RunProgram.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <string_view>
 
-#include "TempDirectory.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 
 extern char** environ;
 
 namespace testsupport {
-
 namespace {
 
+std::string_view nameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// This process's environment with the overrides applied: NAME=VALUE replaces or
+// adds, a bare NAME removes.
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overrides) {
     std::vector<std::string> merged;
     for (char** entry = environ; *entry; ++entry) {
-        std::string text = *entry;
-        std::string name = text.substr(0, text.find('='));
-        bool replaced = false;
-        for (const std::string& override : overrides) replaced |= override.rfind(name + "=", 0) == 0;
-        if (!replaced) merged.push_back(text);
+        bool overridden = false;
+        for (const std::string& override : overrides) overridden |= nameOf(override) == nameOf(*entry);
+        if (!overridden) merged.emplace_back(*entry);
     }
-    merged.insert(merged.end(), overrides.begin(), overrides.end());
+    for (const std::string& override : overrides) {
+        if (override.find('=') != std::string::npos) merged.push_back(override);
+    }
     return merged;
 }
 
@@ -39,33 +45,28 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 
 RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                             const std::string& standardOutputPath, const std::string& standardErrorPath) {
+    if (arguments.empty()) throw std::invalid_argument("startProgram needs at least the program");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, standardOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, standardErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> variables = mergedEnvironment(environment);
+    const std::vector<std::string> variables = mergedEnvironment(environment);
     std::vector<char*> argv = pointersTo(arguments);
     std::vector<char*> envp = pointersTo(variables);
     pid_t child = 0;
-    int spawnError = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawnError = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawnError != 0) {
-        throw std::runtime_error("cannot start " + arguments.at(0));
-    }
+    if (spawnError != 0) throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(spawnError));
     return RunningProgram{child, standardOutputPath};
-}
-
-RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                            const std::string& standardOutputPath) {
-    return startProgram(arguments, environment, standardOutputPath, "/dev/null");
 }
 
 int waitForProgram(const RunningProgram& program) {
     int status = 0;
-    while (::waitpid(program.pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    while ((waited = ::waitpid(program.pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return waited == program.pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
