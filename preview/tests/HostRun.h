@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ namespace qv::preview::testing {
 
 struct HostRun {
   int status = -1;
+  long peakResidentKiB = 0;  // the most memory the program held at once
   std::string out;
   std::string err;
 };
@@ -46,7 +48,9 @@ inline HostRun runHost(const qv::testing::TemporaryDirectory& folder, std::vecto
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), ::environ) == 0) {
     int wait = 0;
-    if (waitpid(pid, &wait, 0) == pid && WIFEXITED(wait)) run.status = WEXITSTATUS(wait);
+    rusage usage{};
+    if (wait4(pid, &wait, 0, &usage) == pid && WIFEXITED(wait)) run.status = WEXITSTATUS(wait);
+    run.peakResidentKiB = usage.ru_maxrss;
   }
   posix_spawn_file_actions_destroy(&actions);
   run.out = readText(outPath);

@@ -1,11 +1,13 @@
 // Reports come from other people: previewing one must not pull local files into the page
 // (through entities, DTDs, stylesheets or inclusions the report names), nor bring the host down.
 #include <sys/resource.h>
-#include <zlib.h>
+
+#include <climits>
 
 #include <gtest/gtest.h>
 
 #include "HostRun.h"
+#include "support/TestSupport.h"
 
 namespace qv::preview {
 namespace {
@@ -14,28 +16,11 @@ using namespace qv::preview::testing;
 
 constexpr const char* kSecret = "SECRET-4409";
 
-// A gzip file of a few megabytes that unpacks to `unpacked` zero bytes: one fully flushed
-// deflate segment (byte-aligned, no references outside itself) repeated, then a final empty
-// block. The trailer claims the largest size; the unpacking fails long before it is checked.
-std::string expandingGzip(std::size_t unpacked) {
-  constexpr std::size_t kSegment = 16u << 20;
-  const std::string zeros(kSegment, '\0');
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-  std::string segment(deflateBound(&stream, kSegment), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-  stream.avail_in = kSegment;
-  stream.next_out = reinterpret_cast<Bytef*>(segment.data());
-  stream.avail_out = static_cast<uInt>(segment.size());
-  deflate(&stream, Z_FULL_FLUSH);
-  segment.resize(segment.size() - stream.avail_out);
-  deflateEnd(&stream);
-
-  std::string file("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
-  for (std::size_t made = 0; made < unpacked; made += kSegment) file += segment;
-  file += std::string("\x03\x00", 2);                    // final, empty fixed-Huffman block
-  file += std::string("\x00\x00\x00\x00\xff\xff\xff\xff", 8);  // CRC, size
-  return file;
+// A report of a few megabytes whose gzip body expands to `mebibytes` MiB of zeros, with a
+// trailer that claims storedSize.
+std::string expandingReport(std::size_t mebibytes, std::uint32_t storedSize) {
+  const Bytes file = gzipMemberClaiming(zerosDeflateStream(mebibytes), storedSize);
+  return std::string(file.begin(), file.end());
 }
 
 std::string reportWithTitle(const std::string& doctype, const std::string& title) {
@@ -102,14 +87,33 @@ TEST(ReportSafetyTest, ReportsBringNoStylesheetsOrInclusionsOfTheirOwn) {
   }
 }
 
-// A small report can unpack to more memory than the service has. It gets no preview, and the
-// service that asked for one carries on: nothing escapes the generator's entry point.
+// A report that expands past what the parser takes is refused where it passes that limit, or
+// at once when its trailer admits no length within it: the host never holds the expansion.
+TEST(ReportSafetyTest, AReportExpandingPastTheParsersLimitIsRefusedWithoutExpandingIt) {
+  qv::testing::TemporaryDirectory folder;
+  const struct {
+    const char* name;
+    std::uint32_t storedSize;
+  } cases[] = {{"honest-length", 3u << 30}, {"forged-small-length", 1000}};
+  for (const auto& c : cases) {
+    const auto report = folder.write(std::string(c.name) + ".xml.gz", expandingReport(3072, c.storedSize));
+    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report.string()});
+    EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << c.name;
+    EXPECT_LT(run.peakResidentKiB, 256 * 1024) << c.name;
+  }
+}
+
+// A small report can unpack to more memory than the service has, even within the parser's
+// limit. It gets no preview, and the service that asked for one carries on: nothing escapes
+// the generator's entry point.
 TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
 #endif
   qv::testing::TemporaryDirectory folder;
-  const auto report = folder.write("expanding.xml.gz", expandingGzip(std::size_t{2} << 30));
+  // The trailer claims the largest length the pipeline admits, so the unpacking starts.
+  const auto report = folder.write("expanding.xml.gz", expandingReport(2048, INT_MAX));
   // The host inherits an address-space limit well below what the report unpacks to.
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);

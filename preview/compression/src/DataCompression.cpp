@@ -45,19 +45,30 @@ std::optional<Bytes> zip(ByteView data) { return performZip(data, nullptr); }
 
 namespace {
 
-// Expands a raw deflate stream; consumed (when asked) receives how many input bytes the stream
-// itself took. expectedSize only sizes the first allocation.
-std::optional<Bytes> unpackRawDeflate(ByteView data, QVCRC32* checksum,
-                                      std::size_t expectedSize, std::size_t* consumed) {
+// Appends without letting the buffer's capacity pass limit: the vector's own doubling could
+// otherwise reserve nearly twice the ceiling while the output is still within it.
+void appendWithin(Bytes& result, const std::uint8_t* bytes, std::int64_t size, std::size_t limit) {
+  const std::size_t needed = result.size() + static_cast<std::size_t>(size);
+  if (needed > result.capacity()) {
+    result.reserve(std::max(needed, std::min(2 * result.capacity(), limit)));
+  }
+  append(result, bytes, size);
+}
+
+// Expands a raw deflate stream of at most maximumSize bytes; consumed (when asked) receives how
+// many input bytes the stream itself took. expectedSize only sizes the first allocation.
+std::optional<Bytes> unpackRawDeflate(ByteView data, QVCRC32* checksum, std::size_t expectedSize,
+                                      std::size_t maximumSize, std::size_t* consumed) {
   Bytes result;
-  result.reserve(expectedSize);
+  result.reserve(std::min(expectedSize, maximumSize));
   if (data.empty()) return result;  // nothing to expand, which is not a broken stream
 
   QVZipData stream;
+  stream.setMaximumOutputSize(maximumSize);
   const QVZipData::CompletionBlock collect = [&](const std::uint8_t* bytes, std::int64_t size) {
     if (size <= 0) return;
     if (checksum != nullptr) checksum->addBytes(bytes, static_cast<std::uint64_t>(size));
-    append(result, bytes, size);
+    appendWithin(result, bytes, size, maximumSize);
   };
   const bool unpacked =
       walkChunks(data, [&](ByteView chunk) { return stream.inflate(chunk, false, collect); });
@@ -71,11 +82,13 @@ std::optional<Bytes> unpackRawDeflate(ByteView data, QVCRC32* checksum,
 
 }  // namespace
 
-std::optional<Bytes> performUnzip(ByteView data, QVCRC32* checksum) {
-  return unpackRawDeflate(data, checksum, 0, nullptr);
+std::optional<Bytes> performUnzip(ByteView data, QVCRC32* checksum, std::size_t maximumSize) {
+  return unpackRawDeflate(data, checksum, 0, maximumSize, nullptr);
 }
 
-std::optional<Bytes> unzip(ByteView data) { return performUnzip(data, nullptr); }
+std::optional<Bytes> unzip(ByteView data, std::size_t maximumSize) {
+  return performUnzip(data, nullptr, maximumSize);
+}
 
 std::optional<Bytes> gzip(ByteView data) {
   QVCRC32 checksum;
@@ -90,14 +103,18 @@ std::optional<Bytes> gzip(ByteView data) {
   return file;
 }
 
-std::optional<Bytes> ungzip(ByteView data) {
+std::optional<Bytes> ungzip(ByteView data, std::size_t maximumSize) {
   const std::optional<gzipformat::Member> member = gzipformat::parseMember(data);
   // A member needs a deflate stream, if only an empty final block; none at all is a cut file.
   if (!member || member->body.empty()) return std::nullopt;
+  // The trailer admits only a few lengths; when none of them fits the ceiling there is no
+  // point in expanding anything.
+  const std::optional<std::size_t> largest = gzipformat::largestAdmittedSize(*member, maximumSize);
+  if (!largest) return std::nullopt;
   QVCRC32 checksum;
   std::size_t consumed = 0;
   std::optional<Bytes> contents = unpackRawDeflate(
-      member->body, &checksum, gzipformat::plausibleSize(*member), &consumed);
+      member->body, &checksum, gzipformat::plausibleSize(*member), *largest, &consumed);
   if (!contents) return std::nullopt;
   // The deflate stream must end exactly where the trailer begins: anything between them is a
   // second member or damage, and accepting it would silently drop data.

@@ -71,6 +71,13 @@ std::size_t plausibleSize(const Member& member) {
   return member.storedSize <= ceiling ? member.storedSize : ceiling;
 }
 
+std::optional<std::size_t> largestAdmittedSize(const Member& member, std::size_t maximumSize) {
+  if (maximumSize < member.storedSize) return std::nullopt;
+  constexpr std::size_t kLengthModulus = std::size_t{1} << 32;
+  const std::size_t wraps = (maximumSize - member.storedSize) / kLengthModulus;
+  return member.storedSize + wraps * kLengthModulus;
+}
+
 void appendLittleEndian32(Bytes& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }

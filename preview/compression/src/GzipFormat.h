@@ -27,6 +27,11 @@ std::optional<Member> parseMember(ByteView file);
 // possibly expand the body that far (a forged trailer must not make us reserve gigabytes).
 std::size_t plausibleSize(const Member& member);
 
+// The largest contents length within maximumSize that the trailer admits (the stored length
+// plus a multiple of 2^32, as the length is stored modulo 2^32); none when even the stored
+// length passes maximumSize.
+std::optional<std::size_t> largestAdmittedSize(const Member& member, std::size_t maximumSize);
+
 void appendLittleEndian32(Bytes& out, std::uint32_t value);
 
 }  // namespace qv::preview::gzipformat

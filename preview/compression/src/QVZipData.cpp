@@ -88,6 +88,8 @@ bool QVZipData::inflateData(const CompletionBlock& block) {
     zstream->next_out = buffer.get();
     zstream->avail_out = static_cast<uInt>(kWindowSize);
     const int status = ::inflate(zstream.get(), Z_NO_FLUSH);
+    // Past the ceiling the stream stops at once: a small input can expand without end.
+    if (zstream->total_out > myMaximumOutputSize) return false;
     switch (status) {
       case Z_OK:
         deliver(block);

@@ -1,3 +1,10 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -166,6 +173,63 @@ TEST(Gzip, ExtraFieldRunningIntoTheTrailerIsRefused) {
   file[10] = static_cast<std::uint8_t>(length & 0xFF);
   file[11] = static_cast<std::uint8_t>(length >> 8);
   EXPECT_FALSE(ungzip(file));
+}
+
+// The ceiling is the largest size accepted: one byte less refuses contents of several windows.
+TEST(Gzip, ACeilingRefusesContentsLargerThanIt) {
+  const Bytes contents = testing::textBytes(5 * (1u << 20) / 2);
+  const Bytes file = *gzip(contents);
+  const Bytes stream = *zip(contents);
+  EXPECT_EQ(ungzip(file, contents.size()), contents);
+  EXPECT_FALSE(ungzip(file, contents.size() - 1));
+  EXPECT_EQ(unzip(stream, contents.size()), contents);
+  EXPECT_FALSE(unzip(stream, contents.size() - 1));
+  QVCRC32 checksum;
+  EXPECT_FALSE(performUnzip(stream, &checksum, contents.size() - 1));
+  EXPECT_LT(checksum.byteCount(), contents.size());  // nothing past the ceiling was handed on
+}
+
+// Virtual memory this process maps now, from /proc/self/statm (first field, in pages).
+rlim_t mappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Exits 0 when ungzip refuses file, in a process whose address space ends 512 MiB above what
+// it maps now.
+[[noreturn]] void refuseUnderAddressLimit(const Bytes& file, std::size_t ceiling) {
+  const rlim_t limit = mappedBytes() + (rlim_t{512} << 20);
+  const rlimit bounded{limit, limit};
+  if (setrlimit(RLIMIT_AS, &bounded) != 0) std::_Exit(3);
+  std::_Exit(ungzip(file, ceiling) ? 2 : 0);
+}
+
+// A small file that expands to far more than it is allowed to, whatever its trailer claims,
+// is refused without the expansion or a reservation for it ever passing the ceiling: under
+// the address limit, expanding or reserving 1 GiB would end the child.
+TEST(Gzip, ExpansionBombsStopAtTheCeilingWithoutReservingPastIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
+#endif
+  constexpr std::size_t kCeiling = std::size_t{64} << 20;
+  const Bytes oneGiB = testing::zerosDeflateStream(1024);
+  const struct {
+    const char* label;
+    Bytes file;
+    std::size_t ceiling;
+  } cases[] = {
+      {"honest length beyond the ceiling", testing::gzipMemberClaiming(oneGiB, 1u << 30), kCeiling},
+      {"honest length beyond the parser's limit",
+       testing::gzipMemberClaiming(testing::zerosDeflateStream(3072), 3u << 30), INT_MAX},
+      {"forged small length", testing::gzipMemberClaiming(oneGiB, 1000), kCeiling},
+      {"forged length at the ceiling", testing::gzipMemberClaiming(oneGiB, kCeiling), kCeiling},
+  };
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (const auto& [label, file, ceiling] : cases) {
+    EXPECT_EXIT(refuseUnderAddressLimit(file, ceiling), ::testing::ExitedWithCode(0), "") << label;
+  }
 }
 
 }  // namespace

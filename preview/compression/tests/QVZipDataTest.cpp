@@ -91,5 +91,24 @@ TEST(QVZipData, DataErrorFailsTheStep) {
   EXPECT_FALSE(inflater.inflateReachedStreamEnd());
 }
 
+TEST(QVZipData, InflateStopsOnceTheOutputPassesItsCeiling) {
+  const Bytes stream = testing::zerosDeflateStream(64);
+  const std::uint64_t ceiling = (std::uint64_t{3} << 20) + 5;
+  Collector unpacked;
+  QVZipData inflater;
+  inflater.setMaximumOutputSize(ceiling);
+  EXPECT_FALSE(inflater.inflate(stream, false, unpacked.block()));
+  EXPECT_LE(unpacked.bytes.size(), ceiling);
+  // The library stopped too, rather than expanding the rest unseen.
+  EXPECT_LE(static_cast<std::uint64_t>(inflater.bytesWritten()), ceiling + QVZipData::kWindowSize);
+
+  Collector exact;
+  QVZipData fits;
+  fits.setMaximumOutputSize(std::uint64_t{64} << 20);
+  EXPECT_TRUE(fits.inflate(stream, false, exact.block()));
+  EXPECT_TRUE(fits.inflateComplete(exact.block()));
+  EXPECT_EQ(exact.bytes.size(), std::size_t{64} << 20);
+}
+
 }  // namespace
 }  // namespace qv::preview

@@ -13,9 +13,11 @@ namespace {
 XMLDocumentPtr readReport(const std::filesystem::path& report) {
   std::optional<Bytes> unpacked;
   {
-    // The compressed bytes go as soon as they are unpacked: reports can be large.
+    // The compressed bytes go as soon as they are unpacked: reports can be large. Unpacking
+    // stops where the parser would refuse the document anyway, so a small report that expands
+    // without end costs neither the time nor the memory of expanding it.
     const std::optional<Bytes> fileBytes = readWholeFile(report);
-    if (fileBytes) unpacked = ungzip(*fileBytes);
+    if (fileBytes) unpacked = ungzip(*fileBytes, XMLDocument::kMaximumDataSize);
   }
   if (!unpacked) return nullptr;
   return XMLDocument::initWithData(std::move(*unpacked));

@@ -30,7 +30,7 @@ void fail(XMLError* error, const char* reason) {
 
 // xmlReadMemory takes an int length: anything longer must be refused, never cut short.
 xmlDocPtr readMemory(ByteView data) {
-  if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  if (data.empty() || data.size() > XMLDocument::kMaximumDataSize) return nullptr;
   return xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()), "",
                        nullptr, kParseOptions);
 }

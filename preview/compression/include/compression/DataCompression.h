@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 
 #include "compression/ByteBuffer.h"
@@ -9,6 +11,9 @@ namespace qv::preview {
 
 // Whole-buffer packing and unpacking over QVZipData. Each returns a new buffer, or none on
 // failure. A checksum, when given, receives every uncompressed byte in order.
+
+// No ceiling on how far unpacking may expand its input.
+inline constexpr std::size_t kUnlimitedSize = std::numeric_limits<std::size_t>::max();
 
 // The raw deflate stream (RFC 1951) of data.
 std::optional<Bytes> zip(ByteView data);
@@ -20,11 +25,14 @@ std::optional<Bytes> gzip(ByteView data);
 
 // What a raw deflate stream expands to. Empty input gives an empty buffer; corrupt or
 // truncated deflate data gives none. Bytes after the end of the stream are ignored.
-std::optional<Bytes> unzip(ByteView data);
-std::optional<Bytes> performUnzip(ByteView data, QVCRC32* checksum);
+// Expansion stops with none as soon as the output would pass maximumSize.
+std::optional<Bytes> unzip(ByteView data, std::size_t maximumSize = kUnlimitedSize);
+std::optional<Bytes> performUnzip(ByteView data, QVCRC32* checksum,
+                                  std::size_t maximumSize = kUnlimitedSize);
 
 // The contents of a single gzip member, checked against its header and trailer; none for
-// anything that is not a well-formed, intact gzip member.
-std::optional<Bytes> ungzip(ByteView data);
+// anything that is not a well-formed, intact gzip member, and none (without expanding further
+// or reserving more) once the contents would pass maximumSize.
+std::optional<Bytes> ungzip(ByteView data, std::size_t maximumSize = kUnlimitedSize);
 
 }  // namespace qv::preview

@@ -45,6 +45,9 @@ class QVZipData {
   bool inflateComplete(const CompletionBlock& block);
   // True once the library has seen the end of the deflate stream.
   bool inflateReachedStreamEnd() const { return myInflateStreamEnded; }
+  // A ceiling on the total expanded size: the library call that takes the output past it
+  // fails the step, and its bytes are not handed over. Unlimited unless set.
+  void setMaximumOutputSize(std::uint64_t maximum) { myMaximumOutputSize = maximum; }
 
   // Initialise the stream once (false on failure); the operations above call these lazily.
   // A stream initialised for one direction refuses the other.
@@ -68,6 +71,7 @@ class QVZipData {
   Direction myDirection = Direction::none;
   bool myEnded = false;
   bool myInflateStreamEnded = false;
+  std::uint64_t myMaximumOutputSize = UINT64_MAX;
 };
 
 }  // namespace qv::preview

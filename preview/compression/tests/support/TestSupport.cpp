@@ -83,18 +83,28 @@ Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 namespace qv::preview::testing {
 
-Bytes zlibRawDeflate(ByteView data, int level, int memoryLevel) {
+namespace {
+
+// One deflate call over all of data, ended with the given flush mode.
+Bytes rawDeflateOnce(ByteView data, int level, int memoryLevel, int flush) {
   z_stream stream{};
   deflateInit2(&stream, level, Z_DEFLATED, -15, memoryLevel, Z_DEFAULT_STRATEGY);
-  Bytes out(deflateBound(&stream, data.size()));
+  // The bound covers a finished stream; a flush adds at most an empty stored block.
+  Bytes out(deflateBound(&stream, data.size()) + 16);
   stream.next_in = const_cast<Bytef*>(data.data());
   stream.avail_in = static_cast<uInt>(data.size());
   stream.next_out = out.data();
   stream.avail_out = static_cast<uInt>(out.size());
-  ::deflate(&stream, Z_FINISH);
+  ::deflate(&stream, flush);
   out.resize(stream.total_out);
   deflateEnd(&stream);
   return out;
+}
+
+}  // namespace
+
+Bytes zlibRawDeflate(ByteView data, int level, int memoryLevel) {
+  return rawDeflateOnce(data, level, memoryLevel, Z_FINISH);
 }
 
 std::optional<Bytes> zlibRawInflate(ByteView data) {
@@ -114,6 +124,26 @@ std::optional<Bytes> zlibRawInflate(ByteView data) {
   inflateEnd(&stream);
   if (status != Z_STREAM_END) return std::nullopt;
   return out;
+}
+
+Bytes zerosDeflateStream(std::size_t mebibytes) {
+  const Bytes segment = rawDeflateOnce(Bytes(std::size_t{1} << 20, 0), Z_BEST_COMPRESSION, 9, Z_FULL_FLUSH);
+  Bytes body;
+  body.reserve(segment.size() * mebibytes + 2);
+  for (std::size_t n = 0; n < mebibytes; ++n) body.insert(body.end(), segment.begin(), segment.end());
+  body.push_back(0x03);  // final, empty fixed-Huffman block
+  body.push_back(0x00);
+  return body;
+}
+
+Bytes gzipMemberClaiming(ByteView body, std::uint32_t storedSize) {
+  static constexpr std::uint8_t kHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03};
+  Bytes file(std::begin(kHeader), std::end(kHeader));
+  file.reserve(sizeof kHeader + body.size() + 8);
+  file.insert(file.end(), body.begin(), body.end());
+  file.insert(file.end(), 4, 0);
+  for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(storedSize >> shift));
+  return file;
 }
 
 }  // namespace qv::preview::testing

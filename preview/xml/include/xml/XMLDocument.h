@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,9 @@ using SharedBytes = std::shared_ptr<const Bytes>;
 class XMLDocument : public XMLNode {
  public:
   ~XMLDocument() override;
+
+  // The longest input the parser takes (its lengths are ints); longer input is refused.
+  static constexpr std::size_t kMaximumDataSize = INT_MAX;
 
   // A new document owned by the caller (free it with xmlFreeDoc), or null with error filled in
   // when the bytes do not parse cleanly: "Failed to parse XML document" (also for input longer
