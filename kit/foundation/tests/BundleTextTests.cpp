@@ -2,7 +2,9 @@
 // German catalog that translates some of the kit's texts.
 #include <QVKit/QVError.h>
 
-#include "TestSupport.h"
+#include "testsupport/Files.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +22,13 @@ class StagedMainBundle : public testing::Environment {
 public:
     void SetUp() override
     {
-        const std::string contents = myDirectory.file("Staged.app/Contents");
+        const std::string contents = myDirectory / "Staged.app/Contents";
         const std::string messages = contents + "/Resources/locale/de/LC_MESSAGES";
         std::filesystem::create_directories(messages);
-        test::writeFile(contents + "/Info.plist", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+        testsupport::writeFile(contents + "/Info.plist", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>CFBundleIdentifier</key><string>)") + stagedIdentifier +
                                                       "</string></dict></plist>\n");
-        test::writeFile(myDirectory.file("Localizable.po"), R"(msgid ""
+        testsupport::writeFile(myDirectory / "Localizable.po", R"(msgid ""
 msgstr "Content-Type: text/plain; charset=UTF-8\n"
 
 msgid "Failed to %@. %@"
@@ -35,15 +37,17 @@ msgstr "%@ ist fehlgeschlagen. %@"
 msgid "Unknown"
 msgstr "Unbekannt"
 )");
-        ASSERT_TRUE(test::run(std::string("'" QVKIT_TEST_MSGFMT "' -o '") + messages + "/Localizable.mo' '" +
-                              myDirectory.file("Localizable.po") + "'"));
-        ::setenv("QV_MAIN_BUNDLE", myDirectory.file("Staged.app").c_str(), 1);
+        ASSERT_EQ(testsupport::runProgram({QVKIT_TEST_MSGFMT, "-o", messages + "/Localizable.mo",
+                                           myDirectory / "Localizable.po"})
+                      .exitStatus,
+                  0);
+        ::setenv("QV_MAIN_BUNDLE", (myDirectory / "Staged.app").c_str(), 1);
         ::setenv("LC_ALL", "de_DE.UTF-8", 1);
         ::setenv("LANGUAGE", "de", 1);
     }
 
 private:
-    test::TemporaryDirectory myDirectory;
+    testsupport::TempDirectory myDirectory;
 };
 
 const auto* const stagedBundle = testing::AddGlobalTestEnvironment(new StagedMainBundle);

@@ -1,6 +1,7 @@
 #include <QVKit/QVData.h>
 
-#include "TestSupport.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <unistd.h>
 
 using namespace qvkit;
-using qvkit::test::TemporaryDirectory;
+using testsupport::TempDirectory;
 
 namespace {
 
@@ -66,18 +67,18 @@ TEST(Data, FailuresAndEndOfFile)
 
 TEST(Data, PipesAFileAcrossInChunks)
 {
-    TemporaryDirectory directory;
+    TempDirectory directory;
     const auto bytes = patternBytes(3 * fileDescriptorChunkSize + 123);
-    qvkit::test::writeFile(directory.file("in"), std::string(bytes.begin(), bytes.end()));
-    const int input = ::open(directory.file("in").c_str(), O_RDONLY);
-    const int output = ::open(directory.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
+    testsupport::writeFile(directory / "in", std::string(bytes.begin(), bytes.end()));
+    const int input = ::open((directory / "in").c_str(), O_RDONLY);
+    const int output = ::open((directory / "out").c_str(), O_WRONLY | O_CREAT, 0600);
     EXPECT_EQ(pipeFromFileDescriptor(input, output), bytes.size());
     ::close(input);
     ::close(output);
-    EXPECT_EQ(qvkit::test::readFile(directory.file("out")), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(testsupport::readFile(directory / "out"), std::string(bytes.begin(), bytes.end()));
 
     // A failing output does not stop the count of what was read.
-    const int again = ::open(directory.file("in").c_str(), O_RDONLY);
+    const int again = ::open((directory / "in").c_str(), O_RDONLY);
     EXPECT_EQ(pipeFromFileDescriptor(again, -1), bytes.size());
     ::close(again);
 }

@@ -1,6 +1,6 @@
 #include <QVKit/QVDateFormatter.h>
 
-#include "TestSupport.h"
+#include "testsupport/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ TEST(QVDateFormatter, DisplayFormatSpeaksThePreferredLanguageWithRelativeDays)
 {
     // LANGUAGE counts only while a locale is set, as with gettext.
     const auto formatter = [] {
-        test::ScopedEnvironmentVariable locale("LC_ALL", "en_GB.UTF-8");
-        test::ScopedEnvironmentVariable languages("LANGUAGE", "en_GB:de");
+        testsupport::ScopedEnvironment locale("LC_ALL", "en_GB.UTF-8");
+        testsupport::ScopedEnvironment languages("LANGUAGE", "en_GB:de");
         return QVDisplayDateFormatter::init();
     }();
     EXPECT_EQ(formatter->formatter()->locale(), "en_GB");

@@ -1,6 +1,7 @@
 #include <QVKit/QVLog.h>
 
-#include "TestSupport.h"
+#include "StandardErrorCapture.h"
+#include "testsupport/RunProgram.h"
 
 #include <foundation/Value.h>
 
@@ -14,12 +15,11 @@ namespace {
 
 std::string probeOutput(const std::string& environment, const char* mode)
 {
-    qvkit::test::TemporaryDirectory directory;
-    const std::string output = directory.file("out");
-    const std::string command = "env -u QV_LOG_LEVEL " + environment + " '" QVKIT_TEST_LOG_PROBE "' " + mode + " > '" +
-                                output + "' 2>/dev/null";
-    EXPECT_TRUE(qvkit::test::run(command)) << command;
-    return qvkit::test::readFile(output);
+    // No entry leaves the level unset: a bare name takes the variable away.
+    const auto probe =
+        testsupport::runProgram({QVKIT_TEST_LOG_PROBE, mode}, {environment.empty() ? "QV_LOG_LEVEL" : environment});
+    EXPECT_EQ(probe.exitStatus, 0) << environment << " " << mode;
+    return probe.standardOutput;
 }
 
 } // namespace

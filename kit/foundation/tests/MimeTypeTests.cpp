@@ -1,7 +1,8 @@
 #include <QVKit/QVString.h>
 
 #include "MimeTypeCache.h"
-#include "TestSupport.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -93,10 +94,10 @@ TEST(MimeTypes, RacingFirstCallsAskTheTypeDatabaseOncePerExtension)
 
 TEST(MimeTypes, WithoutATypeDatabaseOnlyTheFallbacksAnswer)
 {
-    qvkit::test::TemporaryDirectory directory;
-    const std::string output = directory.file("types");
+    testsupport::TempDirectory directory;
     // No shared-mime-info data anywhere: the database knows no extension.
-    ASSERT_TRUE(qvkit::test::run("XDG_DATA_DIRS='" + directory.path() + "' XDG_DATA_HOME='" + directory.path() +
-                                 "' '" QVKIT_TEST_MIME_PROBE "' style.css image.png README > '" + output + "'"));
-    EXPECT_EQ(qvkit::test::readFile(output), "text/css\napplication/octet-stream\napplication/octet-stream\n");
+    const auto probe = testsupport::runProgram({QVKIT_TEST_MIME_PROBE, "style.css", "image.png", "README"},
+                                               {"XDG_DATA_DIRS=" + directory.path(), "XDG_DATA_HOME=" + directory.path()});
+    ASSERT_EQ(probe.exitStatus, 0) << probe.standardError;
+    EXPECT_EQ(probe.standardOutput, "text/css\napplication/octet-stream\napplication/octet-stream\n");
 }

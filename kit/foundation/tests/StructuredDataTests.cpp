@@ -1,6 +1,8 @@
 #include <QVKit/QVStructuredData.h>
 
-#include "TestSupport.h"
+#include "testsupport/Files.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +10,9 @@
 
 using namespace qvkit;
 using foundation::Value;
-using qvkit::test::bytesOf;
-using qvkit::test::TemporaryDirectory;
-using qvkit::test::writeFile;
+using testsupport::bytesOf;
+using testsupport::TempDirectory;
+using testsupport::writeFile;
 
 namespace {
 
@@ -55,17 +57,19 @@ Value expectedList()
 
 TEST(PropertyLists, XMLAndBinaryFromAnotherToolReadTheSame)
 {
-    TemporaryDirectory directory;
-    writeFile(directory.file("list.plist"), xmlList);
-    const auto fromXML = readPropertyList(directory.file("list.plist"), Kind::Dictionary);
+    TempDirectory directory;
+    writeFile(directory / "list.plist", xmlList);
+    const auto fromXML = readPropertyList(directory / "list.plist", Kind::Dictionary);
     ASSERT_TRUE(fromXML);
     EXPECT_EQ(*fromXML, expectedList());
 
 #ifdef QVKIT_TEST_PLISTUTIL
-    ASSERT_TRUE(qvkit::test::run(std::string(QVKIT_TEST_PLISTUTIL) + " -i '" + directory.file("list.plist") +
-                                 "' -o '" + directory.file("list.bplist") + "' -f bin"));
-    ASSERT_EQ(qvkit::test::readFile(directory.file("list.bplist")).rfind("bplist00", 0), 0u);
-    EXPECT_EQ(readPropertyList(directory.file("list.bplist")), expectedList());
+    ASSERT_EQ(testsupport::runProgram({QVKIT_TEST_PLISTUTIL, "-i", directory / "list.plist", "-o",
+                                       directory / "list.bplist", "-f", "bin"})
+                  .exitStatus,
+              0);
+    ASSERT_EQ(testsupport::readFile(directory / "list.bplist").rfind("bplist00", 0), 0u);
+    EXPECT_EQ(readPropertyList(directory / "list.bplist"), expectedList());
 #else
     GTEST_SKIP() << "plistutil (libplist-utils) not found at configure time";
 #endif
@@ -84,26 +88,26 @@ TEST(PropertyLists, OldTextForm)
 
 TEST(PropertyLists, PathsMayBeQuotedAndGoThroughSymbolicLinks)
 {
-    TemporaryDirectory directory;
-    writeFile(directory.file("list.plist"), xmlList);
-    ASSERT_EQ(::symlink(directory.file("list.plist").c_str(), directory.file("link.plist").c_str()), 0);
-    EXPECT_EQ(readPropertyList("\"" + directory.file("link.plist") + "\""), expectedList());
-    EXPECT_EQ(readPropertyList("'" + directory.file("list.plist") + "'"), expectedList());
+    TempDirectory directory;
+    writeFile(directory / "list.plist", xmlList);
+    ASSERT_EQ(::symlink((directory / "list.plist").c_str(), (directory / "link.plist").c_str()), 0);
+    EXPECT_EQ(readPropertyList("\"" + (directory / "link.plist") + "\""), expectedList());
+    EXPECT_EQ(readPropertyList("'" + (directory / "list.plist") + "'"), expectedList());
 }
 
 TEST(PropertyLists, FailuresAndKindChecksGiveNone)
 {
-    TemporaryDirectory directory;
-    writeFile(directory.file("empty.plist"), "");
-    writeFile(directory.file("bad.plist"), "<?xml version=\"1.0\"?><plist><dict><key>x</key>");
-    writeFile(directory.file("array.plist"), "(1, 2)");
-    EXPECT_EQ(readPropertyList(directory.file("missing.plist")), std::nullopt);
-    EXPECT_EQ(readPropertyList(directory.file("empty.plist")), std::nullopt);
-    EXPECT_EQ(readPropertyList(directory.file("bad.plist")), std::nullopt);
-    EXPECT_EQ(readPropertyList(directory.file("array.plist"), Kind::Dictionary), std::nullopt);
-    EXPECT_TRUE(readPropertyList(directory.file("array.plist"), Kind::Array));
-    EXPECT_EQ(readPropertyList(directory.file("array.plist"), Kind::MutableArray), std::nullopt);
-    EXPECT_EQ(readPropertyList(directory.file("array.plist"), Kind::Set), std::nullopt);
+    TempDirectory directory;
+    writeFile(directory / "empty.plist", "");
+    writeFile(directory / "bad.plist", "<?xml version=\"1.0\"?><plist><dict><key>x</key>");
+    writeFile(directory / "array.plist", "(1, 2)");
+    EXPECT_EQ(readPropertyList(directory / "missing.plist"), std::nullopt);
+    EXPECT_EQ(readPropertyList(directory / "empty.plist"), std::nullopt);
+    EXPECT_EQ(readPropertyList(directory / "bad.plist"), std::nullopt);
+    EXPECT_EQ(readPropertyList(directory / "array.plist", Kind::Dictionary), std::nullopt);
+    EXPECT_TRUE(readPropertyList(directory / "array.plist", Kind::Array));
+    EXPECT_EQ(readPropertyList(directory / "array.plist", Kind::MutableArray), std::nullopt);
+    EXPECT_EQ(readPropertyList(directory / "array.plist", Kind::Set), std::nullopt);
     EXPECT_EQ(readPropertyListData({}), std::nullopt);
 }
 
