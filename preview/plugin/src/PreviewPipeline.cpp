@@ -2,8 +2,8 @@
 
 #include "ApplicationAppearance.h"
 #include "PlugInBundle.h"
-#include "ReportFile.h"
 #include "compression/DataCompression.h"
+#include "compression/FileBytes.h"
 #include "platform/preview/Application.h"
 #include "xslt/XSLTStylesheet.h"
 
@@ -16,7 +16,7 @@ XMLDocumentPtr readReport(const std::filesystem::path& report) {
     // The compressed bytes go as soon as they are unpacked: reports can be large. Unpacking
     // stops where the parser would refuse the document anyway, so a small report that expands
     // without end costs neither the time nor the memory of expanding it.
-    const std::optional<Bytes> fileBytes = readWholeFile(report);
+    const std::optional<Bytes> fileBytes = readFileBytes(report);
     if (fileBytes) unpacked = ungzip(*fileBytes, XMLDocument::kMaximumDataSize);
   }
   if (!unpacked) return nullptr;

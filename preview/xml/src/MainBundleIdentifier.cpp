@@ -8,7 +8,7 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
-#include "FileBytes.h"
+#include "compression/FileBytes.h"
 
 namespace qv::preview {
 
@@ -34,7 +34,7 @@ std::optional<fs::path> mainBundlePath(const fs::path& executable) {
 }  // namespace
 
 std::optional<std::string> bundleIdentifierAt(const fs::path& bundle) {
-  const std::optional<Bytes> bytes = readFileBytes((bundle / "Contents" / "Info.plist").string());
+  const std::optional<Bytes> bytes = readFileBytes(bundle / "Contents" / "Info.plist");
   if (!bytes || bytes->size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
   xmlDocPtr document = xmlReadMemory(reinterpret_cast<const char*>(bytes->data()),
                                      static_cast<int>(bytes->size()), "", nullptr,

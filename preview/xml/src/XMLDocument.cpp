@@ -8,9 +8,9 @@
 #include <libxml/parser.h>
 
 #include "DocumentOwners.h"
-#include "FileBytes.h"
 #include "MainBundleIdentifier.h"
 #include "UTF8.h"
+#include "compression/FileBytes.h"
 #include "xml/EntityLoader.h"
 
 namespace qv::preview {
