@@ -1,12 +1,14 @@
 // Writes a large diagnostics report in the report vocabulary, for timing the preview pipeline:
 //   preview_report_generator [--megabytes N] OUTPUT.xml
+// Anything else (an unknown option, a second output, a bad size) is a usage error, status 2.
 // The shape follows the sample reports (metadata, hardware, software, storage by folder,
 // problems); sizes come from repeating the lists, with varied values so the file compresses
 // like a real report rather than like one repeated line.
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "ReportNamespaces.h"
@@ -104,28 +106,57 @@ void writeProblems(Output& out, std::uint64_t untilSize) {
   out.line("  </gd:problems>");
 }
 
+struct Options {
+  std::uint64_t megabytes = 100;
+  const char* path = nullptr;
+};
+
+// A terabyte: far beyond any useful report, and small enough that the byte count cannot wrap.
+constexpr std::uint64_t kMaximumMegabytes = 1000 * 1000;
+
+// A report size from 1 to kMaximumMegabytes in plain decimal digits, or none.
+std::optional<std::uint64_t> megabytesFrom(const char* text) {
+  std::uint64_t value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || stop != end || value == 0 || value > kMaximumMegabytes) return std::nullopt;
+  return value;
+}
+
+// None for anything but [--megabytes N] OUTPUT: an unknown option must never be taken for
+// the output file (--help would otherwise receive a 100 MB report).
+std::optional<Options> parseArguments(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--megabytes") == 0) {
+      const std::optional<std::uint64_t> megabytes = i + 1 < argc ? megabytesFrom(argv[++i]) : std::nullopt;
+      if (!megabytes) return std::nullopt;
+      options.megabytes = *megabytes;
+    } else if (argument[0] == '-' || options.path != nullptr) {
+      return std::nullopt;
+    } else {
+      options.path = argument;
+    }
+  }
+  if (options.path == nullptr) return std::nullopt;
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::uint64_t megabytes = 100;
-  const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--megabytes") == 0 && i + 1 < argc) {
-      megabytes = std::strtoull(argv[++i], nullptr, 10);
-    } else {
-      path = argv[i];
-    }
-  }
-  if (path == nullptr || megabytes == 0) {
+  const std::optional<Options> options = parseArguments(argc, argv);
+  if (!options) {
     std::fprintf(stderr, "usage: %s [--megabytes N] OUTPUT.xml\n", argv[0]);
     return 2;
   }
-  std::FILE* file = std::fopen(path, "wb");
+  std::FILE* file = std::fopen(options->path, "wb");
   if (file == nullptr) {
-    std::perror(path);
+    std::perror(options->path);
     return 1;
   }
-  const std::uint64_t target = megabytes * 1000 * 1000;
+  const std::uint64_t target = options->megabytes * 1000 * 1000;
   Output out{file, {}};
   writeHeader(out);
   writeSoftware(out, 2000);
