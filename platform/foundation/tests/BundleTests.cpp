@@ -3,15 +3,20 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
-#include "TestSupport.h"
+#include "CatalogCompiler.h"
+#include "testsupport/Files.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TempDirectory.h"
 
 namespace foundation {
 namespace {
 
-using testing::EnvironmentOverride;
-using testing::TemporaryDirectory;
+using testsupport::ScopedEnvironment;
+using testsupport::TempDirectory;
 
 constexpr const char* infoPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
@@ -38,7 +43,7 @@ msgstr ""
 class StagedBundle : public ::testing::Test {
 protected:
     void SetUp() override {
-        myRoot = (directory.path() / "App.app").string();
+        myRoot = directory / "App.app";
         directory.write("App.app/Contents/Info.plist", infoPlist);
         directory.write("App.app/Contents/Resources/QVWebView.js", "// script");
         directory.write("App.app/Contents/Resources/css/MacUIStyles.css", "body {}");
@@ -49,7 +54,7 @@ protected:
                                             myRoot + "/Contents/Resources/locale/de/LC_MESSAGES/Localizable.mo"));
     }
 
-    TemporaryDirectory directory;
+    TempDirectory directory;
     std::string myRoot;
 };
 
@@ -70,18 +75,18 @@ TEST_F(StagedBundle, InformationDictionaryAndResources) {
     EXPECT_EQ(bundle->pathForResource("css/MacUIStyles", "css"), resources + "/css/MacUIStyles.css");
     EXPECT_FALSE(bundle->pathForResource("QVWebView", "css"));
     EXPECT_FALSE(bundle->pathForResource("../../../outside", "txt"));
-    EXPECT_FALSE(bundle->pathForResource(directory.path().string() + "/outside", "txt"));
+    EXPECT_FALSE(bundle->pathForResource(directory.path() + "/outside", "txt"));
     EXPECT_FALSE(bundle->pathForResource("", "js"));
     {
-        EnvironmentOverride language("LANGUAGE", nullptr), all("LC_ALL", "de_DE.UTF-8");
+        ScopedEnvironment language("LANGUAGE", nullptr), all("LC_ALL", "de_DE.UTF-8");
         EXPECT_EQ(bundle->pathForResource("Only", "txt"), resources + "/de.lproj/Only.txt");
     }
-    EnvironmentOverride all("LC_ALL", "C");
+    ScopedEnvironment all("LC_ALL", "C");
     EXPECT_EQ(bundle->pathForResource("Only", "txt"), resources + "/en.lproj/Only.txt");
 }
 
 TEST_F(StagedBundle, LocalizedStringsFallBackToTheKey) {
-    EnvironmentOverride language("LANGUAGE", nullptr), all("LC_ALL", "de_DE.UTF-8");
+    ScopedEnvironment language("LANGUAGE", nullptr), all("LC_ALL", "de_DE.UTF-8");
     const auto bundle = Bundle::bundleWithPath(myRoot);
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->localizedString("Failed to %@. %@"), "Fehler beim %@. %@");
@@ -93,7 +98,7 @@ TEST_F(StagedBundle, LocalizedStringsFallBackToTheKey) {
 }
 
 TEST_F(StagedBundle, RacingFirstUseMakesOneBundleAndOneTable) {
-    EnvironmentOverride language("LANGUAGE", nullptr), all("LC_ALL", "de_DE.UTF-8");
+    ScopedEnvironment language("LANGUAGE", nullptr), all("LC_ALL", "de_DE.UTF-8");
     constexpr int threadCount = 8;
     std::vector<std::shared_ptr<Bundle>> bundles(threadCount);
     std::vector<std::shared_ptr<const StringTable>> tables(threadCount);
@@ -115,8 +120,8 @@ TEST_F(StagedBundle, RacingFirstUseMakesOneBundleAndOneTable) {
 }
 
 TEST(StringTable, PicksTheFirstLanguageWithACatalog) {
-    TemporaryDirectory directory;
-    const std::string resources = (directory.path() / "Resources").string();
+    TempDirectory directory;
+    const std::string resources = directory / "Resources";
     ASSERT_TRUE(testing::compileCatalog(directory, germanCatalog, resources + "/locale/de/LC_MESSAGES/Help.mo"));
     const auto table = StringTable::load(resources, "Help", {"fr_FR", "de_AT", "en"});
     EXPECT_FALSE(table->isEmpty());
@@ -147,7 +152,7 @@ TEST(StringTable, PreferredLanguagesFollowTheLocaleVariables) {
         {nullptr, nullptr, nullptr, {}},
     };
     for (const auto& testCase : cases) {
-        EnvironmentOverride language("LANGUAGE", testCase.language), all("LC_ALL", testCase.all),
+        ScopedEnvironment language("LANGUAGE", testCase.language), all("LC_ALL", testCase.all),
             messages("LC_MESSAGES", nullptr), lang("LANG", testCase.lang);
         EXPECT_EQ(StringTable::preferredLanguages(), testCase.expected)
             << (testCase.language ? testCase.language : "-") << " " << (testCase.lang ? testCase.lang : "-");
@@ -175,23 +180,23 @@ TEST_F(StagedBundle, MainBundleDiscoveryOrder) {
     const std::string probe = myRoot + "/Contents/MacOS/probe";
     std::filesystem::create_directories(std::filesystem::path(probe).parent_path());
     std::filesystem::copy_file(BUNDLE_PROBE_PATH, probe);
-    const std::string report = (directory.path() / "report.txt").string();
+    const std::string report = directory / "report.txt";
     {
-        EnvironmentOverride noOverride("QV_MAIN_BUNDLE", nullptr);
-        ASSERT_EQ(testing::runProgram({probe, report}), 0);
+        ScopedEnvironment noOverride("QV_MAIN_BUNDLE", nullptr);
+        ASSERT_EQ(testsupport::runProgram({probe, report}).exitStatus, 0);
     }
-    EXPECT_EQ(testing::readWholeFile(report), myRoot + "\norg.example.testapp\n");
+    EXPECT_EQ(testsupport::readFile(report), myRoot + "\norg.example.testapp\n");
 
     // Outside any bundle: the program's directory, without an identifier.
     {
-        EnvironmentOverride noOverride("QV_MAIN_BUNDLE", nullptr);
-        ASSERT_EQ(testing::runProgram({BUNDLE_PROBE_PATH, report}), 0);
+        ScopedEnvironment noOverride("QV_MAIN_BUNDLE", nullptr);
+        ASSERT_EQ(testsupport::runProgram({BUNDLE_PROBE_PATH, report}).exitStatus, 0);
     }
-    EXPECT_EQ(testing::readWholeFile(report),
+    EXPECT_EQ(testsupport::readFile(report),
               std::filesystem::path(BUNDLE_PROBE_PATH).parent_path().string() + "\n(none)\n");
 
     // The environment names a bundle; an explicit one wins over that.
-    EnvironmentOverride named("QV_MAIN_BUNDLE", myRoot.c_str());
+    ScopedEnvironment named("QV_MAIN_BUNDLE", myRoot.c_str());
     ASSERT_TRUE(Bundle::mainBundle());
     EXPECT_EQ(Bundle::mainBundle()->bundlePath(), myRoot);
     const auto staged = std::make_shared<Bundle>("/nowhere", Dictionary{{"CFBundleIdentifier", Value("org.x")}});

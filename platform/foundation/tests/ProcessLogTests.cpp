@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 
 namespace foundation {
 namespace {
@@ -35,14 +36,14 @@ public:
         close(myDescriptor);
     }
     std::vector<std::string> lines() const {
-        std::istringstream text(testing::readWholeFile(myPath));
+        std::istringstream text(testsupport::readFile(myPath));
         std::vector<std::string> result;
         for (std::string line; std::getline(text, line);) result.push_back(line);
         return result;
     }
 
 private:
-    testing::TemporaryDirectory directory;
+    testsupport::TempDirectory directory;
     std::string myPath;
     int myDescriptor = -1;
     int myPrevious = 2;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "testsupport/Files.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempDirectory.h"
 
 namespace foundation {
 namespace {
 
-using testing::TemporaryDirectory;
+using testsupport::TempDirectory;
 
 constexpr const char* sampleXML = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -43,11 +45,11 @@ Value expectedSample() {
 }
 
 TEST(PropertyList, ReadsXMLAndBinaryMadeByAnotherTool) {
-    TemporaryDirectory directory;
+    TempDirectory directory;
     const std::string xmlPath = directory.write("sample.plist", sampleXML);
-    const std::string binaryPath = (directory.path() / "sample.bplist").string();
-    ASSERT_EQ(testing::runProgram({PLISTUTIL_PATH, "-i", xmlPath, "-o", binaryPath, "-f", "bin"}), 0);
-    ASSERT_EQ(testing::readWholeFile(binaryPath).substr(0, 8), "bplist00");
+    const std::string binaryPath = directory / "sample.bplist";
+    ASSERT_EQ(testsupport::runProgram({PLISTUTIL_PATH, "-i", xmlPath, "-o", binaryPath, "-f", "bin"}).exitStatus, 0);
+    ASSERT_EQ(testsupport::readFile(binaryPath).substr(0, 8), "bplist00");
 
     PropertyListFormat format{};
     const auto fromXML = readPropertyListFile(xmlPath, &format);
@@ -108,8 +110,8 @@ TEST(PropertyList, RejectsBrokenInputInEveryEncoding) {
                                  std::string_view(deep)}) {
         EXPECT_FALSE(readPropertyListData(bad)) << bad.substr(0, 40);
     }
-    TemporaryDirectory directory;
-    EXPECT_FALSE(readPropertyListFile((directory.path() / "missing.plist").string()));
+    TempDirectory directory;
+    EXPECT_FALSE(readPropertyListFile(directory / "missing.plist"));
     EXPECT_FALSE(readPropertyListFile(directory.write("empty.plist", "")));
 }
 
