@@ -38,6 +38,10 @@ void writeFile(const std::string& path, std::string_view bytes) {
     }
 }
 
+void writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 std::string readFile(const std::string& path) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw std::runtime_error("cannot read " + path);
@@ -51,6 +55,8 @@ std::string readFile(const std::string& path) {
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
 }
+
+std::vector<std::uint8_t> readBytes(const std::string& path) { return bytesOf(readFile(path)); }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
 

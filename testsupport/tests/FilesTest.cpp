@@ -18,6 +18,9 @@ TEST(Files, WriteReplacesAndReadReturnsEveryByte) {
     EXPECT_EQ(testsupport::readFile(path), binary);
     testsupport::writeFile(path, "");
     EXPECT_EQ(testsupport::readFile(path), "");
+    const std::vector<std::uint8_t> bytes = {0, 1, 0xfe, 0xff};
+    testsupport::writeFile(path, bytes);
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
 }
 
 TEST(Files, FailuresAreErrorsNotEmptyText) {

@@ -10,6 +10,8 @@
 
 #include "compression/DataCompression.h"
 #include "support/TestSupport.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempDirectory.h"
 
 namespace qv::preview {
 namespace {
@@ -77,22 +79,23 @@ TEST(Gzip, RoundTripsBeyondOneWindow) {
 
 // Our files must read back with the standard tool, and its files with ours.
 TEST(Gzip, InteroperatesWithTheStandardTool) {
-  testing::TempDirectory dir;
+  testsupport::TempDirectory dir;
   const Bytes data = testing::textBytes(1'500'000);
-  const auto plain = dir.path() / "report.xml";
-  testing::writeFile(plain, data);
+  const auto plain = dir / "report.xml";
+  testsupport::writeFile(plain, data);
 
-  const auto ours = dir.path() / "ours.gz";
-  testing::writeFile(ours, *gzip(data));
-  ASSERT_EQ(testing::runProgram({QV_GZIP_PROGRAM, "-dc", ours.string()}, dir.path() / "out"), 0);
-  EXPECT_EQ(testing::readFile(dir.path() / "out"), data);
+  const auto ours = dir / "ours.gz";
+  testsupport::writeFile(ours, *gzip(data));
+  const testsupport::ProgramResult unpacked = testsupport::runProgram({QV_GZIP_PROGRAM, "-dc", ours});
+  ASSERT_EQ(unpacked.exitStatus, 0);
+  EXPECT_EQ(bytesOf(unpacked.standardOutput), data);
 
   const std::pair<const char*, bool> tools[] = {{"-c", true}, {"-nc", false}, {"-9c", true}};
   for (const auto& [options, storesName] : tools) {
     SCOPED_TRACE(options);
-    const auto file = dir.path() / "theirs.gz";
-    ASSERT_EQ(testing::runProgram({QV_GZIP_PROGRAM, options, plain.string()}, file), 0);
-    const Bytes written = testing::readFile(file);
+    const testsupport::ProgramResult packed = testsupport::runProgram({QV_GZIP_PROGRAM, options, plain});
+    ASSERT_EQ(packed.exitStatus, 0);
+    const Bytes written = bytesOf(packed.standardOutput);
     ASSERT_GT(written.size(), 10u);
     ASSERT_EQ((written[3] & 0x08) != 0, storesName);  // the fixture is what it claims to be
     EXPECT_EQ(ungzip(written), data);

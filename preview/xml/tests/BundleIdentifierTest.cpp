@@ -2,14 +2,15 @@
 
 #include "MainBundleIdentifier.h"
 #include "support/TestSupport.h"
+#include "testsupport/TempDirectory.h"
 
 namespace qv::preview {
 namespace {
 
 std::optional<std::string> identifierOfBundleWith(std::optional<std::string_view> infoPlist) {
-  testing::TempDirectory bundle;
-  std::filesystem::create_directories(bundle.path() / "Contents");
-  if (infoPlist) testing::writeFile(bundle.path() / "Contents" / "Info.plist", testing::bytesOf(*infoPlist));
+  testsupport::TempDirectory bundle;
+  std::filesystem::create_directories(bundle / "Contents");
+  if (infoPlist) testsupport::writeFile(bundle / "Contents/Info.plist", testing::bytesOf(*infoPlist));
   return bundleIdentifierAt(bundle.path());
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "support/TestSupport.h"
+#include "testsupport/TempDirectory.h"
 #include "xml/XMLDocument.h"
 
 namespace qv::preview {
@@ -60,19 +61,19 @@ TEST(XMLParse, InputBeyondTheParsersLengthIsRefused) {
 }
 
 TEST(XMLParse, ContentsOfAFileAcceptWhatRecoveryBuilt) {
-  testing::TempDirectory dir;
-  const auto path = dir.path() / "broken.xml";
+  testsupport::TempDirectory dir;
+  const auto path = dir / "broken.xml";
   const Bytes bytes = bytesOf("<a><b>text</a>");
-  testing::writeFile(path, bytes);
+  testsupport::writeFile(path, bytes);
 
-  const XMLDocumentPtr document = XMLDocument::initWithContentsOfURL(path.string());
+  const XMLDocumentPtr document = XMLDocument::initWithContentsOfURL(path);
   ASSERT_TRUE(document);
   EXPECT_EQ(document->name(), "a");
   ASSERT_TRUE(document->data());
   EXPECT_EQ(*document->data(), bytes);
 
   XMLError error;
-  EXPECT_FALSE(XMLDocument::initWithContentsOfURL((dir.path() / "missing.xml").string(), &error));
+  EXPECT_FALSE(XMLDocument::initWithContentsOfURL(dir / "missing.xml", &error));
   EXPECT_EQ(error.code, ENOENT);
   EXPECT_NE(error.localizedFailureReason.find("missing.xml"), std::string::npos);
 }

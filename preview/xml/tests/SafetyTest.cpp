@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "support/TestSupport.h"
+#include "testsupport/TempDirectory.h"
 #include "xml/EntityLoader.h"
 #include "xml/XMLDocument.h"
 
@@ -23,10 +25,10 @@ constexpr std::string_view kSecret = "LOCAL-SECRET-7d1f";
 class SafetyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    secretFile = dir.path() / "secret.txt";
-    testing::writeFile(secretFile, bytesOf(kSecret));
-    dtdFile = dir.path() / "evil.dtd";
-    testing::writeFile(dtdFile, bytesOf("<!ENTITY fromdtd \"" + std::string(kSecret) +
+    secretFile = dir / "secret.txt";
+    testsupport::writeFile(secretFile, bytesOf(kSecret));
+    dtdFile = dir / "evil.dtd";
+    testsupport::writeFile(dtdFile, bytesOf("<!ENTITY fromdtd \"" + std::string(kSecret) +
                                         "\">\n<!ATTLIST r leak CDATA \"" + std::string(kSecret) + "\">\n"));
   }
 
@@ -58,7 +60,7 @@ class SafetyTest : public ::testing::Test {
     return text;
   }
 
-  testing::TempDirectory dir;
+  testsupport::TempDirectory dir;
   std::filesystem::path secretFile;
   std::filesystem::path dtdFile;
 };
@@ -71,7 +73,7 @@ TEST_F(SafetyTest, ExternalEntitiesAndDTDsAreNeverRead) {
       "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + fileURL(dtdFile) + "\"> %p;]><r>&fromdtd;</r>",
   };
   const std::string hostname = [] {
-    const Bytes bytes = testing::readFile("/etc/hostname");
+    const Bytes bytes = testsupport::readBytes("/etc/hostname");
     return std::string(bytes.begin(), bytes.end());
   }();
 

@@ -3,6 +3,7 @@
 // Whole-file reads and writes and a few facts about files, for tests.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,10 @@ namespace testsupport {
 
 // Writes the bytes into path, replacing what was there; throws std::runtime_error on failure.
 void writeFile(const std::string& path, std::string_view bytes);
+void writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // The whole file; throws std::runtime_error when it cannot be read.
 std::string readFile(const std::string& path);
+std::vector<std::uint8_t> readBytes(const std::string& path);
 // Allocated 512-byte blocks of the file, as lstat tells them.
 long long blocksOf(const std::string& path);
 // The names in a directory (without "." and ".."), in the order the file system lists them.

@@ -1,40 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "compression/ByteBuffer.h"
+#include "testsupport/Files.h"
 
 namespace qv::preview::testing {
-
-// A fresh directory under $TMPDIR (or /tmp), removed with everything in it.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return myPath; }
-
- private:
-  std::filesystem::path myPath;
-};
-
-Bytes readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, ByteView bytes);
-
-// Runs a program (no shell) with standard output sent to outputFile; returns its exit status,
-// or -1 when it could not run.
-int runProgram(const std::vector<std::string>& argv, const std::filesystem::path& outputFile);
 
 // Reproducible test data: random bytes (incompressible) and report-like text (compressible).
 Bytes randomBytes(std::size_t size, std::uint32_t seed);
 Bytes textBytes(std::size_t size);
-Bytes bytesOf(std::string_view text);
+// The shared helpers answer in Bytes already.
+using testsupport::bytesOf;
 
 }  // namespace qv::preview::testing
 
