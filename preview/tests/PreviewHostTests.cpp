@@ -15,18 +15,18 @@ constexpr int kBundleError = 3;
 const std::filesystem::path kSamples = QV_SAMPLES_DIR;
 
 TEST(PreviewHostTest, RendersEverySampleInBothAppearances) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   int samples = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSamples)) {
     if (entry.path().extension() != ".gz") continue;
     ++samples;
     for (const std::string appearance : {"Aqua", "DarkAqua"}) {
-      const auto html = folder.path() / (entry.path().stem().string() + "-" + appearance + ".html");
-      const auto run = runHost(folder, {"-o", html.string(), "--appearance", appearance, QV_PREVIEW_BUNDLE,
+      const auto html = folder / (entry.path().stem().string() + "-" + appearance + ".html");
+      const auto run = runHost(folder, {"-o", html, "--appearance", appearance, QV_PREVIEW_BUNDLE,
                                         entry.path().string()});
       ASSERT_EQ(run.status, kPreviewWritten) << entry.path() << ": " << run.err;
       EXPECT_TRUE(run.out.empty());
-      const auto page = readText(html);
+      const auto page = testsupport::readFile(html);
       EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << html;
       EXPECT_NE(page.find("<body class=\"" + appearance + " quicklook\">"), std::string::npos) << html;
       EXPECT_NE(page.find("<h1>"), std::string::npos) << html;
@@ -37,7 +37,7 @@ TEST(PreviewHostTest, RendersEverySampleInBothAppearances) {
 }
 
 TEST(PreviewHostTest, WritesToStandardOutputWithoutAnOutputFile) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, (kSamples / "laptop.xml.gz").string()});
   ASSERT_EQ(run.status, kPreviewWritten) << run.err;
   EXPECT_NE(run.out.find("<title>Laptop check before travelling</title>"), std::string::npos);
@@ -45,8 +45,8 @@ TEST(PreviewHostTest, WritesToStandardOutputWithoutAnOutputFile) {
 }
 
 TEST(PreviewHostTest, ReportsWithoutAPreviewSayWhyAndFail) {
-  qv::testing::TemporaryDirectory folder;
-  const std::string plain = readText(std::filesystem::path(QV_GENERATED_SAMPLES_DIR) / "workstation.xml");
+  testsupport::TempDirectory folder;
+  const std::string plain = testsupport::readFile(std::filesystem::path(QV_GENERATED_SAMPLES_DIR) / "workstation.xml");
   ASSERT_FALSE(plain.empty());
   const struct {
     const char* name;
@@ -58,23 +58,23 @@ TEST(PreviewHostTest, ReportsWithoutAPreviewSayWhyAndFail) {
       {"notes.txt", "just some text", "is not gzip-compressed"},
   };
   for (const auto& c : cases) {
-    const auto html = folder.path() / (std::string(c.name) + ".html");
-    const auto run = runHost(folder, {"-o", html.string(), QV_PREVIEW_BUNDLE, folder.write(c.name, c.content).string()});
+    const auto html = folder / (std::string(c.name) + ".html");
+    const auto run = runHost(folder, {"-o", html, QV_PREVIEW_BUNDLE, folder.write(c.name, c.content)});
     EXPECT_EQ(run.status, kNoPreview) << c.name;
     EXPECT_NE(run.err.find(std::string("preview-host: no preview: ")), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
     EXPECT_TRUE(run.out.empty());
     EXPECT_FALSE(std::filesystem::exists(html)) << "an output file without a preview";
   }
-  const auto missing = runHost(folder, {QV_PREVIEW_BUNDLE, (folder.path() / "missing.xml.gz").string()});
+  const auto missing = runHost(folder, {QV_PREVIEW_BUNDLE, folder / "missing.xml.gz"});
   EXPECT_EQ(missing.status, kNoPreview);
   EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 }
 
 // A host inside an application bundle with a German string table passes its language on.
 TEST(PreviewHostTest, TheLanguageIsTheHostsLocalisationOfEn) {
-  qv::testing::TemporaryDirectory folder;
-  const auto application = folder.path() / "Host.app" / "Contents";
+  testsupport::TempDirectory folder;
+  const std::filesystem::path application = folder / "Host.app/Contents";
   std::filesystem::create_directories(application / "Linux");
   std::filesystem::create_directories(application / "Resources/locale/de/LC_MESSAGES");
   std::filesystem::copy_file(QV_PREVIEW_HOST, application / "Linux/preview-host");
@@ -92,7 +92,7 @@ TEST(PreviewHostTest, TheLanguageIsTheHostsLocalisationOfEn) {
 }
 
 TEST(PreviewHostTest, BadCommandLinesAndBundlesAreRefused) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const std::string report = (kSamples / "workstation.xml.gz").string();
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {}, {QV_PREVIEW_BUNDLE}, {"--appearance", "Graphite", QV_PREVIEW_BUNDLE, report}, {"-x", QV_PREVIEW_BUNDLE, report}}) {
@@ -100,11 +100,11 @@ TEST(PreviewHostTest, BadCommandLinesAndBundlesAreRefused) {
     EXPECT_EQ(run.status, kUsageError);
     EXPECT_NE(run.err.find("usage: preview-host"), std::string::npos);
   }
-  const auto unwritable = runHost(folder, {"-o", (folder.path() / "missing-folder/out.html").string(), QV_PREVIEW_BUNDLE, report});
+  const auto unwritable = runHost(folder, {"-o", folder / "missing-folder/out.html", QV_PREVIEW_BUNDLE, report});
   EXPECT_EQ(unwritable.status, kNoPreview);
   EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
 
-  const auto noBundle = runHost(folder, {(folder.path() / "None.qlgenerator").string(), report});
+  const auto noBundle = runHost(folder, {folder / "None.qlgenerator", report});
   EXPECT_EQ(noBundle.status, kBundleError);
   EXPECT_NE(noBundle.err.find("cannot read"), std::string::npos) << noBundle.err;
 }

@@ -30,22 +30,22 @@ std::string reportWithTitle(const std::string& doctype, const std::string& title
 }
 
 TEST(ReportSafetyTest, ExternalEntitiesAndDTDsAreNotRead) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const auto secret = folder.write("secret.txt", kSecret);
   const auto dtd = folder.write("evil.dtd", std::string("<!ENTITY leak \"") + kSecret + "\">");
   const struct {
     const char* name;
     std::string report;
   } cases[] = {
-      {"file-entity", reportWithTitle("<!DOCTYPE gd:report [<!ENTITY leak SYSTEM \"file://" + secret.string() + "\">]>", "&leak;")},
+      {"file-entity", reportWithTitle("<!DOCTYPE gd:report [<!ENTITY leak SYSTEM \"file://" + secret + "\">]>", "&leak;")},
       {"hostname-entity", reportWithTitle("<!DOCTYPE gd:report [<!ENTITY leak SYSTEM \"/etc/hostname\">]>", "&leak;")},
-      {"external-dtd", reportWithTitle("<!DOCTYPE gd:report SYSTEM \"" + dtd.string() + "\">", "&leak;")},
-      {"parameter-entity", reportWithTitle("<!DOCTYPE gd:report [<!ENTITY % ext SYSTEM \"" + dtd.string() + "\"> %ext;]>",
+      {"external-dtd", reportWithTitle("<!DOCTYPE gd:report SYSTEM \"" + dtd + "\">", "&leak;")},
+      {"parameter-entity", reportWithTitle("<!DOCTYPE gd:report [<!ENTITY % ext SYSTEM \"" + dtd + "\"> %ext;]>",
                                            "&leak;")},
   };
   for (const auto& c : cases) {
     const auto report = folder.write(std::string(c.name) + ".xml.gz", gzipped(c.report));
-    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report.string()});
+    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
     EXPECT_EQ(run.out.find(kSecret), std::string::npos) << c.name;
     // Either no preview at all, or one whose title holds nothing that was loaded.
     if (run.status == 0) {
@@ -60,26 +60,26 @@ TEST(ReportSafetyTest, ExternalEntitiesAndDTDsAreNotRead) {
 // A report cannot bring a stylesheet of its own (by processing instruction, or by being one
 // that includes other files) nor pull files in through XInclude: it is only ever data for ours.
 TEST(ReportSafetyTest, ReportsBringNoStylesheetsOrInclusionsOfTheirOwn) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const auto secret = folder.write("secret.xml", std::string("<s>") + kSecret + "</s>");
   const std::string takeover = "TAKEOVER-2291";
   const auto evil = folder.write("evil.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-      "<xsl:template match=\"/\">" + takeover + "<xsl:copy-of select=\"document('" + secret.string() + "')\"/>"
+      "<xsl:template match=\"/\">" + takeover + "<xsl:copy-of select=\"document('" + secret + "')\"/>"
       "</xsl:template></xsl:stylesheet>");
   const struct {
     const char* name;
     std::string report;
   } cases[] = {
-      {"stylesheet-pi", reportWithTitle("<?xml-stylesheet type=\"text/xsl\" href=\"" + evil.string() + "\"?>", "Inside only")},
+      {"stylesheet-pi", reportWithTitle("<?xml-stylesheet type=\"text/xsl\" href=\"" + evil + "\"?>", "Inside only")},
       {"xinclude", reportWithTitle("", "Inside only<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"" +
-                                           secret.string() + "\" parse=\"text\"/>")},
+                                           secret + "\" parse=\"text\"/>")},
       {"report-is-a-stylesheet", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                                 "<xsl:include href=\"" + evil.string() + "\"/><xsl:import href=\"" + secret.string() +
+                                 "<xsl:include href=\"" + evil + "\"/><xsl:import href=\"" + secret +
                                  "\"/></xsl:stylesheet>"},
   };
   for (const auto& c : cases) {
     const auto report = folder.write(std::string(c.name) + ".xml.gz", gzipped(c.report));
-    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report.string()});
+    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     EXPECT_EQ(run.out.find(kSecret), std::string::npos) << c.name;
     EXPECT_EQ(run.out.find(takeover), std::string::npos) << c.name;
@@ -90,14 +90,14 @@ TEST(ReportSafetyTest, ReportsBringNoStylesheetsOrInclusionsOfTheirOwn) {
 // A report that expands past what the parser takes is refused where it passes that limit, or
 // at once when its trailer admits no length within it: the host never holds the expansion.
 TEST(ReportSafetyTest, AReportExpandingPastTheParsersLimitIsRefusedWithoutExpandingIt) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const struct {
     const char* name;
     std::uint32_t storedSize;
   } cases[] = {{"honest-length", 3u << 30}, {"forged-small-length", 1000}};
   for (const auto& c : cases) {
     const auto report = folder.write(std::string(c.name) + ".xml.gz", expandingReport(3072, c.storedSize));
-    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report.string()});
+    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
     EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
     EXPECT_TRUE(run.out.empty()) << c.name;
     EXPECT_LT(run.peakResidentKiB, 256 * 1024) << c.name;
@@ -111,7 +111,7 @@ TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
 #endif
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   // The trailer claims the largest length the pipeline admits, so the unpacking starts.
   const auto report = folder.write("expanding.xml.gz", expandingReport(2048, INT_MAX));
   // The host inherits an address-space limit well below what the report unpacks to.
@@ -120,7 +120,7 @@ TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
   rlimit limited = saved;
   limited.rlim_cur = std::min<rlim_t>(saved.rlim_max, rlim_t{1} << 30);
   ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
-  const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report.string()});
+  const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
   setrlimit(RLIMIT_AS, &saved);
 
   EXPECT_EQ(run.status, 1) << "the host did not exit normally: " << run.err;
@@ -131,9 +131,9 @@ TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
 TEST(ReportSafetyTest, ThePlainReportStillPreviews) {
   // The same report without outside references renders, so the cases above fail for the
   // references alone.
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const auto report = folder.write("plain.xml.gz", gzipped(reportWithTitle("", "Inside only")));
-  const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report.string()});
+  const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("<title>Inside only</title>"), std::string::npos);
 }

@@ -2,36 +2,25 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/preview/Application.h"
-#include "platform/preview/TemporaryDirectory.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TempDirectory.h"
 
 namespace qv::platform {
 namespace {
 
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : myName(name) {
-    if (const char* old = std::getenv(name)) myOld = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    if (myOld) setenv(myName, myOld->c_str(), 1); else unsetenv(myName);
-  }
-
- private:
-  const char* myName;
-  std::optional<std::string> myOld;
-};
+using testsupport::ScopedEnvironment;
 
 class StringTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto folder = myBundle.path() / "Contents/Resources/locale/de/LC_MESSAGES";
+    const std::filesystem::path folder = myBundle / "Contents/Resources/locale/de/LC_MESSAGES";
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(QV_TEST_CATALOG, folder / "Localizable.mo");
   }
-  qv::testing::TemporaryDirectory myBundle;
+  testsupport::TempDirectory myBundle;
   ScopedEnvironment myAll{"LC_ALL", nullptr};
   ScopedEnvironment myMessages{"LC_MESSAGES", nullptr};
 };
@@ -75,10 +64,10 @@ TEST(MainBundleTest, UnbundledProgramsUseTheirDirectoryAndHaveNoStrings) {
 }
 
 TEST(WorkspaceTest, IconsAreTheDesktopsNamesForTheFileType) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const auto names = NSWorkspaceIconForFile(folder.path()).iconNames;
   EXPECT_NE(std::find(names.begin(), names.end(), "folder"), names.end());
-  EXPECT_TRUE(NSWorkspaceIconForFile(folder.path() / "missing").iconNames.empty());
+  EXPECT_TRUE(NSWorkspaceIconForFile(folder / "missing").iconNames.empty());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "GeneratorBundle.h"
 #include "GeneratorHost.h"
 #include "ReportDiagnosis.h"
-#include "platform/preview/TemporaryDirectory.h"
+#include "testsupport/TempDirectory.h"
 
 namespace qv::platform {
 namespace {
@@ -26,12 +26,12 @@ const std::string kGeneratorTypeTable = std::string("<key>5E2D9680-5022-40FA-B80
 const std::string kFactoryTable = std::string("<key>") + kFactoryID + "</key><string>MakeGenerator</string>";
 
 TEST(GeneratorBundleTest, ReadsTheFactoryForTheGeneratorType) {
-  qv::testing::TemporaryDirectory bundle;
+  testsupport::TempDirectory bundle;
   bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
   auto opened = GeneratorBundle::open(bundle.path());
   ASSERT_TRUE(std::holds_alternative<GeneratorBundle>(opened)) << std::get<std::string>(opened);
   const auto& info = std::get<GeneratorBundle>(opened);
-  EXPECT_EQ(info.executablePath, bundle.path() / "Contents/Linux/Gen.so");
+  EXPECT_EQ(info.executablePath, bundle / "Contents/Linux/Gen.so");
   ASSERT_EQ(info.generatorFactories.size(), 1u);
   EXPECT_EQ(info.generatorFactories[0].factoryID.string(), kFactoryID);
   EXPECT_EQ(info.generatorFactories[0].functionName, "MakeGenerator");
@@ -56,7 +56,7 @@ TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
        "names no factory function"},
   };
   for (const auto& c : cases) {
-    qv::testing::TemporaryDirectory bundle;
+    testsupport::TempDirectory bundle;
     if (!c.plist.empty()) bundle.write("Contents/Info.plist", c.plist);
     auto opened = GeneratorBundle::open(bundle.path());
     ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << c.what;
@@ -64,7 +64,7 @@ TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
         << c.what << ": " << std::get<std::string>(opened);
   }
   // Identifier case differs between the tables: still the same factory.
-  qv::testing::TemporaryDirectory bundle;
+  testsupport::TempDirectory bundle;
   bundle.write("Contents/Info.plist",
                infoPlist("Gen.so", "<key>5E2D9680-5022-40FA-B806-43349622E5B9</key><array><string>" + lowerFactory +
                                        "</string></array>", kFactoryTable));
@@ -72,7 +72,7 @@ TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
 }
 
 TEST(GeneratorHostTest, ALoaderFailureSaysWhichFile) {
-  qv::testing::TemporaryDirectory bundle;
+  testsupport::TempDirectory bundle;
   bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
   bundle.write("Contents/Linux/Gen.so", "not an object file");
   auto info = std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path()));
@@ -91,11 +91,11 @@ TEST(GeneratorHostTest, SaysWhenAGeneratorCannotBeReached) {
       {"MakeDeafInstance", "offers no generator interface"},
   };
   for (const auto& c : cases) {
-    qv::testing::TemporaryDirectory bundle;
+    testsupport::TempDirectory bundle;
     bundle.write("Contents/Info.plist", infoPlist("Broken.so", kGeneratorTypeTable,
                                                   std::string("<key>") + kFactoryID + "</key><string>" + c.function + "</string>"));
-    std::filesystem::create_directories(bundle.path() / "Contents/Linux");
-    std::filesystem::copy_file(QV_BROKEN_GENERATORS, bundle.path() / "Contents/Linux/Broken.so");
+    std::filesystem::create_directories(bundle / "Contents/Linux");
+    std::filesystem::copy_file(QV_BROKEN_GENERATORS, bundle / "Contents/Linux/Broken.so");
     auto loaded = GeneratorHost::load(std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path())));
     std::string message;
     if (auto* host = std::get_if<GeneratorHost>(&loaded)) {
@@ -111,7 +111,7 @@ TEST(GeneratorHostTest, SaysWhenAGeneratorCannotBeReached) {
 }
 
 TEST(ReportDiagnosisTest, SaysWhatTheHostCanSeeOfAReport) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const struct {
     const char* name;
     std::string content;
@@ -126,7 +126,7 @@ TEST(ReportDiagnosisTest, SaysWhatTheHostCanSeeOfAReport) {
     const auto path = folder.write(c.name, c.content);
     EXPECT_NE(explainMissingPreview(path).find(c.message), std::string::npos) << c.name;
   }
-  EXPECT_NE(explainMissingPreview(folder.path() / "missing.gz").find("no such file"), std::string::npos);
+  EXPECT_NE(explainMissingPreview(folder / "missing.gz").find("no such file"), std::string::npos);
   EXPECT_NE(explainMissingPreview(folder.path()).find("is a directory"), std::string::npos);
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -5,7 +6,7 @@
 #include "LoadedPlugIn.h"
 #include "compression/DataCompression.h"
 #include "platform/preview/Preferences.h"
-#include "platform/preview/TemporaryDirectory.h"
+#include "testsupport/TempDirectory.h"
 
 namespace qv::preview {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(GeneratePreviewTest, AReportBecomesHTMLInTheDesktopsAppearance) {
 }
 
 TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const std::string report = "<r xmlns:gd=\"urn:x\"><gd:title>t</gd:title></r>";
   std::string truncated = gzipped(report);
   truncated.resize(truncated.size() - 3);
@@ -94,7 +95,7 @@ TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
     const auto request = preview(folder.write(c.name, c.content));
     EXPECT_EQ(request.data(), nullptr) << c.name;
   }
-  EXPECT_EQ(preview(folder.path() / "missing.xml.gz").data(), nullptr);
+  EXPECT_EQ(preview(folder / "missing.xml.gz").data(), nullptr);
   EXPECT_EQ(preview(folder.path()).data(), nullptr);
 }
 
@@ -102,9 +103,9 @@ TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
 // service previews many reports in one process, so later reports must stay as closed as the first.
 TEST_F(GeneratePreviewTest, LaterReportsStillReadNoOutsideFiles) {
   ASSERT_NE(preview(QV_SAMPLE_REPORT).data(), nullptr);
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   const auto secret = folder.write("secret.txt", "SECRET-5120");
-  const std::string report = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY leak SYSTEM \"" + secret.string() +
+  const std::string report = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY leak SYSTEM \"" + secret +
                              "\">]>\n<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>&leak;</dc:title></r>";
   const auto page = html(preview(folder.write("entity.xml.gz", gzipped(report))));
   EXPECT_EQ(page.find("SECRET-5120"), std::string::npos) << page.substr(0, 400);

@@ -44,7 +44,7 @@ class XSLTSafetyTest : public ::testing::Test {
     return textOf(*out);
   }
 
-  qv::testing::TemporaryDirectory myFolder;
+  testsupport::TempDirectory myFolder;
 };
 
 TEST_F(XSLTSafetyTest, ThePermissiveControlRunLeaksWhatOursRefuses) {
@@ -52,7 +52,7 @@ TEST_F(XSLTSafetyTest, ThePermissiveControlRunLeaksWhatOursRefuses) {
       "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" ") + kExslt + ">" + fileSheetBody(myFolder.path()) +
       "</xsl:stylesheet>");
   auto input = myFolder.write("input.xml", "<report/>");
-  const std::string command = std::string(QV_XSLTPROC) + " '" + sheet.string() + "' '" + input.string() + "' 2>/dev/null";
+  const std::string command = std::string(QV_XSLTPROC) + " '" + sheet + "' '" + input + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
@@ -60,21 +60,21 @@ TEST_F(XSLTSafetyTest, ThePermissiveControlRunLeaksWhatOursRefuses) {
   while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
   pclose(pipe);
   EXPECT_NE(output.find(kSecret), std::string::npos) << output;
-  EXPECT_TRUE(std::filesystem::exists(myFolder.path() / "written.txt"));
-  EXPECT_TRUE(std::filesystem::exists(myFolder.path() / "made"));
+  EXPECT_TRUE(std::filesystem::exists(myFolder / "written.txt"));
+  EXPECT_TRUE(std::filesystem::exists(myFolder / "made"));
 }
 
 TEST_F(XSLTSafetyTest, ReadsWritesAndNewFoldersAreRefused) {
   // A refused access fails the whole transformation: no partial result to leak from.
   EXPECT_FALSE(runOurs(fileSheetBody(myFolder.path())));
-  EXPECT_FALSE(std::filesystem::exists(myFolder.path() / "written.txt"));
-  EXPECT_FALSE(std::filesystem::exists(myFolder.path() / "made"));
+  EXPECT_FALSE(std::filesystem::exists(myFolder / "written.txt"));
+  EXPECT_FALSE(std::filesystem::exists(myFolder / "made"));
 }
 
 TEST_F(XSLTSafetyTest, AReadAloneFailsTheTransformation) {
   EXPECT_FALSE(runOurs("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
                            "<xsl:value-of select=\"document('secret.xml')\"/>|<xsl:value-of "
-                           "select=\"count(document('file://" + myFolder.path().string() + "/secret.xml')/*)\"/>"
+                           "select=\"count(document('file://" + myFolder.path() + "/secret.xml')/*)\"/>"
                            "</xsl:template>"));
 }
 

@@ -8,8 +8,8 @@ namespace {
 using namespace qv::preview::testing;
 
 TEST(XSLTStylesheetTest, OnlyFilesThatCompileMakeStylesheets) {
-  qv::testing::TemporaryDirectory folder;
-  EXPECT_EQ(XSLTStylesheet::initWithContentsOfURL((folder.path() / "missing.xsl").string()), nullptr);
+  testsupport::TempDirectory folder;
+  EXPECT_EQ(XSLTStylesheet::initWithContentsOfURL(folder / "missing.xsl"), nullptr);
   EXPECT_EQ(compileStylesheet(folder, "<xsl:template match=\"/\"><xsl:bogus/></xsl:template"), nullptr);
   EXPECT_EQ(XSLTStylesheet::initWithData(bytesOf("<xsl:stylesheet/>")), nullptr);
   auto sheet = compileStylesheet(folder, "<xsl:template match=\"/\"><done/></xsl:template>");
@@ -19,7 +19,7 @@ TEST(XSLTStylesheetTest, OnlyFilesThatCompileMakeStylesheets) {
 }
 
 TEST(XSLTStylesheetTest, TransformsIntoDocumentsOrSerialisedBytes) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   auto sheet = compileStylesheet(folder, R"(<xsl:output method="xml" omit-xml-declaration="yes"/>
     <xsl:template match="/"><summary count="{count(//item)}"><xsl:value-of select="/list/@name"/></summary></xsl:template>)");
   ASSERT_NE(sheet, nullptr);
@@ -36,7 +36,7 @@ TEST(XSLTStylesheetTest, TransformsIntoDocumentsOrSerialisedBytes) {
 }
 
 TEST(XSLTStylesheetTest, EmptyOutputIsAnEmptyBufferAndNoDocumentGivesNothing) {
-  qv::testing::TemporaryDirectory folder;
+  testsupport::TempDirectory folder;
   auto silent = compileStylesheet(folder, R"(<xsl:output method="text"/><xsl:template match="/"/>)");
   ASSERT_NE(silent, nullptr);
   auto bytes = silent->transformedData(*parse("<r/>"), {});
