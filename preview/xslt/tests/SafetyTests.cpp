@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "StylesheetFixture.h"
+#include "testsupport/RunProgram.h"
 
 namespace qv::preview {
 namespace {
@@ -52,13 +52,7 @@ TEST_F(XSLTSafetyTest, ThePermissiveControlRunLeaksWhatOursRefuses) {
       "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" ") + kExslt + ">" + fileSheetBody(myFolder.path()) +
       "</xsl:stylesheet>");
   auto input = myFolder.write("input.xml", "<report/>");
-  const std::string command = std::string(QV_XSLTPROC) + " '" + sheet + "' '" + input + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  pclose(pipe);
+  const std::string output = testsupport::runProgram({QV_XSLTPROC, sheet, input}).standardOutput;
   EXPECT_NE(output.find(kSecret), std::string::npos) << output;
   EXPECT_TRUE(std::filesystem::exists(myFolder / "written.txt"));
   EXPECT_TRUE(std::filesystem::exists(myFolder / "made"));
