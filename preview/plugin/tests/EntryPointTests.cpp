@@ -1,8 +1,10 @@
-#include <cstdio>
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "LoadedPlugIn.h"
 #include "platform/preview/PlugInRegistry.h"
+#include "testsupport/RunProgram.h"
 
 namespace qv::preview {
 namespace {
@@ -21,12 +23,11 @@ void* queryGenerator(void* instance, const platform::CFUUIDBytes& interfaceID, p
 }
 
 TEST(PlugInEntryPointTest, ExportsTheEntryPointsAndNothingElse) {
-  FILE* pipe = popen(QV_NM " -D --defined-only '" QV_PLUGIN_OBJECT "'", "r");
-  ASSERT_NE(pipe, nullptr);
+  const testsupport::ProgramResult symbols = testsupport::runProgram({QV_NM, "-D", "--defined-only", QV_PLUGIN_OBJECT});
+  ASSERT_EQ(symbols.exitStatus, 0) << symbols.standardError;
   std::set<std::string> exported;
-  char address[64], type[8], name[512];
-  while (std::fscanf(pipe, "%63s %7s %511s", address, type, name) == 3) exported.insert(name);
-  pclose(pipe);
+  std::istringstream lines(symbols.standardOutput);
+  for (std::string address, type, name; lines >> address >> type >> name;) exported.insert(name);
   const std::set<std::string> expected = {
       "QuickLookGeneratorPluginFactory", "AllocQuickLookGeneratorPluginType", "DeallocQuickLookGeneratorPluginType",
       "QuickLookGeneratorQueryInterface", "QuickLookGeneratorPluginAddRef", "QuickLookGeneratorPluginRelease",
