@@ -66,16 +66,16 @@ std::string flagText(const Directive& directive) {
 template <class Number>
 void appendPrintf(std::string& out, const Directive& directive, const char* lengthText, char conversion,
                   Number number) {
-    const std::string spec = flagText(directive) + lengthText + conversion;
+    const std::string directiveText = flagText(directive) + lengthText + conversion;
     char small[128];
-    const int needed = std::snprintf(small, sizeof small, spec.c_str(), number);
+    const int needed = std::snprintf(small, sizeof small, directiveText.c_str(), number);
     if (needed < 0) return;
     if (static_cast<std::size_t>(needed) < sizeof small) {
         out.append(small, static_cast<std::size_t>(needed));
         return;
     }
     std::string large(static_cast<std::size_t>(needed) + 1, '\0');
-    std::snprintf(large.data(), large.size(), spec.c_str(), number);
+    std::snprintf(large.data(), large.size(), directiveText.c_str(), number);
     out.append(large.data(), static_cast<std::size_t>(needed));
 }
 
