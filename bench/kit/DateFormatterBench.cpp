@@ -17,18 +17,16 @@ namespace {
 using qvkit::DateFormatter;
 using qvkit::QVDateFormatter;
 
-const foundation::Date sampleDate(631152000.25); // 2021-01-01 00:00:00.250 GMT
+const foundation::Date sampleDate(631152000.25);  // 2021-01-01 00:00:00.250 GMT
 
-icu::DateFormat::EStyle icuStyle(DateFormatter::Style style)
-{
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     return static_cast<icu::DateFormat::EStyle>(static_cast<int>(style) == 0 ? icu::DateFormat::kNone
                                                                              : 4 - static_cast<int>(style));
 }
 
 // An ICU formatter made straight from ICU with the kit formatter's pattern or styles,
 // locale and time zone.
-std::unique_ptr<icu::DateFormat> directFormatter(const QVDateFormatter& kit)
-{
+std::unique_ptr<icu::DateFormat> directFormatter(const QVDateFormatter& kit) {
     const auto settings = kit.formatter();
     const icu::Locale locale(settings->locale().c_str());
     std::unique_ptr<icu::DateFormat> format;
@@ -49,17 +47,14 @@ std::unique_ptr<icu::DateFormat> directFormatter(const QVDateFormatter& kit)
 
 using SharedFormatter = std::function<std::shared_ptr<QVDateFormatter>()>;
 
-void kitFormat(benchmark::State& state, SharedFormatter shared)
-{
+void kitFormat(benchmark::State& state, SharedFormatter shared) {
     const auto formatter = shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(formatter->stringFromDate(sampleDate));
+    for (auto _ : state) benchmark::DoNotOptimize(formatter->stringFromDate(sampleDate));
     state.SetItemsProcessed(state.iterations());
 }
 
 // The direct side also turns ICU's UTF-16 text into the UTF-8 string the kit hands out.
-void icuFormat(benchmark::State& state, SharedFormatter shared)
-{
+void icuFormat(benchmark::State& state, SharedFormatter shared) {
     const auto format = directFormatter(*shared());
     const UDate date = sampleDate.timeIntervalSince1970() * 1000.0;
     for (auto _ : state) {
@@ -71,19 +66,15 @@ void icuFormat(benchmark::State& state, SharedFormatter shared)
     state.SetItemsProcessed(state.iterations());
 }
 
-void kitParse(benchmark::State& state, SharedFormatter shared)
-{
+void kitParse(benchmark::State& state, SharedFormatter shared) {
     const auto formatter = shared();
     const std::optional<std::string> text = formatter->stringFromDate(sampleDate);
-    if (!formatter->dateFromString(text))
-        state.SkipWithError("the formatter cannot read its own text");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(formatter->dateFromString(text));
+    if (!formatter->dateFromString(text)) state.SkipWithError("the formatter cannot read its own text");
+    for (auto _ : state) benchmark::DoNotOptimize(formatter->dateFromString(text));
     state.SetItemsProcessed(state.iterations());
 }
 
-void icuParse(benchmark::State& state, SharedFormatter shared)
-{
+void icuParse(benchmark::State& state, SharedFormatter shared) {
     const auto kit = shared();
     const auto format = directFormatter(*kit);
     const std::string text = kit->stringFromDate(sampleDate);
@@ -101,8 +92,7 @@ struct NamedFormatter {
 };
 
 template <class Formatter>
-NamedFormatter named(const char* name)
-{
+NamedFormatter named(const char* name) {
     return {name, [] { return std::static_pointer_cast<QVDateFormatter>(Formatter::sharedDateFormatter()); }};
 }
 
@@ -125,7 +115,8 @@ const bool registered = [] {
     const struct {
         const char* side;
         Body body;
-    } bodies[] = {{"format/kit", kitFormat}, {"format/icu", icuFormat}, {"parse/kit", kitParse}, {"parse/icu", icuParse}};
+    } bodies[] = {
+        {"format/kit", kitFormat}, {"format/icu", icuFormat}, {"parse/kit", kitParse}, {"parse/icu", icuParse}};
     for (const auto& formatter : formatters)
         for (const auto& body : bodies)
             benchmark::RegisterBenchmark((std::string("date/") + formatter.name + "/" + body.side).c_str(), body.body,
@@ -136,4 +127,4 @@ const bool registered = [] {
     return true;
 }();
 
-} // namespace
+}  // namespace

@@ -11,30 +11,24 @@
 namespace {
 
 // Every call gets an extension nobody has asked for, so each one misses the cache.
-std::string freshPath()
-{
+std::string freshPath() {
     static std::atomic<unsigned long> counter = 0;
     return "file.qvbench" + std::to_string(counter++);
 }
 
-void kitCached(benchmark::State& state)
-{
+void kitCached(benchmark::State& state) {
     const std::string path = "/srv/site/page.html";
     qvkit::mimeTypeForPath(path);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qvkit::mimeTypeForPath(path));
+    for (auto _ : state) benchmark::DoNotOptimize(qvkit::mimeTypeForPath(path));
 }
 BENCHMARK(kitCached)->Name("mime/cached/kit")->Threads(1)->Threads(8)->UseRealTime();
 
-void kitUncached(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qvkit::mimeTypeForPath(freshPath()));
+void kitUncached(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(qvkit::mimeTypeForPath(freshPath()));
 }
 BENCHMARK(kitUncached)->Name("mime/uncached/kit")->UseRealTime();
 
-void gioUncached(benchmark::State& state)
-{
+void gioUncached(benchmark::State& state) {
     for (auto _ : state) {
         gboolean uncertain = FALSE;
         gchar* type = g_content_type_guess(freshPath().c_str(), nullptr, 0, &uncertain);
@@ -46,8 +40,7 @@ void gioUncached(benchmark::State& state)
 }
 BENCHMARK(gioUncached)->Name("mime/uncached/gio")->UseRealTime();
 
-void gioKnown(benchmark::State& state)
-{
+void gioKnown(benchmark::State& state) {
     for (auto _ : state) {
         gboolean uncertain = FALSE;
         gchar* type = g_content_type_guess("/srv/site/page.html", nullptr, 0, &uncertain);
@@ -59,4 +52,4 @@ void gioKnown(benchmark::State& state)
 }
 BENCHMARK(gioKnown)->Name("mime/known/gio")->UseRealTime();
 
-} // namespace
+}  // namespace

@@ -13,8 +13,7 @@ namespace {
 
 enum class Encoding { XML, Binary };
 
-plist_t sampleList(int records)
-{
+plist_t sampleList(int records) {
     plist_t root = plist_new_array();
     const char bytes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     for (int index = 0; index < records; ++index) {
@@ -29,8 +28,7 @@ plist_t sampleList(int records)
     return root;
 }
 
-std::vector<std::uint8_t> encoded(plist_t list, Encoding encoding)
-{
+std::vector<std::uint8_t> encoded(plist_t list, Encoding encoding) {
     char* text = nullptr;
     uint32_t length = 0;
     encoding == Encoding::XML ? plist_to_xml(list, &text, &length) : plist_to_bin(list, &text, &length);
@@ -40,16 +38,14 @@ std::vector<std::uint8_t> encoded(plist_t list, Encoding encoding)
 }
 
 // About 1 MiB (just over) of the given encoding.
-const std::vector<std::uint8_t>& oneMebibyte(Encoding encoding)
-{
+const std::vector<std::uint8_t>& oneMebibyte(Encoding encoding) {
     static const auto make = [](Encoding which) {
         int records = 256;
         for (;;) {
             plist_t list = sampleList(records);
             auto bytes = encoded(list, which);
             plist_free(list);
-            if (bytes.size() >= (1u << 20))
-                return bytes;
+            if (bytes.size() >= (1u << 20)) return bytes;
             records = static_cast<int>(records * (double(1u << 20) / bytes.size()) * 1.02) + 1;
         }
     };
@@ -58,18 +54,15 @@ const std::vector<std::uint8_t>& oneMebibyte(Encoding encoding)
     return encoding == Encoding::XML ? xml : binary;
 }
 
-void kitRead(benchmark::State& state, Encoding encoding)
-{
+void kitRead(benchmark::State& state, Encoding encoding) {
     const auto& bytes = oneMebibyte(encoding);
     if (!qvkit::readPropertyListData(bytes, qvkit::Kind::Array))
         state.SkipWithError("the kit could not read the sample");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qvkit::readPropertyListData(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(qvkit::readPropertyListData(bytes));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-void libplistRead(benchmark::State& state, Encoding encoding)
-{
+void libplistRead(benchmark::State& state, Encoding encoding) {
     const auto& bytes = oneMebibyte(encoding);
     const auto* text = reinterpret_cast<const char*>(bytes.data());
     for (auto _ : state) {
@@ -87,4 +80,4 @@ BENCHMARK_CAPTURE(libplistRead, xml, Encoding::XML)->Name("plist/xml/libplist")-
 BENCHMARK_CAPTURE(kitRead, binary, Encoding::Binary)->Name("plist/binary/kit")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(libplistRead, binary, Encoding::Binary)->Name("plist/binary/libplist")->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -11,38 +11,38 @@
 namespace {
 
 const qv::preview::Bytes& buffer() {
-  static const qv::preview::Bytes bytes = [] {
-    qv::preview::Bytes data(64u << 20);
-    std::mt19937 generator(1);
-    for (auto& byte : data) byte = static_cast<std::uint8_t>(generator());
-    return data;
-  }();
-  return bytes;
+    static const qv::preview::Bytes bytes = [] {
+        qv::preview::Bytes data(64u << 20);
+        std::mt19937 generator(1);
+        for (auto& byte : data) byte = static_cast<std::uint8_t>(generator());
+        return data;
+    }();
+    return bytes;
 }
 // Made before main, so that no benchmark's first iteration pays for filling it.
 [[maybe_unused]] const qv::preview::Bytes& kFilledBeforeMain = buffer();
 
 void QVCRC32AddData(benchmark::State& state) {
-  for (auto _ : state) {
-    qv::preview::QVCRC32 crc;
-    crc.addData(buffer());
-    benchmark::DoNotOptimize(crc.value());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer().size()));
+    for (auto _ : state) {
+        qv::preview::QVCRC32 crc;
+        crc.addData(buffer());
+        benchmark::DoNotOptimize(crc.value());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer().size()));
 }
 
 void ZlibCRC32(benchmark::State& state) {
-  for (auto _ : state) {
-    uLong crc = crc32(0, nullptr, 0);
-    crc = crc32_z(crc, buffer().data(), buffer().size());
-    benchmark::DoNotOptimize(crc);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer().size()));
+    for (auto _ : state) {
+        uLong crc = crc32(0, nullptr, 0);
+        crc = crc32_z(crc, buffer().data(), buffer().size());
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer().size()));
 }
 
 void TableLoopCRC32(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(qv::preview::testing::referenceCRC32(buffer()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer().size()));
+    for (auto _ : state) benchmark::DoNotOptimize(qv::preview::testing::referenceCRC32(buffer()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer().size()));
 }
 
 }  // namespace

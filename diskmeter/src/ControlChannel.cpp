@@ -30,9 +30,7 @@ void ControlChannel::controlFileIsReadable(filesystem::FileHandle& handle) {
     });
 }
 
-bool ControlChannel::pieceCancels(std::string_view piece) {
-    return piece.starts_with("cancel") && isValidUtf8(piece);
-}
+bool ControlChannel::pieceCancels(std::string_view piece) { return piece.starts_with("cancel") && isValidUtf8(piece); }
 
 bool ControlChannel::isCancelled() {
     if (myCancel.load(std::memory_order_relaxed)) {

@@ -47,7 +47,7 @@ private:
     std::atomic<bool> myCancel{false};
     std::shared_ptr<filesystem::SerialQueue> myControlQueue;
     int myControlFD = -1;
-    std::unique_ptr<filesystem::FileHandle> myControl;   // owns myControlFD
+    std::unique_ptr<filesystem::FileHandle> myControl;  // owns myControlFD
 };
 
 }  // namespace diskmeter

@@ -28,7 +28,7 @@ void ReportStream::flushLine() {
             if (errno == EINTR) {
                 continue;
             }
-            break;   // a full disk loses the line; the walk goes on
+            break;  // a full disk loses the line; the walk goes on
         }
         rest.remove_prefix(static_cast<std::size_t>(written));
     }

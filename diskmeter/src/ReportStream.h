@@ -22,10 +22,10 @@ public:
     bool open(const std::string& path);
     bool isOpen() const { return myFD >= 0; }
 
-    void writeStart();                                          // "^start$"
-    void writeProgress(std::uint64_t percentage);               // "^-" P "$"
+    void writeStart();                                              // "^start$"
+    void writeProgress(std::uint64_t percentage);                   // "^-" P "$"
     void writeDirectory(std::int64_t size, std::string_view path);  // "^" S "\t" PATH "$"
-    void writeCancel();                                         // "^cancel$"
+    void writeCancel();                                             // "^cancel$"
     void close();
 
 private:
@@ -33,7 +33,7 @@ private:
     void flushLine();
 
     int myFD = -1;
-    std::string myLine;   // reused for every line
+    std::string myLine;  // reused for every line
 };
 
 }  // namespace diskmeter

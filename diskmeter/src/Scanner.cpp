@@ -16,7 +16,7 @@ std::uint64_t Scanner::process(const std::string& path, bool report) {
         case filesystem::regularFileType:
             return countRegularFile();
         default:
-            return 0;   // symbolic links are never followed; devices, pipes and sockets hold nothing
+            return 0;  // symbolic links are never followed; devices, pipes and sockets hold nothing
     }
 }
 
@@ -53,7 +53,7 @@ std::int64_t Scanner::processDirectory(const std::string& path, bool report) {
                 children.append(path, *name);
             }
         }
-    }   // closed here, before any child is visited
+    }  // closed here, before any child is visited
     std::string child;
     for (std::size_t i = 0; i < children.size(); ++i) {
         child.assign(children[i]);
@@ -93,7 +93,7 @@ bool Scanner::shouldProcessDirectory(const std::string& path) {
 
 bool Scanner::directoryIsPackage(const std::string& path) {
     if (path.find("/Library/Mail") != std::string::npos) {
-        return true;   // the mail store is reported as one block
+        return true;  // the mail store is reported as one block
     }
     return myFileSystem.isFilePackageAtPath(path);
 }

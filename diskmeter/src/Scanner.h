@@ -53,7 +53,7 @@ private:
     // Inode numbers of multiply linked files and identifiers of multiply
     // linked directories, in one set keyed by the number alone.
     std::unordered_set<std::uint64_t> myHardLinks;
-    filesystem::FileStatus myInfo;   // one record for the whole walk
+    filesystem::FileStatus myInfo;  // one record for the whole walk
 };
 
 }  // namespace diskmeter

@@ -22,7 +22,7 @@ int runSession(int argc, const char* const* argv, filesystem::FileSystem& fileSy
     if (argc > 3) {
         control.setupControlStream(argv[3]);
     }
-    output.open(argv[2]);   // when it fails, the walk still runs and its lines are lost
+    output.open(argv[2]);  // when it fails, the walk still runs and its lines are lost
     output.writeStart();
     scanner.process(argv[1], true);
     control.tearDownControlStream();

@@ -37,9 +37,11 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
     // tree/d/d/... : every level holds a file f and the next level d; the
     // deepest one holds only f. The control word arrives as the walk reaches it.
     std::vector<std::string> levels = {temp.makeDirectory("tree")};
-    for (int i = 1; i <= depth; ++i) levels.push_back(temp.makeDirectory(levels.back().substr(temp.path().size() + 1) + "/d"));
+    for (int i = 1; i <= depth; ++i)
+        levels.push_back(temp.makeDirectory(levels.back().substr(temp.path().size() + 1) + "/d"));
     long long b = 0;
-    for (const std::string& level : levels) b = testsupport::blocksOf(temp.makeFile(level.substr(temp.path().size() + 1) + "/f", 4096));
+    for (const std::string& level : levels)
+        b = testsupport::blocksOf(temp.makeFile(level.substr(temp.path().size() + 1) + "/f", 4096));
 
     const std::string control = temp / "control";
     int writer;
@@ -58,7 +60,8 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
     fileSystem.onLstat = [&](const std::string& path) {
         if (path == levels.back() && !cancelSeen) cancelSeen = cancelAndWait(writer, control_);
     };
-    testsupport::SessionResult result = testsupport::runStagedSession(fileSystem, control_, {levels[0], temp / "scan.out", control});
+    testsupport::SessionResult result =
+        testsupport::runStagedSession(fileSystem, control_, {levels[0], temp / "scan.out", control});
     ::close(writer);
     ASSERT_TRUE(cancelSeen);
 
@@ -92,7 +95,8 @@ TEST(CancelAfterTheLastCheck, StillEndsWithTheMarker) {
     fileSystem.onLstat = [&](const std::string& path) {
         if (path == file) cancelSeen = cancelAndWait(writer, control_);
     };
-    testsupport::SessionResult result = testsupport::runStagedSession(fileSystem, control_, {tree, temp / "scan.out", control});
+    testsupport::SessionResult result =
+        testsupport::runStagedSession(fileSystem, control_, {tree, temp / "scan.out", control});
     ::close(writer);
     ASSERT_TRUE(cancelSeen);
     EXPECT_EQ(result.output, "^start$\n" + testsupport::line(testsupport::blocksOf(file), tree) + "^cancel$\n");

@@ -15,17 +15,17 @@ TEST(ControlChannel, OnlyAValidUtf8PieceStartingWithTheWordCancels) {
         {"cancel", true},
         {"cancel\n", true},
         {"cancelled by the user", true},
-        {"cancel \xc3\xa9 \xf0\x9f\x99\x82", true},   // é and an emoji
+        {"cancel \xc3\xa9 \xf0\x9f\x99\x82", true},  // é and an emoji
         {"Cancel", false},
         {" cancel", false},
         {"can", false},
         {"", false},
         {"xcancel", false},
-        {"cancel\xff", false},                        // not UTF-8
-        {"cancel\xc0\xaf", false},                    // overlong form
-        {"cancel\xed\xa0\x80", false},                // surrogate
-        {"cancel\xf4\x90\x80\x80", false},            // above U+10FFFF
-        {"cancel\xe2\x82", false},                    // cut short
+        {"cancel\xff", false},              // not UTF-8
+        {"cancel\xc0\xaf", false},          // overlong form
+        {"cancel\xed\xa0\x80", false},      // surrogate
+        {"cancel\xf4\x90\x80\x80", false},  // above U+10FFFF
+        {"cancel\xe2\x82", false},          // cut short
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ControlChannel::pieceCancels(c.piece), c.cancels) << c.piece;

@@ -11,10 +11,9 @@ TEST(PathList, ChildPathsAreBuiltWithoutNormalising) {
         const char* child;
     };
     const Case cases[] = {
-        {"/", "usr", "/usr"},        // no doubled slash below "/"
-        {"//", "usr", "///usr"},     // only "/" itself is special
-        {"tree", "a", "tree/a"},
-        {"tree/", "a", "tree//a"},   // a trailing slash is kept
+        {"/", "usr", "/usr"},                                // no doubled slash below "/"
+        {"//", "usr", "///usr"},                             // only "/" itself is special
+        {"tree", "a", "tree/a"}, {"tree/", "a", "tree//a"},  // a trailing slash is kept
         {".", "b\tc", "./b\tc"},
     };
     diskmeter::PathList list;

@@ -84,7 +84,8 @@ TEST_F(DiskmeterProgram, CountsAHardLinkedFileOnceAtItsFirstVisit) {
     const std::string firstVisited = namesInReadOrder(tree).front();
 
     Scan result = scan(tree);
-    EXPECT_EQ(result.output, "^start$\n" + line(blocksOf(data), tree + "/" + firstVisited) + line(blocksOf(data), tree));
+    EXPECT_EQ(result.output,
+              "^start$\n" + line(blocksOf(data), tree + "/" + firstVisited) + line(blocksOf(data), tree));
 }
 
 TEST_F(DiskmeterProgram, ReportsAPackageAsOneLine) {
@@ -115,10 +116,10 @@ TEST_F(DiskmeterProgram, RootsThatAreNotAPlainDirectory) {
         std::string standardError;
     };
     const Case cases[] = {
-        {temp / "link", ""},   // a symbolic link is never followed
-        {file, ""},            // counted, but only directories write lines
+        {temp / "link", ""},  // a symbolic link is never followed
+        {file, ""},           // counted, but only directories write lines
         {temp / "missing", ""},
-        {"/proc", "/proc mount status 1\n"},   // a mount point other than "/" is left out
+        {"/proc", "/proc mount status 1\n"},  // a mount point other than "/" is left out
     };
     for (const Case& c : cases) {
         Scan result = scan(c.root);
@@ -134,7 +135,8 @@ TEST_F(DiskmeterProgram, TrailingSlashRootKeepsItsSlash) {
 
 TEST_F(DiskmeterProgram, WritesNamesAsRawBytes) {
     long long total = 0;
-    for (std::string name : {std::string("tab\there"), std::string("new\nline"), std::string("bad\xff\xfe"), std::string("dollar$\n^")}) {
+    for (std::string name :
+         {std::string("tab\there"), std::string("new\nline"), std::string("bad\xff\xfe"), std::string("dollar$\n^")}) {
         total += blocksOf(temp.makeFile("tree/" + name + "/f", 5000));
     }
     std::string expected = "^start$\n";
@@ -174,10 +176,11 @@ TEST_F(DiskmeterProgram, PathsLongerThanPathMaxCountNothing) {
 
 TEST_F(DiskmeterProgram, ArgumentsAndAnUnopenableOutput) {
     temp.makeFile("tree/f", 9000);
-    for (auto arguments : {std::vector<std::string>{DISKMETER_PROGRAM}, std::vector<std::string>{DISKMETER_PROGRAM, tree}}) {
+    for (auto arguments :
+         {std::vector<std::string>{DISKMETER_PROGRAM}, std::vector<std::string>{DISKMETER_PROGRAM, tree}}) {
         testsupport::ProgramResult result = testsupport::runProgram(arguments);
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(result.standardOutput, "");   // ended before measuring anything
+        EXPECT_EQ(result.standardOutput, "");  // ended before measuring anything
     }
     testsupport::ProgramResult unopenable =
         testsupport::runProgram({DISKMETER_PROGRAM, tree, temp / "no-such-dir/out", temp / "no-control", "extra"});
@@ -191,7 +194,7 @@ TEST_F(DiskmeterProgram, PrintsTheRootVolumeFigures) {
     std::istringstream lines(scan(tree).program.standardOutput);
     std::vector<std::string> got;
     for (std::string text; std::getline(lines, text);) got.push_back(text);
-    ASSERT_EQ(got.size(), 7u);   // "/System/Volumes/Data" does not exist here
+    ASSERT_EQ(got.size(), 7u);  // "/System/Volumes/Data" does not exist here
     EXPECT_EQ(got[0], "/");
     EXPECT_FALSE(got[1].empty());
     EXPECT_FALSE(got[2].empty());
@@ -234,7 +237,7 @@ TEST_F(DiskmeterProgram, ControlFileReadAtStart) {
             testsupport::writeFile(control, c.content);
         } else {
             ASSERT_EQ(::mkfifo(control.c_str(), 0600), 0);
-            fifo = ::open(control.c_str(), O_RDWR | O_NONBLOCK);   // keeps the written bytes in the pipe
+            fifo = ::open(control.c_str(), O_RDWR | O_NONBLOCK);  // keeps the written bytes in the pipe
             ASSERT_EQ(::write(fifo, c.content.data(), c.content.size()), (ssize_t)c.content.size());
         }
         EXPECT_EQ(scan(tree, c.extra).output, c.expected);

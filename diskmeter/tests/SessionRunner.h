@@ -18,7 +18,7 @@
 namespace testsupport {
 
 struct SessionResult {
-    std::string output;            // the output file (empty when there is none)
+    std::string output;  // the output file (empty when there is none)
     std::string standardOutput;
     std::string standardError;
 };

@@ -72,7 +72,7 @@ TEST_F(StagedWalk, ProgressLinesOnlyWhenTheWholePercentageRises) {
     const std::string dirLine = line(5 * b, tree);
     struct Case {
         const char* what;
-        long long rootUsed;   // 0: the volume cannot be queried
+        long long rootUsed;  // 0: the volume cannot be queried
         long long dataUsed;
         std::string expected;
     };
@@ -118,7 +118,8 @@ TEST_F(StagedWalk, AnOutputFileThatCannotBeOpenedStillWalks) {
     mountPoint.mountStatus = 1;
     fileSystem.attributes[tree + "/volume"] = mountPoint;
     diskmeter::ControlChannel control;
-    testsupport::SessionResult result = testsupport::runStagedSession(fileSystem, control, {tree, temp / "missing/scan.out"});
+    testsupport::SessionResult result =
+        testsupport::runStagedSession(fileSystem, control, {tree, temp / "missing/scan.out"});
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.standardError, tree + "/volume mount status 1\n");
 }
@@ -146,7 +147,7 @@ TEST_F(StagedWalk, OnlyTheExactRootPathSkipsTheAttributeQuery) {
 TEST_F(StagedWalk, AttributeAnswersDecideWhetherADirectoryIsWalked) {
     const long long b = makeEqualFiles("tree/sub", 1);
     filesystem::DirectoryAttributes shortReply;
-    shortReply.length = 12;   // an incomplete reply is not examined further
+    shortReply.length = 12;  // an incomplete reply is not examined further
     shortReply.mountStatus = 1;
     struct Case {
         const char* what;

@@ -15,10 +15,10 @@
 namespace qv::preview::testing {
 
 struct HostRun {
-  int status = -1;
-  long peakResidentKiB = 0;  // the most memory the program held at once
-  std::string out;
-  std::string err;
+    int status = -1;
+    long peakResidentKiB = 0;  // the most memory the program held at once
+    std::string out;
+    std::string err;
 };
 
 enum class RunAs { PreviewHost, GivenProgram };
@@ -27,24 +27,24 @@ enum class RunAs { PreviewHost, GivenProgram };
 // its output streams captured in FOLDER.
 inline HostRun runHost(const testsupport::TempDirectory& folder, std::vector<std::string> arguments,
                        RunAs program = RunAs::PreviewHost) {
-  if (program == RunAs::PreviewHost) arguments.insert(arguments.begin(), QV_PREVIEW_HOST);
-  const auto outPath = folder / "host.stdout";
-  const auto errPath = folder / "host.stderr";
-  HostRun run;
-  const testsupport::RunningProgram host = testsupport::startProgram(arguments, {}, outPath, errPath);
-  // wait4 rather than waitForProgram: the peak memory comes with the exit status.
-  int wait = 0;
-  rusage usage{};
-  if (wait4(host.pid, &wait, 0, &usage) == host.pid && WIFEXITED(wait)) run.status = WEXITSTATUS(wait);
-  run.peakResidentKiB = usage.ru_maxrss;
-  run.out = testsupport::readFile(outPath);
-  run.err = testsupport::readFile(errPath);
-  return run;
+    if (program == RunAs::PreviewHost) arguments.insert(arguments.begin(), QV_PREVIEW_HOST);
+    const auto outPath = folder / "host.stdout";
+    const auto errPath = folder / "host.stderr";
+    HostRun run;
+    const testsupport::RunningProgram host = testsupport::startProgram(arguments, {}, outPath, errPath);
+    // wait4 rather than waitForProgram: the peak memory comes with the exit status.
+    int wait = 0;
+    rusage usage{};
+    if (wait4(host.pid, &wait, 0, &usage) == host.pid && WIFEXITED(wait)) run.status = WEXITSTATUS(wait);
+    run.peakResidentKiB = usage.ru_maxrss;
+    run.out = testsupport::readFile(outPath);
+    run.err = testsupport::readFile(errPath);
+    return run;
 }
 
 inline std::string gzipped(std::string_view text) {
-  auto packed = gzip(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
-  return std::string(packed.begin(), packed.end());
+    auto packed = gzip(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
+    return std::string(packed.begin(), packed.end());
 }
 
 }  // namespace qv::preview::testing

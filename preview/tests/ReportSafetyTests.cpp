@@ -19,89 +19,96 @@ constexpr const char* kSecret = "SECRET-4409";
 // A report of a few megabytes whose gzip body expands to `mebibytes` MiB of zeros, with a
 // trailer that claims storedSize.
 std::string expandingReport(std::size_t mebibytes, std::uint32_t storedSize) {
-  const Bytes file = gzipMemberClaiming(zerosDeflateStream(mebibytes), storedSize);
-  return std::string(file.begin(), file.end());
+    const Bytes file = gzipMemberClaiming(zerosDeflateStream(mebibytes), storedSize);
+    return std::string(file.begin(), file.end());
 }
 
 std::string reportWithTitle(const std::string& doctype, const std::string& title) {
-  return "<?xml version=\"1.0\"?>\n" + doctype +
-         "\n<gd:report xmlns:gd=\"" QV_REPORT_NS_GD "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-         "<gd:metadata><dc:title>" + title + "</dc:title></gd:metadata></gd:report>\n";
+    return "<?xml version=\"1.0\"?>\n" + doctype +
+           "\n<gd:report xmlns:gd=\"" QV_REPORT_NS_GD "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+           "<gd:metadata><dc:title>" +
+           title + "</dc:title></gd:metadata></gd:report>\n";
 }
 
 TEST(ReportSafetyTest, ExternalEntitiesAndDTDsAreNotRead) {
-  testsupport::TempDirectory folder;
-  const auto secret = folder.write("secret.txt", kSecret);
-  const auto dtd = folder.write("evil.dtd", std::string("<!ENTITY leak \"") + kSecret + "\">");
-  const struct {
-    const char* name;
-    std::string report;
-  } cases[] = {
-      {"file-entity", reportWithTitle("<!DOCTYPE gd:report [<!ENTITY leak SYSTEM \"file://" + secret + "\">]>", "&leak;")},
-      {"hostname-entity", reportWithTitle("<!DOCTYPE gd:report [<!ENTITY leak SYSTEM \"/etc/hostname\">]>", "&leak;")},
-      {"external-dtd", reportWithTitle("<!DOCTYPE gd:report SYSTEM \"" + dtd + "\">", "&leak;")},
-      {"parameter-entity", reportWithTitle("<!DOCTYPE gd:report [<!ENTITY % ext SYSTEM \"" + dtd + "\"> %ext;]>",
-                                           "&leak;")},
-  };
-  for (const auto& c : cases) {
-    const auto report = folder.write(std::string(c.name) + ".xml.gz", gzipped(c.report));
-    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
-    EXPECT_EQ(run.out.find(kSecret), std::string::npos) << c.name;
-    // Either no preview at all, or one whose title holds nothing that was loaded.
-    if (run.status == 0) {
-      EXPECT_NE(run.out.find("<title>Diagnostics report</title>"), std::string::npos) << c.name << ": " << run.out.substr(0, 600);
-    } else {
-      EXPECT_EQ(run.status, 1) << c.name;
-      EXPECT_TRUE(run.out.empty()) << c.name;
+    testsupport::TempDirectory folder;
+    const auto secret = folder.write("secret.txt", kSecret);
+    const auto dtd = folder.write("evil.dtd", std::string("<!ENTITY leak \"") + kSecret + "\">");
+    const struct {
+        const char* name;
+        std::string report;
+    } cases[] = {
+        {"file-entity",
+         reportWithTitle("<!DOCTYPE gd:report [<!ENTITY leak SYSTEM \"file://" + secret + "\">]>", "&leak;")},
+        {"hostname-entity",
+         reportWithTitle("<!DOCTYPE gd:report [<!ENTITY leak SYSTEM \"/etc/hostname\">]>", "&leak;")},
+        {"external-dtd", reportWithTitle("<!DOCTYPE gd:report SYSTEM \"" + dtd + "\">", "&leak;")},
+        {"parameter-entity",
+         reportWithTitle("<!DOCTYPE gd:report [<!ENTITY % ext SYSTEM \"" + dtd + "\"> %ext;]>", "&leak;")},
+    };
+    for (const auto& c : cases) {
+        const auto report = folder.write(std::string(c.name) + ".xml.gz", gzipped(c.report));
+        const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
+        EXPECT_EQ(run.out.find(kSecret), std::string::npos) << c.name;
+        // Either no preview at all, or one whose title holds nothing that was loaded.
+        if (run.status == 0) {
+            EXPECT_NE(run.out.find("<title>Diagnostics report</title>"), std::string::npos)
+                << c.name << ": " << run.out.substr(0, 600);
+        } else {
+            EXPECT_EQ(run.status, 1) << c.name;
+            EXPECT_TRUE(run.out.empty()) << c.name;
+        }
     }
-  }
 }
 
 // A report cannot bring a stylesheet of its own (by processing instruction, or by being one
 // that includes other files) nor pull files in through XInclude: it is only ever data for ours.
 TEST(ReportSafetyTest, ReportsBringNoStylesheetsOrInclusionsOfTheirOwn) {
-  testsupport::TempDirectory folder;
-  const auto secret = folder.write("secret.xml", std::string("<s>") + kSecret + "</s>");
-  const std::string takeover = "TAKEOVER-2291";
-  const auto evil = folder.write("evil.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-      "<xsl:template match=\"/\">" + takeover + "<xsl:copy-of select=\"document('" + secret + "')\"/>"
-      "</xsl:template></xsl:stylesheet>");
-  const struct {
-    const char* name;
-    std::string report;
-  } cases[] = {
-      {"stylesheet-pi", reportWithTitle("<?xml-stylesheet type=\"text/xsl\" href=\"" + evil + "\"?>", "Inside only")},
-      {"xinclude", reportWithTitle("", "Inside only<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"" +
-                                           secret + "\" parse=\"text\"/>")},
-      {"report-is-a-stylesheet", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                                 "<xsl:include href=\"" + evil + "\"/><xsl:import href=\"" + secret +
-                                 "\"/></xsl:stylesheet>"},
-  };
-  for (const auto& c : cases) {
-    const auto report = folder.write(std::string(c.name) + ".xml.gz", gzipped(c.report));
-    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
-    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
-    EXPECT_EQ(run.out.find(kSecret), std::string::npos) << c.name;
-    EXPECT_EQ(run.out.find(takeover), std::string::npos) << c.name;
-    EXPECT_NE(run.out.find("<body class="), std::string::npos) << c.name << ": not our page";
-  }
+    testsupport::TempDirectory folder;
+    const auto secret = folder.write("secret.xml", std::string("<s>") + kSecret + "</s>");
+    const std::string takeover = "TAKEOVER-2291";
+    const auto evil =
+        folder.write("evil.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                 "<xsl:template match=\"/\">" +
+                                     takeover + "<xsl:copy-of select=\"document('" + secret +
+                                     "')\"/>"
+                                     "</xsl:template></xsl:stylesheet>");
+    const struct {
+        const char* name;
+        std::string report;
+    } cases[] = {
+        {"stylesheet-pi", reportWithTitle("<?xml-stylesheet type=\"text/xsl\" href=\"" + evil + "\"?>", "Inside only")},
+        {"xinclude", reportWithTitle("", "Inside only<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"" +
+                                             secret + "\" parse=\"text\"/>")},
+        {"report-is-a-stylesheet", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                   "<xsl:include href=\"" +
+                                       evil + "\"/><xsl:import href=\"" + secret + "\"/></xsl:stylesheet>"},
+    };
+    for (const auto& c : cases) {
+        const auto report = folder.write(std::string(c.name) + ".xml.gz", gzipped(c.report));
+        const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out.find(kSecret), std::string::npos) << c.name;
+        EXPECT_EQ(run.out.find(takeover), std::string::npos) << c.name;
+        EXPECT_NE(run.out.find("<body class="), std::string::npos) << c.name << ": not our page";
+    }
 }
 
 // A report that expands past what the parser takes is refused where it passes that limit, or
 // at once when its trailer admits no length within it: the host never holds the expansion.
 TEST(ReportSafetyTest, AReportExpandingPastTheParsersLimitIsRefusedWithoutExpandingIt) {
-  testsupport::TempDirectory folder;
-  const struct {
-    const char* name;
-    std::uint32_t storedSize;
-  } cases[] = {{"honest-length", 3u << 30}, {"forged-small-length", 1000}};
-  for (const auto& c : cases) {
-    const auto report = folder.write(std::string(c.name) + ".xml.gz", expandingReport(3072, c.storedSize));
-    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
-    EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
-    EXPECT_TRUE(run.out.empty()) << c.name;
-    EXPECT_LT(run.peakResidentKiB, 256 * 1024) << c.name;
-  }
+    testsupport::TempDirectory folder;
+    const struct {
+        const char* name;
+        std::uint32_t storedSize;
+    } cases[] = {{"honest-length", 3u << 30}, {"forged-small-length", 1000}};
+    for (const auto& c : cases) {
+        const auto report = folder.write(std::string(c.name) + ".xml.gz", expandingReport(3072, c.storedSize));
+        const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
+        EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.name;
+        EXPECT_LT(run.peakResidentKiB, 256 * 1024) << c.name;
+    }
 }
 
 // A small report can unpack to more memory than the service has, even within the parser's
@@ -109,33 +116,33 @@ TEST(ReportSafetyTest, AReportExpandingPastTheParsersLimitIsRefusedWithoutExpand
 // the generator's entry point.
 TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
+    GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
 #endif
-  testsupport::TempDirectory folder;
-  // The trailer claims the largest length the pipeline admits, so the unpacking starts.
-  const auto report = folder.write("expanding.xml.gz", expandingReport(2048, INT_MAX));
-  // The host inherits an address-space limit well below what the report unpacks to.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = std::min<rlim_t>(saved.rlim_max, rlim_t{1} << 30);
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
-  const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
-  setrlimit(RLIMIT_AS, &saved);
+    testsupport::TempDirectory folder;
+    // The trailer claims the largest length the pipeline admits, so the unpacking starts.
+    const auto report = folder.write("expanding.xml.gz", expandingReport(2048, INT_MAX));
+    // The host inherits an address-space limit well below what the report unpacks to.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = std::min<rlim_t>(saved.rlim_max, rlim_t{1} << 30);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
+    setrlimit(RLIMIT_AS, &saved);
 
-  EXPECT_EQ(run.status, 1) << "the host did not exit normally: " << run.err;
-  EXPECT_NE(run.err.find("preview-host: no preview: "), std::string::npos) << run.err;
-  EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.status, 1) << "the host did not exit normally: " << run.err;
+    EXPECT_NE(run.err.find("preview-host: no preview: "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
 }
 
 TEST(ReportSafetyTest, ThePlainReportStillPreviews) {
-  // The same report without outside references renders, so the cases above fail for the
-  // references alone.
-  testsupport::TempDirectory folder;
-  const auto report = folder.write("plain.xml.gz", gzipped(reportWithTitle("", "Inside only")));
-  const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("<title>Inside only</title>"), std::string::npos);
+    // The same report without outside references renders, so the cases above fail for the
+    // references alone.
+    testsupport::TempDirectory folder;
+    const auto report = folder.write("plain.xml.gz", gzipped(reportWithTitle("", "Inside only")));
+    const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("<title>Inside only</title>"), std::string::npos);
 }
 
 }  // namespace

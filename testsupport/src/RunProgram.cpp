@@ -64,8 +64,7 @@ RunningProgram startProgram(const std::vector<std::string>& arguments, const std
 int waitForProgram(const RunningProgram& program) {
     int status = 0;
     pid_t waited = 0;
-    while ((waited = ::waitpid(program.pid, &status, 0)) < 0 && errno == EINTR) {
-    }
+    while ((waited = ::waitpid(program.pid, &status, 0)) < 0 && errno == EINTR) {}
     return waited == program.pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

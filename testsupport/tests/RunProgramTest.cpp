@@ -49,7 +49,8 @@ TEST(StartProgram, OutputIsInTheFileWhileAndAfterItRuns) {
     testsupport::TempDirectory temp;
     const std::string out = temp / "out";
     const std::string err = temp / "err";
-    const auto running = testsupport::startProgram({"/bin/sh", "-c", "echo started; echo oops >&2; exit 7"}, {}, out, err);
+    const auto running =
+        testsupport::startProgram({"/bin/sh", "-c", "echo started; echo oops >&2; exit 7"}, {}, out, err);
     EXPECT_EQ(running.standardOutputPath, out);
     EXPECT_EQ(testsupport::waitForProgram(running), 7);
     EXPECT_EQ(testsupport::readFile(out), "started\n");

@@ -10,7 +10,7 @@
 namespace scanreader {
 
 struct DirectorySize {
-    std::uint64_t blocks = 0;   // 512-byte blocks
+    std::uint64_t blocks = 0;  // 512-byte blocks
     std::string path;
 };
 
@@ -28,7 +28,7 @@ private:
         DirectorySize size;
         std::uint64_t order;
     };
-    std::vector<Entry> myHeap;   // smallest kept entry at the front
+    std::vector<Entry> myHeap;  // smallest kept entry at the front
 };
 
 }  // namespace scanreader

@@ -12,12 +12,13 @@ namespace scanreader {
 
 class ProgressDisplay {
 public:
-    ProgressDisplay(std::FILE* out, bool isTerminal, int width) : myOut(out), myIsTerminal(isTerminal), myWidth(width) {}
+    ProgressDisplay(std::FILE* out, bool isTerminal, int width)
+        : myOut(out), myIsTerminal(isTerminal), myWidth(width) {}
 
     void percentage(std::uint64_t percent);
     void directoryFinished(const std::string& path);
-    void message(const std::string& text);   // a line of its own, above the bar
-    void finish();                           // leaves the terminal on a fresh line
+    void message(const std::string& text);  // a line of its own, above the bar
+    void finish();                          // leaves the terminal on a fresh line
 
 private:
     void redraw();

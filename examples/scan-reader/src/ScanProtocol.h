@@ -16,8 +16,8 @@ namespace scanreader {
 struct ScanLine {
     enum class Kind { start, progress, directory, cancel };
     Kind kind = Kind::start;
-    std::uint64_t number = 0;   // the percentage, or the directory's size in 512-byte blocks
-    std::string path;           // directory lines only
+    std::uint64_t number = 0;  // the percentage, or the directory's size in 512-byte blocks
+    std::string path;          // directory lines only
 };
 
 class ScanProtocolReader {

@@ -43,7 +43,7 @@ int terminalWidth() {
 
 void pause20ms() {
     timespec interval{0, 20 * 1000 * 1000};
-    ::nanosleep(&interval, nullptr);   // a signal cuts it short, which is what we want
+    ::nanosleep(&interval, nullptr);  // a signal cuts it short, which is what we want
 }
 
 // Feeds what the output file holds beyond what was read already.
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     const std::string output = directory->file("scan");
     const std::string control = directory->file("control");
     const std::string diagnostics = directory->file("diagnostics");
-    const int controlFD = ::open(control.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
+    const int controlFD =
+        ::open(control.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
     if (controlFD < 0) {
         std::fprintf(stderr, "scan-reader: cannot make the control file\n");
         return 1;
@@ -125,20 +126,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     scanreader::ProgressDisplay display(stdout, ::isatty(STDOUT_FILENO), terminalWidth());
-    display.message("Scanning " + scanreader::printable(root) + " (progress counts against the volume's used space; Ctrl-C cancels)");
+    display.message("Scanning " + scanreader::printable(root) +
+                    " (progress counts against the volume's used space; Ctrl-C cancels)");
 
     ScanOutcome outcome;
     scanreader::LargestDirectories largest(10);
     scanreader::ScanProtocolReader reader([&](const scanreader::ScanLine& line) {
         switch (line.kind) {
-            case scanreader::ScanLine::Kind::start: outcome.started = true; break;
-            case scanreader::ScanLine::Kind::progress: display.percentage(line.number); break;
+            case scanreader::ScanLine::Kind::start:
+                outcome.started = true;
+                break;
+            case scanreader::ScanLine::Kind::progress:
+                display.percentage(line.number);
+                break;
             case scanreader::ScanLine::Kind::directory:
                 ++outcome.directories;
                 largest.add(line.number, line.path);
                 display.directoryFinished(line.path);
                 break;
-            case scanreader::ScanLine::Kind::cancel: outcome.cancelled = true; break;
+            case scanreader::ScanLine::Kind::cancel:
+                outcome.cancelled = true;
+                break;
         }
     });
 

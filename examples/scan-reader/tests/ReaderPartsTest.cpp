@@ -10,10 +10,14 @@ using scanreader::ScanLine;
 
 std::string describe(const ScanLine& line) {
     switch (line.kind) {
-        case ScanLine::Kind::start: return "start";
-        case ScanLine::Kind::cancel: return "cancel";
-        case ScanLine::Kind::progress: return "progress " + std::to_string(line.number);
-        case ScanLine::Kind::directory: return "dir " + std::to_string(line.number) + " [" + line.path + "]";
+        case ScanLine::Kind::start:
+            return "start";
+        case ScanLine::Kind::cancel:
+            return "cancel";
+        case ScanLine::Kind::progress:
+            return "progress " + std::to_string(line.number);
+        case ScanLine::Kind::directory:
+            return "dir " + std::to_string(line.number) + " [" + line.path + "]";
     }
     return "";
 }
@@ -33,7 +37,7 @@ TEST(ScanProtocolReader, SameLinesWhateverPiecesTheBytesArriveIn) {
 
 TEST(DisplayText, HumanSizes) {
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0 B"}, {1023, "1023 B"}, {1024, "1.0 KiB"}, {1536, "1.5 KiB"},
+        {0, "0 B"},           {1023, "1023 B"},        {1024, "1.0 KiB"},   {1536, "1.5 KiB"},
         {1048575, "1.0 MiB"}, {5ull << 30, "5.0 GiB"}, {~0ull, "16.0 EiB"},
     };
     for (auto [bytes, text] : cases) EXPECT_EQ(scanreader::humanSize(bytes), text) << bytes;
@@ -42,8 +46,8 @@ TEST(DisplayText, HumanSizes) {
 
 TEST(LargestDirectories, KeepsTheLargestInOrder) {
     scanreader::LargestDirectories largest(3);
-    const std::pair<std::uint64_t, const char*> added[] = {{5, "five"}, {9, "nine"}, {1, "one"}, {7, "seven"},
-                                                           {9, "nine again"}, {2, "two"}};
+    const std::pair<std::uint64_t, const char*> added[] = {{5, "five"},  {9, "nine"},       {1, "one"},
+                                                           {7, "seven"}, {9, "nine again"}, {2, "two"}};
     for (auto [blocks, path] : added) largest.add(blocks, path);
     std::vector<std::string> got;
     for (const auto& entry : largest.largestFirst()) got.push_back(entry.path);

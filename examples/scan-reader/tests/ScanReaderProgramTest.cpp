@@ -40,7 +40,8 @@ TEST(ScanReaderProgram, InterruptCancelsThroughTheControlFile) {
     // "/" takes far longer to walk than the interrupt takes to arrive.
     auto program = testsupport::startProgram({SCAN_READER_PROGRAM, "/"}, {"TMPDIR=" + privateTemp}, temp / "out");
     for (auto until = std::chrono::steady_clock::now() + 10s;
-         testsupport::readFile(temp / "out").find("Scanning") == std::string::npos && std::chrono::steady_clock::now() < until;) {
+         testsupport::readFile(temp / "out").find("Scanning") == std::string::npos &&
+         std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(5ms);
     }
     ::kill(program.pid, SIGINT);

@@ -11,13 +11,11 @@
 
 namespace qvkit::icutext {
 
-inline icu::UnicodeString fromUTF8(const std::string& text)
-{
+inline icu::UnicodeString fromUTF8(const std::string& text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-inline std::string toUTF8(const icu::UnicodeString& text)
-{
+inline std::string toUTF8(const icu::UnicodeString& text) {
     std::string result;
     text.toUTF8String(result);
     return result;
@@ -26,14 +24,10 @@ inline std::string toUTF8(const icu::UnicodeString& text)
 // ICU counts milliseconds since 1970; the platform counts seconds since 2001.
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
 
-inline UDate toUDate(const foundation::Date& date)
-{
+inline UDate toUDate(const foundation::Date& date) {
     return (date.timeIntervalSinceReferenceDate() + kSecondsFrom1970To2001) * 1000.0;
 }
 
-inline foundation::Date fromUDate(UDate udate)
-{
-    return foundation::Date(udate / 1000.0 - kSecondsFrom1970To2001);
-}
+inline foundation::Date fromUDate(UDate udate) { return foundation::Date(udate / 1000.0 - kSecondsFrom1970To2001); }
 
-} // namespace qvkit::icutext
+}  // namespace qvkit::icutext

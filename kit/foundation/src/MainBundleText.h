@@ -11,4 +11,4 @@ namespace qvkit {
 std::optional<std::string> mainBundleIdentifier();
 std::string localizedMainString(std::string_view key);
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -15,20 +15,16 @@ namespace qvkit {
 class MimeTypeCache {
 public:
     template <class LookUp>
-    std::string typeFor(const std::string& extension, LookUp&& lookUp)
-    {
-        if (auto cached = find(extension))
-            return std::move(*cached);
+    std::string typeFor(const std::string& extension, LookUp&& lookUp) {
+        if (auto cached = find(extension)) return std::move(*cached);
         std::unique_lock hold(myLock);
         auto entry = myTypes.find(extension);
-        if (entry == myTypes.end())
-            entry = myTypes.emplace(extension, std::forward<LookUp>(lookUp)()).first;
+        if (entry == myTypes.end()) entry = myTypes.emplace(extension, std::forward<LookUp>(lookUp)()).first;
         return entry->second;
     }
 
 private:
-    std::optional<std::string> find(const std::string& extension) const
-    {
+    std::optional<std::string> find(const std::string& extension) const {
         std::shared_lock hold(myLock);
         const auto entry = myTypes.find(extension);
         return entry == myTypes.end() ? std::nullopt : std::optional<std::string>(entry->second);
@@ -38,4 +34,4 @@ private:
     std::unordered_map<std::string, std::string> myTypes;
 };
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -16,44 +16,36 @@ NumberFormatter::NumberFormatter() : myLocale(icu::Locale::getDefault().getName(
 
 NumberFormatter::~NumberFormatter() = default;
 
-void NumberFormatter::setLocale(const std::string& identifier)
-{
+void NumberFormatter::setLocale(const std::string& identifier) {
     myLocale = identifier;
     myEngine.reset();
 }
 
-void NumberFormatter::setMaximumFractionDigits(int digits)
-{
+void NumberFormatter::setMaximumFractionDigits(int digits) {
     myMaximumFractionDigits = digits;
     myEngine.reset();
 }
 
-void NumberFormatter::setMaximumSignificantDigits(int digits)
-{
+void NumberFormatter::setMaximumSignificantDigits(int digits) {
     myMaximumSignificantDigits = digits;
     myEngine.reset();
 }
 
-NumberFormatter::Engine& NumberFormatter::engine()
-{
-    if (myEngine)
-        return *myEngine;
+NumberFormatter::Engine& NumberFormatter::engine() {
+    if (myEngine) return *myEngine;
     myEngine = std::make_unique<Engine>();
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale(myLocale.c_str()), status));
-    if (U_FAILURE(status) || !format)
-        return *myEngine;
+    if (U_FAILURE(status) || !format) return *myEngine;
     format->setGroupingUsed(false);
     format->setMaximumFractionDigits(myMaximumFractionDigits);
     myEngine->format = std::move(format);
     return *myEngine;
 }
 
-std::string NumberFormatter::stringFromNumber(const foundation::Value& number)
-{
+std::string NumberFormatter::stringFromNumber(const foundation::Value& number) {
     auto& format = engine().format;
-    if (!format)
-        return {};
+    if (!format) return {};
     icu::UnicodeString text;
     if (const auto integer = number.integer())
         format->format(static_cast<int64_t>(*integer), text);
@@ -66,11 +58,9 @@ std::string NumberFormatter::stringFromNumber(const foundation::Value& number)
     return icutext::toUTF8(text);
 }
 
-std::optional<foundation::Value> NumberFormatter::numberFromString(const std::string& text)
-{
+std::optional<foundation::Value> NumberFormatter::numberFromString(const std::string& text) {
     auto& format = engine().format;
-    if (!format)
-        return std::nullopt;
+    if (!format) return std::nullopt;
     const icu::UnicodeString source = icutext::fromUTF8(text);
     icu::Formattable result;
     icu::ParsePosition position(0);
@@ -81,9 +71,8 @@ std::optional<foundation::Value> NumberFormatter::numberFromString(const std::st
     if (result.getType() == icu::Formattable::kLong || result.getType() == icu::Formattable::kInt64)
         return foundation::Value(static_cast<std::int64_t>(result.getInt64(status)));
     const double real = result.getDouble(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
+    if (U_FAILURE(status)) return std::nullopt;
     return foundation::Value(real);
 }
 
-} // namespace qvkit
+}  // namespace qvkit

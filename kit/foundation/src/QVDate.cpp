@@ -10,40 +10,31 @@ namespace {
 
 // Rounded to whole milliseconds, kept as a double: an integer would overflow for dates far
 // out, and every date there would count as the same.
-double milliseconds(const foundation::Date& date)
-{
-    return std::round(date.timeIntervalSinceReferenceDate() * 1000.0);
-}
+double milliseconds(const foundation::Date& date) { return std::round(date.timeIntervalSinceReferenceDate() * 1000.0); }
 
-} // namespace
+}  // namespace
 
-bool isSameAs(const foundation::Date& date, const std::optional<foundation::Date>& other)
-{
+bool isSameAs(const foundation::Date& date, const std::optional<foundation::Date>& other) {
     return other && milliseconds(date) == milliseconds(*other);
 }
 
-bool isEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other)
-{
+bool isEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other) {
     return other && date < *other;
 }
 
-bool isEqualToOrEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other)
-{
+bool isEqualToOrEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other) {
     return other && date <= *other;
 }
 
-bool isLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other)
-{
+bool isLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other) {
     return !other || date > *other;
 }
 
-bool isEqualToOrLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other)
-{
+bool isEqualToOrLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other) {
     return !other || date >= *other;
 }
 
-std::shared_ptr<const icu::Calendar> calendar()
-{
+std::shared_ptr<const icu::Calendar> calendar() {
     static const std::shared_ptr<const icu::Calendar> gregorian = [] {
         UErrorCode status = U_ZERO_ERROR;
         auto made = std::make_shared<icu::GregorianCalendar>(status);
@@ -52,4 +43,4 @@ std::shared_ptr<const icu::Calendar> calendar()
     return gregorian;
 }
 
-} // namespace qvkit
+}  // namespace qvkit

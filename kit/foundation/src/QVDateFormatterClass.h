@@ -9,9 +9,8 @@
 namespace qvkit {
 
 template <class Self>
-std::shared_ptr<Self> QVDateFormatterClass<Self>::sharedDateFormatter()
-{
+std::shared_ptr<Self> QVDateFormatterClass<Self>::sharedDateFormatter() {
     return sharedInstance<Self>();
 }
 
-} // namespace qvkit
+}  // namespace qvkit

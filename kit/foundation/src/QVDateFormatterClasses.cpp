@@ -11,57 +11,43 @@ namespace qvkit {
 namespace {
 
 // The platform's preferred-languages list is never empty; without any setting it is English.
-std::string firstPreferredLanguage()
-{
+std::string firstPreferredLanguage() {
     const auto languages = foundation::StringTable::preferredLanguages();
     return languages.empty() ? std::string("en") : languages.front();
 }
 
-void useMediumDateShortTime(DateFormatter& formatter)
-{
+void useMediumDateShortTime(DateFormatter& formatter) {
     formatter.setDateStyle(DateFormatter::Style::Medium);
     formatter.setTimeStyle(DateFormatter::Style::Short);
 }
 
-} // namespace
+}  // namespace
 
-QVSortableDateFormatter::QVSortableDateFormatter()
-    : QVDateFormatterClass("QVSortableDateFormatter", "yyyyMMddHHmmss")
-{
+QVSortableDateFormatter::QVSortableDateFormatter() : QVDateFormatterClass("QVSortableDateFormatter", "yyyyMMddHHmmss") {
     formatter()->setLocale("en_US");
 }
 
 QVISO8601DateFormatter::QVISO8601DateFormatter()
-    : QVDateFormatterClass("QVISO8601DateFormatter", "yyyy-MM-dd'T'HH:mm:ssZ")
-{
-}
+    : QVDateFormatterClass("QVISO8601DateFormatter", "yyyy-MM-dd'T'HH:mm:ssZ") {}
 
 QVFallbackDateFormatter::QVFallbackDateFormatter()
-    : QVDateFormatterClass("QVFallbackDateFormatter", "EEE, dd MMM yyyy HH:mm:ss V")
-{
-}
+    : QVDateFormatterClass("QVFallbackDateFormatter", "EEE, dd MMM yyyy HH:mm:ss V") {}
 
 QVRFC1123DateFormatter::QVRFC1123DateFormatter()
-    : QVDateFormatterClass("QVRFC1123DateFormatter", "EEE, d MMM yyyy HH:mm:ss V")
-{
-}
+    : QVDateFormatterClass("QVRFC1123DateFormatter", "EEE, d MMM yyyy HH:mm:ss V") {}
 
 QVShortDateFormatter::QVShortDateFormatter()
-    : QVDateFormatterClass("QVShortDateFormatter", "EEE, d MMM yyyy HH:mm:ss z")
-{
-}
+    : QVDateFormatterClass("QVShortDateFormatter", "EEE, d MMM yyyy HH:mm:ss z") {}
 
 QVDisplayDateFormatter::QVDisplayDateFormatter()
-    : QVDateFormatterClass("QVDisplayDateFormatter", "EEE, d MMM yyyy HH:mm:ss z")
-{
+    : QVDateFormatterClass("QVDisplayDateFormatter", "EEE, d MMM yyyy HH:mm:ss z") {
     const auto wrapped = formatter();
     useMediumDateShortTime(*wrapped);
     wrapped->setLocale(firstPreferredLanguage());
     wrapped->setDoesRelativeDateFormatting(true);
 }
 
-QVFinderDateFormatter::QVFinderDateFormatter() : QVDateFormatterClass("QVFinderDateFormatter", defaultPattern)
-{
+QVFinderDateFormatter::QVFinderDateFormatter() : QVDateFormatterClass("QVFinderDateFormatter", defaultPattern) {
     useMediumDateShortTime(*formatter());
 }
 
@@ -79,4 +65,4 @@ template class QVDateFormatterClass<QVFinderDateFormatter>;
 template class QVDateFormatterClass<QVDayOfYearFormatter>;
 template class QVDateFormatterClass<QVDOSDateFormatter>;
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -16,8 +16,7 @@ namespace {
 std::int64_t nonZero(std::int64_t code) { return code == 0 ? -1 : code; }
 
 foundation::ErrorRecord locatedError(std::string domain, const char* file, int line, std::int64_t code,
-                                     std::string reason)
-{
+                                     std::string reason) {
     foundation::Dictionary userInfo;
     userInfo.emplace(foundation::NSLocalizedFailureReasonErrorKey, std::move(reason));
     userInfo.emplace(QVSourceFileKey, file ? foundation::Value(std::string(file)) : foundation::Value());
@@ -25,17 +24,13 @@ foundation::ErrorRecord locatedError(std::string domain, const char* file, int l
     return foundation::ErrorRecord(std::move(domain), nonZero(code), std::move(userInfo));
 }
 
-void storeError(ErrorOut error, const char* file, int line, std::int64_t code, const char* format,
-                va_list arguments)
-{
-    if (error)
-        *error = QVError::createInAtCodeReasonArguments(file, line, code, format, arguments);
+void storeError(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, va_list arguments) {
+    if (error) *error = QVError::createInAtCodeReasonArguments(file, line, code, format, arguments);
 }
 
-} // namespace
+}  // namespace
 
-std::string kitBundleIdentifier()
-{
+std::string kitBundleIdentifier() {
     static const std::string identifier = [] {
         const auto bundle = foundation::Bundle::bundleForAddress(reinterpret_cast<const void*>(&kitBundleIdentifier));
         const auto fromBundle = bundle ? bundle->bundleIdentifier() : std::nullopt;
@@ -45,15 +40,13 @@ std::string kitBundleIdentifier()
     return identifier;
 }
 
-foundation::ErrorRecord QVError::create(const std::string& reason, std::int64_t code)
-{
+foundation::ErrorRecord QVError::create(const std::string& reason, std::int64_t code) {
     foundation::Dictionary userInfo;
     userInfo.emplace(foundation::NSLocalizedFailureReasonErrorKey, reason);
     return foundation::ErrorRecord(mainBundleIdentifier().value_or(""), nonZero(code), std::move(userInfo));
 }
 
-foundation::ErrorRecord QVError::createIn(const char* file, int line, std::int64_t code, const char* format, ...)
-{
+foundation::ErrorRecord QVError::createIn(const char* file, int line, std::int64_t code, const char* format, ...) {
     if (!format)
         return locatedError(mainBundleIdentifier().value_or(""), file, line, code, localizedMainString("Unknown"));
     va_list arguments;
@@ -64,23 +57,19 @@ foundation::ErrorRecord QVError::createIn(const char* file, int line, std::int64
 }
 
 foundation::ErrorRecord QVError::createInAtCodeReasonArguments(const char* file, int line, std::int64_t code,
-                                                               const char* format, va_list arguments)
-{
+                                                               const char* format, va_list arguments) {
     std::string message = format ? foundation::formatV(format, arguments) : std::string();
-    return locatedError(mainBundleIdentifier().value_or(kitBundleIdentifier()), file, line, code,
-                        std::move(message));
+    return locatedError(mainBundleIdentifier().value_or(kitBundleIdentifier()), file, line, code, std::move(message));
 }
 
-void errorVoid(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...)
-{
+void errorVoid(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     storeError(error, file, line, code, format, arguments);
     va_end(arguments);
 }
 
-std::nullptr_t errorNil(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...)
-{
+std::nullptr_t errorNil(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     storeError(error, file, line, code, format, arguments);
@@ -88,8 +77,7 @@ std::nullptr_t errorNil(ErrorOut error, const char* file, int line, std::int64_t
     return nullptr;
 }
 
-bool errorNO(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...)
-{
+bool errorNO(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     storeError(error, file, line, code, format, arguments);
@@ -97,21 +85,18 @@ bool errorNO(ErrorOut error, const char* file, int line, std::int64_t code, cons
     return false;
 }
 
-std::string buildErrorString(const std::string& action, const std::string& detail)
-{
+std::string buildErrorString(const std::string& action, const std::string& detail) {
     return foundation::format(localizedMainString("Failed to %@. %@"), action, detail);
 }
 
-std::string buildFunctionErrorString(int result, const std::string& action, const std::string& function)
-{
+std::string buildFunctionErrorString(int result, const std::string& action, const std::string& function) {
     return foundation::format(localizedMainString("Failed to %@. %@() returned error: %d"), action, function, result);
 }
 
-std::string buildErrnoString(const std::string& action, const std::string& function)
-{
-    const int number = errno; // once: the look-ups below may change it
-    return foundation::format(localizedMainString("Failed to %@. %@() returned error: %d %s"), action, function,
-                              number, systemErrorText(number));
+std::string buildErrnoString(const std::string& action, const std::string& function) {
+    const int number = errno;  // once: the look-ups below may change it
+    return foundation::format(localizedMainString("Failed to %@. %@() returned error: %d %s"), action, function, number,
+                              systemErrorText(number));
 }
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -15,29 +15,21 @@ namespace qvkit {
 
 namespace {
 
-std::string fileName(const char* file)
-{
-    return file ? lastPathComponent(file) : std::string("(null)");
-}
+std::string fileName(const char* file) { return file ? lastPathComponent(file) : std::string("(null)"); }
 
 std::string reasonText(int line, const char* file, std::string_view because, const char* descriptionFormat,
-                       va_list arguments)
-{
+                       va_list arguments) {
     const std::string description = descriptionFormat ? foundation::formatV(descriptionFormat, arguments) : "(null)";
-    return foundation::format("Error: %@\nat: %@:%d\nbecause: %@", description, fileName(file), line,
-                              because);
+    return foundation::format("Error: %@\nat: %@:%d\nbecause: %@", description, fileName(file), line, because);
 }
 
-} // namespace
+}  // namespace
 
 QVException::QVException(std::string reason, std::int64_t errorCode)
-    : foundation::Exception("QVException", std::move(reason)), myErrorCode(errorCode)
-{
-}
+    : foundation::Exception("QVException", std::move(reason)), myErrorCode(errorCode) {}
 
 QVException QVException::exceptionAtLineWithReason(int line, const char* file, const std::string& reason,
-                                                   const char* descriptionFormat, ...)
-{
+                                                   const char* descriptionFormat, ...) {
     va_list arguments;
     va_start(arguments, descriptionFormat);
     QVException exception(reasonText(line, file, reason, descriptionFormat, arguments), 0);
@@ -46,8 +38,7 @@ QVException QVException::exceptionAtLineWithReason(int line, const char* file, c
 }
 
 QVException QVException::exceptionAtLineWithError(int line, const char* file, const foundation::ErrorRecord* error,
-                                                  const char* descriptionFormat, ...)
-{
+                                                  const char* descriptionFormat, ...) {
     const auto because = error ? error->localizedFailureReason() : std::nullopt;
     va_list arguments;
     va_start(arguments, descriptionFormat);
@@ -58,8 +49,7 @@ QVException QVException::exceptionAtLineWithError(int line, const char* file, co
 }
 
 QVException QVException::exceptionAtLineWithErrorCode(int line, const char* file, int code,
-                                                      const char* descriptionFormat, ...)
-{
+                                                      const char* descriptionFormat, ...) {
     va_list arguments;
     va_start(arguments, descriptionFormat);
     QVException exception(reasonText(line, file, systemErrorText(code), descriptionFormat, arguments), code);
@@ -67,9 +57,6 @@ QVException QVException::exceptionAtLineWithErrorCode(int line, const char* file
     return exception;
 }
 
-foundation::ErrorRecord QVException::error() const
-{
-    return QVError::create(reason(), myErrorCode);
-}
+foundation::ErrorRecord QVException::error() const { return QVError::create(reason(), myErrorCode); }
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -2,40 +2,37 @@
 
 namespace qvkit {
 
-bool isValid(Kind kind, const foundation::Value* value)
-{
-    if (!value)
-        return false;
+bool isValid(Kind kind, const foundation::Value* value) {
+    if (!value) return false;
     switch (kind) {
-    case Kind::String: return value->isString() && !value->string()->empty();
-    case Kind::Number: return value->isNumber() || value->isBoolean();
-    case Kind::Date: return value->isDate();
-    case Kind::Array: return value->isArray();
-    case Kind::Dictionary: return value->isDictionary();
-    case Kind::MutableArray:
-    case Kind::MutableDictionary:
-    case Kind::Set: return false;
+        case Kind::String:
+            return value->isString() && !value->string()->empty();
+        case Kind::Number:
+            return value->isNumber() || value->isBoolean();
+        case Kind::Date:
+            return value->isDate();
+        case Kind::Array:
+            return value->isArray();
+        case Kind::Dictionary:
+            return value->isDictionary();
+        case Kind::MutableArray:
+        case Kind::MutableDictionary:
+        case Kind::Set:
+            return false;
     }
     return false;
 }
 
-bool isValid(Kind kind, foundation::Value* value)
-{
-    if (value && kind == Kind::MutableArray)
-        return value->isArray();
-    if (value && kind == Kind::MutableDictionary)
-        return value->isDictionary();
+bool isValid(Kind kind, foundation::Value* value) {
+    if (value && kind == Kind::MutableArray) return value->isArray();
+    if (value && kind == Kind::MutableDictionary) return value->isDictionary();
     return isValid(kind, static_cast<const foundation::Value*>(value));
 }
 
-bool isValid(Kind kind, const std::optional<foundation::Value>& value)
-{
+bool isValid(Kind kind, const std::optional<foundation::Value>& value) {
     return isValid(kind, value ? &*value : nullptr);
 }
 
-bool isValid(const std::optional<std::string>& text)
-{
-    return text && !text->empty();
-}
+bool isValid(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-} // namespace qvkit
+}  // namespace qvkit

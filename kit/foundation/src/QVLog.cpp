@@ -15,8 +15,7 @@ namespace {
 
 std::atomic_ref<int> sharedLogLevel() { return std::atomic_ref<int>(log_level); }
 
-void setUpLogLevelOnce()
-{
+void setUpLogLevelOnce() {
     static foundation::OnceGuard guard;
     guard.run([] {
         const char* setting = std::getenv("QV_LOG_LEVEL");
@@ -25,29 +24,23 @@ void setUpLogLevelOnce()
     });
 }
 
-void write(const char* format, va_list arguments)
-{
-    if (format)
-        foundation::logv(format, arguments);
+void write(const char* format, va_list arguments) {
+    if (format) foundation::logv(format, arguments);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-void qv_set_log_level(int level)
-{
-    sharedLogLevel().store(level, std::memory_order_relaxed);
-}
+void qv_set_log_level(int level) { sharedLogLevel().store(level, std::memory_order_relaxed); }
 
-#define QV_DEFINE_LOG_FUNCTION(name)                                                                             \
-    void name(const char* format, ...)                                                                           \
-    {                                                                                                            \
-        setUpLogLevelOnce();                                                                                     \
-        va_list arguments;                                                                                       \
-        va_start(arguments, format);                                                                             \
-        write(format, arguments);                                                                                \
-        va_end(arguments);                                                                                       \
+#define QV_DEFINE_LOG_FUNCTION(name)                                                                                   \
+    void name(const char* format, ...) {                                                                               \
+        setUpLogLevelOnce();                                                                                           \
+        va_list arguments;                                                                                             \
+        va_start(arguments, format);                                                                                   \
+        write(format, arguments);                                                                                      \
+        va_end(arguments);                                                                                             \
     }
 
 QV_DEFINE_LOG_FUNCTION(qv_log)
@@ -55,15 +48,13 @@ QV_DEFINE_LOG_FUNCTION(qv_log_info)
 QV_DEFINE_LOG_FUNCTION(qv_log_error)
 QV_DEFINE_LOG_FUNCTION(qv_log_fault)
 
-void qv_log_debug(int level, const char* format, ...)
-{
+void qv_log_debug(int level, const char* format, ...) {
     setUpLogLevelOnce();
-    if (sharedLogLevel().load(std::memory_order_relaxed) < level)
-        return;
+    if (sharedLogLevel().load(std::memory_order_relaxed) < level) return;
     va_list arguments;
     va_start(arguments, format);
     write(format, arguments);
     va_end(arguments);
 }
 
-} // extern "C"
+}  // extern "C"

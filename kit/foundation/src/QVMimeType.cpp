@@ -9,8 +9,7 @@ namespace qvkit {
 namespace {
 
 // Asks the shared-mime-info database through GIO; none when it has no type for the extension.
-std::optional<std::string> typeDatabaseMimeType(const std::string& extension)
-{
+std::optional<std::string> typeDatabaseMimeType(const std::string& extension) {
     const std::string fileName = "file." + extension;
     gboolean uncertain = FALSE;
     gchar* contentType = g_content_type_guess(fileName.c_str(), nullptr, 0, &uncertain);
@@ -25,22 +24,19 @@ std::optional<std::string> typeDatabaseMimeType(const std::string& extension)
     return result;
 }
 
-MimeTypeCache& mimeTypeCache()
-{
+MimeTypeCache& mimeTypeCache() {
     static MimeTypeCache cache;
     return cache;
 }
 
-} // namespace
+}  // namespace
 
-std::string mimeTypeForPath(const std::string& path)
-{
+std::string mimeTypeForPath(const std::string& path) {
     const std::string extension = pathExtension(path);
-    if (extension.empty())
-        return "application/octet-stream";
+    if (extension.empty()) return "application/octet-stream";
     return mimeTypeCache().typeFor(extension, [&] {
         return typeDatabaseMimeType(extension).value_or(extension == "css" ? "text/css" : "application/octet-stream");
     });
 }
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -4,23 +4,16 @@
 
 namespace qvkit {
 
-std::shared_ptr<QVNamedObject> QVNamedObject::initWithName(const std::optional<std::string>& name)
-{
-    if (!name || name->empty())
-        return nullptr;
+std::shared_ptr<QVNamedObject> QVNamedObject::initWithName(const std::optional<std::string>& name) {
+    if (!name || name->empty()) return nullptr;
     return std::make_shared<QVNamedObject>(*name);
 }
 
-std::shared_ptr<QVNamedObject> QVNamedObject::initWithUTF8Name(const char* name)
-{
-    if (!name)
-        return nullptr;
+std::shared_ptr<QVNamedObject> QVNamedObject::initWithUTF8Name(const char* name) {
+    if (!name) return nullptr;
     return std::make_shared<QVNamedObject>(std::string(name));
 }
 
-std::shared_ptr<QVNamedObject> QVNamedObject::init()
-{
-    return initWithName(UUID());
-}
+std::shared_ptr<QVNamedObject> QVNamedObject::init() { return initWithName(UUID()); }
 
-} // namespace qvkit
+}  // namespace qvkit

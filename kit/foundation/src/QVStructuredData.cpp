@@ -16,19 +16,15 @@ namespace qvkit {
 
 namespace {
 
-std::optional<foundation::Value> ofKind(std::optional<foundation::Value> value, std::optional<Kind> kind)
-{
-    if (value && kind && !isValid(*kind, static_cast<const foundation::Value*>(&*value)))
-        return std::nullopt;
+std::optional<foundation::Value> ofKind(std::optional<foundation::Value> value, std::optional<Kind> kind) {
+    if (value && kind && !isValid(*kind, static_cast<const foundation::Value*>(&*value))) return std::nullopt;
     return value;
 }
 
 // The whole file, sized from fstat and read until end of file; none when it cannot be read.
-std::optional<foundation::Data> readWholeFile(const std::string& path)
-{
+std::optional<foundation::Data> readWholeFile(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::nullopt;
+    if (descriptor < 0) return std::nullopt;
     struct stat status {};
     foundation::Data bytes;
     if (::fstat(descriptor, &status) == 0 && status.st_size > 0)
@@ -36,45 +32,36 @@ std::optional<foundation::Data> readWholeFile(const std::string& path)
     std::uint8_t chunk[65536];
     for (;;) {
         const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
+        if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             ::close(descriptor);
             return std::nullopt;
         }
-        if (count == 0)
-            break;
+        if (count == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + count);
     }
     ::close(descriptor);
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
-std::optional<foundation::Value> readPropertyList(const std::string& path, std::optional<Kind> kind)
-{
+std::optional<foundation::Value> readPropertyList(const std::string& path, std::optional<Kind> kind) {
     char resolved[PATH_MAX];
-    if (!::realpath(stringByRemovingQuotes(path).c_str(), resolved))
-        return std::nullopt;
+    if (!::realpath(stringByRemovingQuotes(path).c_str(), resolved)) return std::nullopt;
     const auto bytes = readWholeFile(resolved);
-    if (!bytes || bytes->empty())
-        return std::nullopt;
+    if (!bytes || bytes->empty()) return std::nullopt;
     return readPropertyListData(*bytes, kind);
 }
 
-std::optional<foundation::Value> readPropertyListData(std::span<const std::uint8_t> bytes, std::optional<Kind> kind)
-{
-    if (bytes.empty())
-        return std::nullopt;
+std::optional<foundation::Value> readPropertyListData(std::span<const std::uint8_t> bytes, std::optional<Kind> kind) {
+    if (bytes.empty()) return std::nullopt;
     return ofKind(foundation::readPropertyListData(bytes), kind);
 }
 
-std::optional<foundation::Value> readJSONData(std::span<const std::uint8_t> bytes, std::optional<Kind> kind)
-{
-    if (bytes.empty())
-        return std::nullopt;
+std::optional<foundation::Value> readJSONData(std::span<const std::uint8_t> bytes, std::optional<Kind> kind) {
+    if (bytes.empty()) return std::nullopt;
     return ofKind(foundation::readJSONData(bytes), kind);
 }
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -4,14 +4,8 @@
 // behind the slot is private to libQVKit.so.
 namespace qvkit {
 
-std::shared_ptr<foundation::SerialQueue> QVSynchronizable::queue()
-{
-    return myQueue.get(name());
-}
+std::shared_ptr<foundation::SerialQueue> QVSynchronizable::queue() { return myQueue.get(name()); }
 
-void QVSynchronizable::setQueue(std::shared_ptr<foundation::SerialQueue> queue)
-{
-    myQueue.set(std::move(queue));
-}
+void QVSynchronizable::setQueue(std::shared_ptr<foundation::SerialQueue> queue) { myQueue.set(std::move(queue)); }
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -8,12 +8,10 @@ extern "C" int __xpg_strerror_r(int number, char* buffer, std::size_t size);
 
 namespace qvkit {
 
-std::string systemErrorText(int number)
-{
+std::string systemErrorText(int number) {
     char text[1024];
-    if (__xpg_strerror_r(number, text, sizeof text) == EINVAL)
-        return "Unknown error";
+    if (__xpg_strerror_r(number, text, sizeof text) == EINVAL) return "Unknown error";
     return text;
 }
 
-} // namespace qvkit
+}  // namespace qvkit

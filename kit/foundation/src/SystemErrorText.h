@@ -8,4 +8,4 @@ namespace qvkit {
 // Thread-safe, unlike strerror().
 std::string systemErrorText(int number);
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -7,4 +7,4 @@ namespace qvkit {
 // text without white space and line ends (the Unicode White_Space property) at either end.
 icu::UnicodeString unicodeTrimmed(const icu::UnicodeString& text);
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -9,12 +9,12 @@ using foundation::Date;
 
 namespace {
 
-const double march4th2021At050607 = 1614834367.0; // 2021-03-04 05:06:07 GMT, seconds since 1970
+const double march4th2021At050607 = 1614834367.0;  // 2021-03-04 05:06:07 GMT, seconds since 1970
 
 struct DCCase {
     const char* text;
-    std::optional<const char*> normalized;  // the text handed to the pattern
-    std::optional<double> secondsFromGMTTime; // the parsed date relative to 05:06:07 GMT; none: no date
+    std::optional<const char*> normalized;     // the text handed to the pattern
+    std::optional<double> secondsFromGMTTime;  // the parsed date relative to 05:06:07 GMT; none: no date
 };
 
 const DCCase dcCases[] = {
@@ -35,10 +35,9 @@ const DCCase dcCases[] = {
     {"", std::nullopt, std::nullopt},
 };
 
-} // namespace
+}  // namespace
 
-TEST(QVDCDateFormatter, NormalisesThenParses)
-{
+TEST(QVDCDateFormatter, NormalisesThenParses) {
     const auto formatter = QVDCDateFormatter::sharedDateFormatter();
     for (const auto& c : dcCases) {
         SCOPED_TRACE(c.text);
@@ -56,8 +55,7 @@ TEST(QVDCDateFormatter, NormalisesThenParses)
     EXPECT_EQ(formatter->dateFromString(std::nullopt), std::nullopt);
 }
 
-TEST(QVDCDateFormatter, CountsCharactersNotBytes)
-{
+TEST(QVDCDateFormatter, CountsCharactersNotBytes) {
     // Non-ASCII white space around the date part is trimmed like any other.
     const auto normalized = QVDCDateFormatter::normalizedText("\u3000021-03-04 05:06:07 GMT");
     ASSERT_TRUE(normalized);

@@ -14,18 +14,16 @@ using testsupport::TempDirectory;
 
 namespace {
 
-foundation::Data patternBytes(std::size_t size)
-{
+foundation::Data patternBytes(std::size_t size) {
     foundation::Data bytes(size);
     for (std::size_t index = 0; index < size; ++index)
         bytes[index] = static_cast<std::uint8_t>(index * 7 + index / 251);
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Data, HexStrings)
-{
+TEST(Data, HexStrings) {
     EXPECT_EQ(dataFromHexString("0aFF"), (foundation::Data{0x0A, 0xFF}));
     EXPECT_EQ(dataFromHexString(""), foundation::Data{});
     EXPECT_EQ(dataFromHexString("abc"), std::nullopt);
@@ -35,8 +33,7 @@ TEST(Data, HexStrings)
     EXPECT_EQ(dataFromHexString("00 1"), std::nullopt);
 }
 
-TEST(Data, WritesEverythingThroughAPipeThatTakesLessPerWrite)
-{
+TEST(Data, WritesEverythingThroughAPipeThatTakesLessPerWrite) {
     // More than a pipe holds, so writes block and continue as the reader drains it.
     const auto bytes = patternBytes(300000);
     int ends[2];
@@ -55,18 +52,16 @@ TEST(Data, WritesEverythingThroughAPipeThatTakesLessPerWrite)
     EXPECT_EQ(received, bytes);
 }
 
-TEST(Data, FailuresAndEndOfFile)
-{
+TEST(Data, FailuresAndEndOfFile) {
     EXPECT_FALSE(writeToFileDescriptor(patternBytes(10), -1));
-    EXPECT_TRUE(writeToFileDescriptor({}, -1)); // nothing to write: done at once
+    EXPECT_TRUE(writeToFileDescriptor({}, -1));  // nothing to write: done at once
     EXPECT_EQ(dataFromFileDescriptor(-1), std::nullopt);
     const int empty = ::open("/dev/null", O_RDONLY);
     EXPECT_EQ(dataFromFileDescriptor(empty), std::nullopt);
     ::close(empty);
 }
 
-TEST(Data, PipesAFileAcrossInChunks)
-{
+TEST(Data, PipesAFileAcrossInChunks) {
     TempDirectory directory;
     const auto bytes = patternBytes(3 * fileDescriptorChunkSize + 123);
     testsupport::writeFile(directory / "in", std::string(bytes.begin(), bytes.end()));

@@ -9,31 +9,34 @@ using foundation::Date;
 
 namespace {
 
-const Date newYear2020 = Date::dateWithTimeIntervalSince1970(1577836800.0); // 2020-01-01 00:00:00 GMT
+const Date newYear2020 = Date::dateWithTimeIntervalSince1970(1577836800.0);  // 2020-01-01 00:00:00 GMT
 
 struct FormatCase {
     const char* className;
     std::function<std::shared_ptr<QVDateFormatter>()> shared;
-    const char* expected; // the text for newYear2020
+    const char* expected;  // the text for newYear2020
 };
 
 // ICU writes the short zone identifier ("V") of GMT as "gmt".
 const FormatCase formatCases[] = {
     {"QVDateFormatter", [] { return QVDateFormatter::sharedDateFormatter(); }, "2020-01-01 00:00:00.000 +0000"},
     {"QVSortableDateFormatter", [] { return QVSortableDateFormatter::sharedDateFormatter(); }, "20200101000000"},
-    {"QVISO8601DateFormatter", [] { return QVISO8601DateFormatter::sharedDateFormatter(); }, "2020-01-01T00:00:00+0000"},
-    {"QVFallbackDateFormatter", [] { return QVFallbackDateFormatter::sharedDateFormatter(); }, "Wed, 01 Jan 2020 00:00:00 gmt"},
-    {"QVRFC1123DateFormatter", [] { return QVRFC1123DateFormatter::sharedDateFormatter(); }, "Wed, 1 Jan 2020 00:00:00 gmt"},
-    {"QVShortDateFormatter", [] { return QVShortDateFormatter::sharedDateFormatter(); }, "Wed, 1 Jan 2020 00:00:00 GMT"},
+    {"QVISO8601DateFormatter", [] { return QVISO8601DateFormatter::sharedDateFormatter(); },
+     "2020-01-01T00:00:00+0000"},
+    {"QVFallbackDateFormatter", [] { return QVFallbackDateFormatter::sharedDateFormatter(); },
+     "Wed, 01 Jan 2020 00:00:00 gmt"},
+    {"QVRFC1123DateFormatter", [] { return QVRFC1123DateFormatter::sharedDateFormatter(); },
+     "Wed, 1 Jan 2020 00:00:00 gmt"},
+    {"QVShortDateFormatter", [] { return QVShortDateFormatter::sharedDateFormatter(); },
+     "Wed, 1 Jan 2020 00:00:00 GMT"},
     {"QVDayOfYearFormatter", [] { return QVDayOfYearFormatter::sharedDateFormatter(); }, "1"},
     {"QVDOSDateFormatter", [] { return QVDOSDateFormatter::sharedDateFormatter(); }, "01-01-20 00:00"},
     {"QVDCDateFormatter", [] { return QVDCDateFormatter::sharedDateFormatter(); }, "2020-01-01 00:00:00 GMT"},
 };
 
-} // namespace
+}  // namespace
 
-TEST(QVDateFormatter, EachFixedFormatWritesAndReadsBackItsOwnText)
-{
+TEST(QVDateFormatter, EachFixedFormatWritesAndReadsBackItsOwnText) {
     for (const auto& c : formatCases) {
         SCOPED_TRACE(c.className);
         const auto formatter = c.shared();
@@ -49,16 +52,14 @@ TEST(QVDateFormatter, EachFixedFormatWritesAndReadsBackItsOwnText)
     }
 }
 
-TEST(QVDateFormatter, EachClassHasItsOwnSharedInstance)
-{
+TEST(QVDateFormatter, EachClassHasItsOwnSharedInstance) {
     EXPECT_EQ(QVSortableDateFormatter::sharedDateFormatter(), QVSortableDateFormatter::sharedDateFormatter());
     EXPECT_NE(static_cast<std::shared_ptr<QVDateFormatter>>(QVSortableDateFormatter::sharedDateFormatter()),
               QVDateFormatter::sharedDateFormatter());
     EXPECT_NE(QVSortableDateFormatter::init(), QVSortableDateFormatter::sharedDateFormatter());
 }
 
-TEST(QVDateFormatter, MissingInputsGiveEmptyTextOrNoDate)
-{
+TEST(QVDateFormatter, MissingInputsGiveEmptyTextOrNoDate) {
     const auto formatter = QVDateFormatter::init();
     EXPECT_EQ(formatter->stringFromDate(std::nullopt), "");
     EXPECT_EQ(formatter->dateFromString(std::nullopt), std::nullopt);
@@ -68,8 +69,7 @@ TEST(QVDateFormatter, MissingInputsGiveEmptyTextOrNoDate)
     EXPECT_EQ(formatter->dateFromString(std::string("2020-01-01 00:00:00.000 +0000 and more")), std::nullopt);
 }
 
-TEST(QVDateFormatter, InitWithFormatNeedsAPattern)
-{
+TEST(QVDateFormatter, InitWithFormatNeedsAPattern) {
     EXPECT_EQ(QVDateFormatter::initWithFormat(std::string()), nullptr);
     EXPECT_EQ(QVDateFormatter::initWithFormat(std::nullopt), nullptr);
     const auto formatter = QVDateFormatter::initWithFormat(std::string("yyyy/MM/dd"));
@@ -79,8 +79,7 @@ TEST(QVDateFormatter, InitWithFormatNeedsAPattern)
     EXPECT_EQ(formatter->dateFromString(std::string("2020/01/01")), newYear2020);
 }
 
-TEST(QVDateFormatter, ReplacingTheWrappedFormatter)
-{
+TEST(QVDateFormatter, ReplacingTheWrappedFormatter) {
     const auto formatter = QVDateFormatter::init();
     auto replacement = std::make_shared<DateFormatter>();
     replacement->setDateFormat("yyyy");
@@ -93,8 +92,7 @@ TEST(QVDateFormatter, ReplacingTheWrappedFormatter)
     EXPECT_EQ(formatter->dateFromString(std::string("2020")), std::nullopt);
 }
 
-TEST(QVDateFormatter, TimeZoneChangesTheText)
-{
+TEST(QVDateFormatter, TimeZoneChangesTheText) {
     const auto formatter = QVISO8601DateFormatter::init();
     formatter->setTimeZone("Europe/Paris");
     EXPECT_EQ(formatter->timeZone(), "Europe/Paris");
@@ -102,15 +100,13 @@ TEST(QVDateFormatter, TimeZoneChangesTheText)
     EXPECT_EQ(formatter->dateFromString(std::string("2020-01-01T01:00:00+0100")), newYear2020);
 }
 
-TEST(QVDateFormatter, LocalesFollowTheClass)
-{
+TEST(QVDateFormatter, LocalesFollowTheClass) {
     EXPECT_EQ(QVDateFormatter::init()->formatter()->locale(), "en_US_POSIX");
     EXPECT_EQ(QVSortableDateFormatter::init()->formatter()->locale(), "en_US");
     EXPECT_EQ(QVRFC1123DateFormatter::init()->formatter()->locale(), "en_US_POSIX");
 }
 
-TEST(QVDateFormatter, FinderFormatUsesMediumDateAndShortTime)
-{
+TEST(QVDateFormatter, FinderFormatUsesMediumDateAndShortTime) {
     const auto formatter = QVFinderDateFormatter::init();
     EXPECT_EQ(formatter->formatter()->dateStyle(), DateFormatter::Style::Medium);
     EXPECT_EQ(formatter->formatter()->timeStyle(), DateFormatter::Style::Short);

@@ -7,8 +7,7 @@
 using namespace qvkit;
 using foundation::Date;
 
-TEST(Dates, ComparisonsWithNoDate)
-{
+TEST(Dates, ComparisonsWithNoDate) {
     const Date date(100.0);
     EXPECT_FALSE(isSameAs(date, std::nullopt));
     EXPECT_FALSE(isEarlierThan(date, std::nullopt));
@@ -17,8 +16,7 @@ TEST(Dates, ComparisonsWithNoDate)
     EXPECT_TRUE(isEqualToOrLaterThan(date, std::nullopt));
 }
 
-TEST(Dates, ComparisonsWithADate)
-{
+TEST(Dates, ComparisonsWithADate) {
     const Date date(100.0);
     const struct {
         double other;
@@ -42,16 +40,14 @@ TEST(Dates, ComparisonsWithADate)
     }
 }
 
-TEST(Dates, FarDatesAreNotTheSame)
-{
+TEST(Dates, FarDatesAreNotTheSame) {
     // Millisecond counts beyond the 64-bit integer range must still differ.
     EXPECT_FALSE(isSameAs(Date(1e300), Date(-1e300)));
     EXPECT_FALSE(isSameAs(Date(1e17), Date(2e17)));
     EXPECT_TRUE(isSameAs(Date(1e17), Date(1e17)));
 }
 
-TEST(Dates, OneSharedGregorianCalendar)
-{
+TEST(Dates, OneSharedGregorianCalendar) {
     const auto shared = calendar();
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared, calendar());

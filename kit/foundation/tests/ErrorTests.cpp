@@ -11,8 +11,7 @@ using foundation::ErrorRecord;
 using foundation::NSLocalizedFailureReasonErrorKey;
 using foundation::Value;
 
-TEST(QVError, CodeZeroBecomesMinusOne)
-{
+TEST(QVError, CodeZeroBecomesMinusOne) {
     EXPECT_EQ(QVError::create("reason", 0).code(), -1);
     EXPECT_EQ(QVError::create("reason", 5).code(), 5);
     const auto error = QVError::create("reason", 5);
@@ -20,8 +19,7 @@ TEST(QVError, CodeZeroBecomesMinusOne)
     EXPECT_EQ(QVError::createIn("/src/a.cpp", 1, 0, "x").code(), -1);
 }
 
-TEST(QVError, SourceLocationAndFormattedReason)
-{
+TEST(QVError, SourceLocationAndFormattedReason) {
     const Value what("prefs");
     const auto error = QVError::createIn("/src/kit/Loader.cpp", 42, 7, "load %@ (%d)", &what, 3);
     EXPECT_EQ(error.code(), 7);
@@ -33,15 +31,13 @@ TEST(QVError, SourceLocationAndFormattedReason)
     EXPECT_NE(kitBundleIdentifier().find('.'), std::string::npos);
 }
 
-TEST(QVError, NoFormatGivesUnknown)
-{
+TEST(QVError, NoFormatGivesUnknown) {
     const auto error = QVError::createIn("/src/a.cpp", 9, 4, nullptr);
     EXPECT_EQ(error.localizedFailureReason(), "Unknown");
     EXPECT_EQ(error.userInfo().at(QVSourceLineKey), Value(9));
 }
 
-TEST(QVError, OneCallFillsTheOutParameterAndReturnsTheFailure)
-{
+TEST(QVError, OneCallFillsTheOutParameterAndReturnsTheFailure) {
     std::optional<ErrorRecord> error;
     EXPECT_FALSE(errorNO(&error, "/src/a.cpp", 3, 0, "failed %s", "here"));
     ASSERT_TRUE(error);
@@ -64,10 +60,10 @@ TEST(QVError, OneCallFillsTheOutParameterAndReturnsTheFailure)
     errorVoid(nullptr, "/src/a.cpp", 3, 1, "ignored");
 }
 
-TEST(QVError, FailureSentences)
-{
+TEST(QVError, FailureSentences) {
     EXPECT_EQ(buildErrorString("read the file", "It is empty."), "Failed to read the file. It is empty.");
-    EXPECT_EQ(buildFunctionErrorString(-1, "open the file", "open"), "Failed to open the file. open() returned error: -1");
+    EXPECT_EQ(buildFunctionErrorString(-1, "open the file", "open"),
+              "Failed to open the file. open() returned error: -1");
 
     errno = ENOENT;
     EXPECT_EQ(buildErrnoString("open the file", "open"),

@@ -7,8 +7,7 @@
 using namespace qvkit;
 using foundation::Value;
 
-TEST(QVException, ReasonHasThreeLines)
-{
+TEST(QVException, ReasonHasThreeLines) {
     const Value prefs("prefs");
     const auto exception =
         QVException::exceptionAtLineWithReason(42, "/src/kit/Loader.m", "disk full", "load %@", &prefs);
@@ -19,9 +18,9 @@ TEST(QVException, ReasonHasThreeLines)
     EXPECT_EQ(exception.errorCode(), 0);
 }
 
-TEST(QVException, FromAnErrorRecord)
-{
-    const foundation::ErrorRecord error("org.example", 12, {{foundation::NSLocalizedFailureReasonErrorKey, Value("no room")}});
+TEST(QVException, FromAnErrorRecord) {
+    const foundation::ErrorRecord error("org.example", 12,
+                                        {{foundation::NSLocalizedFailureReasonErrorKey, Value("no room")}});
     const auto exception = QVException::exceptionAtLineWithError(7, "Saver.cpp", &error, "save %d files", 3);
     EXPECT_EQ(exception.reason(), "Error: save 3 files\nat: Saver.cpp:7\nbecause: no room");
     EXPECT_EQ(exception.errorCode(), 12);
@@ -35,8 +34,7 @@ TEST(QVException, FromAnErrorRecord)
     EXPECT_EQ(without.error().code(), -1);
 }
 
-TEST(QVException, FromAnErrorNumber)
-{
+TEST(QVException, FromAnErrorNumber) {
     auto exception = QVException::exceptionAtLineWithErrorCode(3, "/a/b/Reader.cpp", ENOSPC, "write %s", "log");
     EXPECT_EQ(exception.reason(), std::string("Error: write log\nat: Reader.cpp:3\nbecause: ") + std::strerror(ENOSPC));
     EXPECT_EQ(exception.errorCode(), ENOSPC);

@@ -18,8 +18,7 @@ constexpr int threadCount = 8;
 
 // Runs work(threadIndex) on threadCount threads released together.
 template <class Work>
-void runTogether(Work work)
-{
+void runTogether(Work work) {
     std::barrier start(threadCount);
     std::vector<std::thread> threads;
     for (int index = 0; index < threadCount; ++index)
@@ -27,29 +26,25 @@ void runTogether(Work work)
             start.arrive_and_wait();
             work(index);
         });
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
 }
 
-} // namespace
+}  // namespace
 
-TEST(FormatterConcurrency, OneSharedDateFormatterServesManyThreads)
-{
+TEST(FormatterConcurrency, OneSharedDateFormatterServesManyThreads) {
     const auto formatter = QVISO8601DateFormatter::sharedDateFormatter();
     std::atomic<int> failures = 0;
     runTogether([&](int index) {
         for (int step = 0; step < 500; ++step) {
             const Date date(index * 1000003.0 + step * 86401.0);
             const auto text = formatter->stringFromDate(date);
-            if (formatter->dateFromString(text) != date)
-                ++failures;
+            if (formatter->dateFromString(text) != date) ++failures;
         }
     });
     EXPECT_EQ(failures, 0);
 }
 
-TEST(FormatterConcurrency, RacingFirstUsesMakeOneQueueAndOneSharedInstance)
-{
+TEST(FormatterConcurrency, RacingFirstUsesMakeOneQueueAndOneSharedInstance) {
     const auto formatter = QVDateFormatter::init();
     std::vector<foundation::SerialQueue*> queues(threadCount);
     std::vector<QVRFC1123DateFormatter*> shared(threadCount);
@@ -62,15 +57,13 @@ TEST(FormatterConcurrency, RacingFirstUsesMakeOneQueueAndOneSharedInstance)
     EXPECT_EQ(std::set(shared.begin(), shared.end()).size(), 1u);
 }
 
-TEST(FormatterConcurrency, SharedNumberFormatterServesManyThreads)
-{
+TEST(FormatterConcurrency, SharedNumberFormatterServesManyThreads) {
     const auto formatter = QVNumberFormatter::sharedNumberFormatter();
     std::atomic<int> failures = 0;
     runTogether([&](int index) {
         for (int step = 0; step < 500; ++step) {
             const foundation::Value number(index * 10000 + step);
-            if (formatter->convertFromString(formatter->convertToString(number)) != number)
-                ++failures;
+            if (formatter->convertFromString(formatter->convertToString(number)) != number) ++failures;
         }
     });
     EXPECT_EQ(failures, 0);

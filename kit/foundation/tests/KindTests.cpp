@@ -10,8 +10,7 @@
 using namespace qvkit;
 using foundation::Value;
 
-TEST(Kinds, EachKindPassesOnlyItsOwnValues)
-{
+TEST(Kinds, EachKindPassesOnlyItsOwnValues) {
     const Value empty("");
     const Value letter("a");
     const Value integer(3);
@@ -27,16 +26,28 @@ TEST(Kinds, EachKindPassesOnlyItsOwnValues)
         const Value* value;
         bool passes;
     } const cases[] = {
-        {Kind::String, &letter, true},   {Kind::String, &empty, false},     {Kind::String, &integer, false},
-        {Kind::String, &none, false},    {Kind::String, nullptr, false},    {Kind::Number, &integer, true},
-        {Kind::Number, &real, true},     {Kind::Number, &boolean, true},    {Kind::Number, &letter, false},
-        {Kind::Date, &date, true},       {Kind::Date, &real, false},        {Kind::Array, &array, true},
-        {Kind::Array, &dictionary, false}, {Kind::Dictionary, &dictionary, true}, {Kind::Dictionary, &array, false},
+        {Kind::String, &letter, true},
+        {Kind::String, &empty, false},
+        {Kind::String, &integer, false},
+        {Kind::String, &none, false},
+        {Kind::String, nullptr, false},
+        {Kind::Number, &integer, true},
+        {Kind::Number, &real, true},
+        {Kind::Number, &boolean, true},
+        {Kind::Number, &letter, false},
+        {Kind::Date, &date, true},
+        {Kind::Date, &real, false},
+        {Kind::Array, &array, true},
+        {Kind::Array, &dictionary, false},
+        {Kind::Dictionary, &dictionary, true},
+        {Kind::Dictionary, &array, false},
         {Kind::Dictionary, nullptr, false},
         // Neither property lists nor JSON have sets: no value passes the set kind.
-        {Kind::Set, &array, false},      {Kind::Set, &dictionary, false},
+        {Kind::Set, &array, false},
+        {Kind::Set, &dictionary, false},
         // Reached through a const pointer, a value is immutable.
-        {Kind::MutableArray, &array, false}, {Kind::MutableDictionary, &dictionary, false},
+        {Kind::MutableArray, &array, false},
+        {Kind::MutableDictionary, &dictionary, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " value "
@@ -45,8 +56,7 @@ TEST(Kinds, EachKindPassesOnlyItsOwnValues)
     }
 }
 
-TEST(Kinds, MutableValuesPassBothTheMutableAndTheImmutableTest)
-{
+TEST(Kinds, MutableValuesPassBothTheMutableAndTheImmutableTest) {
     Value array(foundation::Array{});
     Value dictionary(foundation::Dictionary{});
     EXPECT_TRUE(isValid(Kind::MutableArray, &array));
@@ -56,8 +66,7 @@ TEST(Kinds, MutableValuesPassBothTheMutableAndTheImmutableTest)
     EXPECT_TRUE(isValid(Kind::Dictionary, &dictionary));
 }
 
-TEST(Kinds, PlainStringsAndOptionalValues)
-{
+TEST(Kinds, PlainStringsAndOptionalValues) {
     EXPECT_TRUE(isValid(std::optional<std::string>("x")));
     EXPECT_FALSE(isValid(std::optional<std::string>("")));
     EXPECT_FALSE(isValid(std::optional<std::string>()));
@@ -66,13 +75,12 @@ TEST(Kinds, PlainStringsAndOptionalValues)
     EXPECT_FALSE(isValid(Kind::Array, nullptr));
 }
 
-TEST(Kinds, SetsPassOnlyTheSetKind)
-{
+TEST(Kinds, SetsPassOnlyTheSetKind) {
     const std::set<std::string> names{"a"};
     const std::unordered_set<int> numbers;
     const std::set<int>* missing = nullptr;
     EXPECT_TRUE(isValid(Kind::Set, &names));
-    EXPECT_TRUE(isValid(Kind::Set, &numbers)); // an empty set is still a set
+    EXPECT_TRUE(isValid(Kind::Set, &numbers));  // an empty set is still a set
     EXPECT_FALSE(isValid(Kind::Set, missing));
     for (const Kind other : {Kind::Array, Kind::MutableArray, Kind::Dictionary, Kind::String}) {
         SCOPED_TRACE(static_cast<int>(other));

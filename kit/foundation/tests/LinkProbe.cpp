@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-int main()
-{
+int main() {
     const auto formatter = qvkit::QVSortableDateFormatter::sharedDateFormatter();
     const auto first = formatter->queue();
     const auto replacement = std::make_shared<foundation::SerialQueue>("replacement");

@@ -9,8 +9,7 @@
 #include <thread>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qv_set_log_level(7);
     if (argc > 1 && std::strcmp(argv[1], "race") == 0) {
         std::barrier start(8);
@@ -20,8 +19,7 @@ int main(int argc, char** argv)
                 start.arrive_and_wait();
                 qv_log_info("first call");
             });
-        for (auto& thread : threads)
-            thread.join();
+        for (auto& thread : threads) thread.join();
     } else {
         qv_log_debug(100, "first call");
     }

@@ -13,8 +13,7 @@ using qvkit::test::StandardErrorCapture;
 
 namespace {
 
-std::string probeOutput(const std::string& environment, const char* mode)
-{
+std::string probeOutput(const std::string& environment, const char* mode) {
     // No entry leaves the level unset: a bare name takes the variable away.
     const auto probe =
         testsupport::runProgram({QVKIT_TEST_LOG_PROBE, mode}, {environment.empty() ? "QV_LOG_LEVEL" : environment});
@@ -22,20 +21,19 @@ std::string probeOutput(const std::string& environment, const char* mode)
     return probe.standardOutput;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Logging, EnvironmentLevelIsReadOnceAtTheFirstLogCall)
-{
+TEST(Logging, EnvironmentLevelIsReadOnceAtTheFirstLogCall) {
     // The probe sets level 7 before its first log call and 2 after it.
     const struct {
         const char* environment;
         const char* levels;
     } cases[] = {
-        {"", "7 2\n"},                  // unset: the level set by call stays
-        {"QV_LOG_LEVEL=3", "3 2\n"},    // a digit replaces it at the first call, but not later
-        {"QV_LOG_LEVEL=12", "1 2\n"},   // only the first character counts
+        {"", "7 2\n"},                 // unset: the level set by call stays
+        {"QV_LOG_LEVEL=3", "3 2\n"},   // a digit replaces it at the first call, but not later
+        {"QV_LOG_LEVEL=12", "1 2\n"},  // only the first character counts
         {"QV_LOG_LEVEL=0", "0 2\n"},
-        {"QV_LOG_LEVEL=x3", "7 2\n"},   // no leading digit: unchanged
+        {"QV_LOG_LEVEL=x3", "7 2\n"},  // no leading digit: unchanged
         {"QV_LOG_LEVEL=", "7 2\n"},
     };
     for (const auto& c : cases) {
@@ -44,15 +42,12 @@ TEST(Logging, EnvironmentLevelIsReadOnceAtTheFirstLogCall)
     }
 }
 
-TEST(Logging, RacingFirstCallsSetUpOnce)
-{
-    for (int round = 0; round < 5; ++round)
-        EXPECT_EQ(probeOutput("QV_LOG_LEVEL=5", "race"), "5 2\n");
+TEST(Logging, RacingFirstCallsSetUpOnce) {
+    for (int round = 0; round < 5; ++round) EXPECT_EQ(probeOutput("QV_LOG_LEVEL=5", "race"), "5 2\n");
 }
 
-TEST(Logging, DebugMessagesFollowTheLevel)
-{
-    qv_log("set-up done"); // any environment level is applied now, before the levels below
+TEST(Logging, DebugMessagesFollowTheLevel) {
+    qv_log("set-up done");  // any environment level is applied now, before the levels below
     StandardErrorCapture capture;
     qv_set_log_level(0);
     qv_log_debug(0, "zero");
@@ -70,8 +65,7 @@ TEST(Logging, DebugMessagesFollowTheLevel)
     EXPECT_EQ(text.find("four"), std::string::npos);
 }
 
-TEST(Logging, MessagesAreWrittenUnchangedBehindTheProcessHeader)
-{
+TEST(Logging, MessagesAreWrittenUnchangedBehindTheProcessHeader) {
     const foundation::Value name("prefs");
     StandardErrorCapture capture;
     qv_log("load %@ %d %f %s", &name, 42, 3.5, "x");

@@ -4,9 +4,7 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
-    for (int index = 1; index < argc; ++index)
-        std::printf("%s\n", qvkit::mimeTypeForPath(argv[index]).c_str());
+int main(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) std::printf("%s\n", qvkit::mimeTypeForPath(argv[index]).c_str());
     return 0;
 }

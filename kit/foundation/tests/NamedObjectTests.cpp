@@ -4,8 +4,7 @@
 
 using namespace qvkit;
 
-TEST(QVNamedObject, NamesMustBeGivenAndNonEmpty)
-{
+TEST(QVNamedObject, NamesMustBeGivenAndNonEmpty) {
     EXPECT_EQ(QVNamedObject::initWithName(std::string()), nullptr);
     EXPECT_EQ(QVNamedObject::initWithName(std::nullopt), nullptr);
     const auto named = QVNamedObject::initWithName(std::string("scanner"));
@@ -16,8 +15,7 @@ TEST(QVNamedObject, NamesMustBeGivenAndNonEmpty)
     EXPECT_EQ(named->logLevel(), -3);
 }
 
-TEST(QVNamedObject, UTF8NamesAreKeptAsGiven)
-{
+TEST(QVNamedObject, UTF8NamesAreKeptAsGiven) {
     const auto empty = QVNamedObject::initWithUTF8Name("");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->name(), "");
@@ -25,8 +23,7 @@ TEST(QVNamedObject, UTF8NamesAreKeptAsGiven)
     EXPECT_EQ(QVNamedObject::initWithUTF8Name(nullptr), nullptr);
 }
 
-TEST(QVNamedObject, UnnamedObjectsGetUniqueUUIDNames)
-{
+TEST(QVNamedObject, UnnamedObjectsGetUniqueUUIDNames) {
     const auto first = QVNamedObject::init();
     const auto second = QVNamedObject::init();
     ASSERT_TRUE(first && second);

@@ -5,8 +5,7 @@
 using namespace qvkit;
 using foundation::Value;
 
-TEST(QVNumberFormatter, WritesPlainDecimalsWithAtMostEightFractionDigits)
-{
+TEST(QVNumberFormatter, WritesPlainDecimalsWithAtMostEightFractionDigits) {
     const auto formatter = QVNumberFormatter::init();
     formatter->setLocale("en_US");
     EXPECT_EQ(formatter->convertToString(Value(3.14159265358979)), "3.14159265");
@@ -16,8 +15,7 @@ TEST(QVNumberFormatter, WritesPlainDecimalsWithAtMostEightFractionDigits)
     EXPECT_EQ(formatter->convertToString(Value("12")), "");
 }
 
-TEST(QVNumberFormatter, ReadsOnlyWholeNumbers)
-{
+TEST(QVNumberFormatter, ReadsOnlyWholeNumbers) {
     const auto formatter = QVNumberFormatter::init();
     formatter->setLocale("en_US");
     EXPECT_EQ(formatter->convertFromString("2.5"), Value(2.5));
@@ -30,8 +28,7 @@ TEST(QVNumberFormatter, ReadsOnlyWholeNumbers)
     EXPECT_EQ(formatter->convertFromString(""), std::nullopt);
 }
 
-TEST(QVNumberFormatter, FollowsItsLocale)
-{
+TEST(QVNumberFormatter, FollowsItsLocale) {
     const auto formatter = QVNumberFormatter::init();
     formatter->setLocale("de_DE");
     EXPECT_EQ(formatter->locale(), "de_DE");

@@ -8,8 +8,7 @@
 
 namespace qvkit::test {
 
-StandardErrorCapture::StandardErrorCapture()
-{
+StandardErrorCapture::StandardErrorCapture() {
     std::fflush(stderr);
     mySavedDescriptor = ::dup(STDERR_FILENO);
     const int file = ::open((myDirectory / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -17,13 +16,9 @@ StandardErrorCapture::StandardErrorCapture()
     ::close(file);
 }
 
-StandardErrorCapture::~StandardErrorCapture()
-{
-    text();
-}
+StandardErrorCapture::~StandardErrorCapture() { text(); }
 
-std::string StandardErrorCapture::text()
-{
+std::string StandardErrorCapture::text() {
     if (mySavedDescriptor >= 0) {
         std::fflush(stderr);
         ::dup2(mySavedDescriptor, STDERR_FILENO);
@@ -33,4 +28,4 @@ std::string StandardErrorCapture::text()
     return testsupport::readFile(myDirectory / "stderr");
 }
 
-} // namespace qvkit::test
+}  // namespace qvkit::test

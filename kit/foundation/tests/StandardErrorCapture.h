@@ -24,4 +24,4 @@ private:
     int mySavedDescriptor = -1;
 };
 
-} // namespace qvkit::test
+}  // namespace qvkit::test

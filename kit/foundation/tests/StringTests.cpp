@@ -15,56 +15,79 @@ struct TransformCase {
 };
 
 void expectTransform(const std::function<std::string(const std::string&)>& transform,
-                     std::initializer_list<TransformCase> cases)
-{
+                     std::initializer_list<TransformCase> cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\"");
         EXPECT_EQ(transform(c.input), c.expected);
     }
 }
 
-} // namespace
+}  // namespace
 
-TEST(Strings, RemovingQuotes)
-{
+TEST(Strings, RemovingQuotes) {
     expectTransform(stringByRemovingQuotes, {
-        {"\"abc\"", "abc"}, {"\"\"", ""}, {"\"", "\""}, {"'abc'", "abc"}, {"\"abc'", "\"abc'"},
-        {"abc", "abc"}, {"\"a\"b\"", "a\"b"}, {"", ""}, {"'", "'"}, {"\"abc", "\"abc"},
-    });
+                                                {"\"abc\"", "abc"},
+                                                {"\"\"", ""},
+                                                {"\"", "\""},
+                                                {"'abc'", "abc"},
+                                                {"\"abc'", "\"abc'"},
+                                                {"abc", "abc"},
+                                                {"\"a\"b\"", "a\"b"},
+                                                {"", ""},
+                                                {"'", "'"},
+                                                {"\"abc", "\"abc"},
+                                            });
 }
 
-TEST(Strings, PathShapes)
-{
+TEST(Strings, PathShapes) {
     expectTransform(stringByDeletingLastPathSeparator,
                     {{"/", "/"}, {"a//", "a"}, {"//", ""}, {"/a/b/", "/a/b"}, {"a", "a"}, {"", ""}});
     expectTransform(stringByCreatingDirectoryPath, {{"a", "a/"}, {"a/", "a/"}, {"", "/"}, {"/", "/"}});
     expectTransform(stringByCreatingRelativePath, {{"/a/b", "a/b"}, {"a/b", "a/b"}, {"//a", "/a"}, {"", ""}});
     expectTransform(stringByCreatingParentPath, {
-        {"/a/b/c", "/a/b"}, {"/a/b/", "/a"}, {"/a", "/"}, {"/", "/"}, {"a", ""}, {"a/b//", "a"}, {"a//b", "a"},
-    });
+                                                    {"/a/b/c", "/a/b"},
+                                                    {"/a/b/", "/a"},
+                                                    {"/a", "/"},
+                                                    {"/", "/"},
+                                                    {"a", ""},
+                                                    {"a/b//", "a"},
+                                                    {"a//b", "a"},
+                                                });
     expectTransform(lastPathComponent, {{"/a/b.c", "b.c"}, {"/a/b/", "b"}, {"a", "a"}, {"/", "/"}, {"", ""}});
-    expectTransform(pathExtension, {{"/x/style.css", "css"}, {"a.tar.gz", "gz"}, {"README", ""}, {"dir.d/file", ""},
-                                    {"dir/file.txt/", "txt"}, {"name.", ""}});
+    expectTransform(pathExtension, {{"/x/style.css", "css"},
+                                    {"a.tar.gz", "gz"},
+                                    {"README", ""},
+                                    {"dir.d/file", ""},
+                                    {"dir/file.txt/", "txt"},
+                                    {"name.", ""}});
 }
 
-TEST(Strings, SentenceCaseAndTrimmingAreUnicode)
-{
+TEST(Strings, SentenceCaseAndTrimmingAreUnicode) {
     expectTransform(stringByCreatingSentenceCaseString, {
-        {"hELLO wORLD", "Hello world"}, {"", ""}, {"x", "X"}, {"éCOLE", "École"}, {"ßAB", "SSab"},
-    });
+                                                            {"hELLO wORLD", "Hello world"},
+                                                            {"", ""},
+                                                            {"x", "X"},
+                                                            {"éCOLE", "École"},
+                                                            {"ßAB", "SSab"},
+                                                        });
     expectTransform(trimmed, {
-        {"  a b \n", "a b"}, {"\t\r\n", ""}, {"\u00A0\u2003x\u3000\u2028", "x"}, {"x", "x"}, {"", ""},
-    });
+                                 {"  a b \n", "a b"},
+                                 {"\t\r\n", ""},
+                                 {"\u00A0\u2003x\u3000\u2028", "x"},
+                                 {"x", "x"},
+                                 {"", ""},
+                             });
 }
 
-TEST(Strings, LineCount)
-{
+TEST(Strings, LineCount) {
     const struct {
         const char* text;
         std::size_t lines;
     } cases[] = {
-        {"", 0}, {"a", 1}, {"a\n", 1}, {"a\nb", 2}, {"a\n\n", 2}, {"\n", 1}, {"a\r\nb\r\n", 2}, {"a\rb", 2},
-        {"a\u2028b\u2029c\u0085d", 4}, {"\r\n\r\n", 2}, {"a\n\r", 2},
+        {"", 0},           {"a", 1},     {"a\n", 1},
+        {"a\nb", 2},       {"a\n\n", 2}, {"\n", 1},
+        {"a\r\nb\r\n", 2}, {"a\rb", 2},  {"a\u2028b\u2029c\u0085d", 4},
+        {"\r\n\r\n", 2},   {"a\n\r", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
@@ -72,18 +95,17 @@ TEST(Strings, LineCount)
     }
 }
 
-TEST(Strings, Comparisons)
-{
+TEST(Strings, Comparisons) {
     EXPECT_TRUE(isSameAsString("Hello", std::string("hELLO")));
     EXPECT_TRUE(isSameAsString("Straße", std::string("STRASSE")));
     EXPECT_TRUE(isSameAsString("ÉCOLE", std::string("école")));
-    EXPECT_TRUE(isSameAsString("\u00C9cole", std::string("e\u0301COLE"))); // composed and decomposed
+    EXPECT_TRUE(isSameAsString("\u00C9cole", std::string("e\u0301COLE")));  // composed and decomposed
     EXPECT_FALSE(isSameAsString("ecole", std::string("\u00E9cole")));
     EXPECT_FALSE(isSameAsString("Hello", std::string("Hallo")));
     EXPECT_FALSE(isSameAsString("", std::nullopt));
 
     EXPECT_TRUE(isLessThanString("a", std::string("b")));
-    EXPECT_TRUE(isLessThanString("B", std::string("a"))); // case-sensitive: upper case first
+    EXPECT_TRUE(isLessThanString("B", std::string("a")));  // case-sensitive: upper case first
     EXPECT_FALSE(isLessThanString("a", std::string("")));
     EXPECT_FALSE(isLessThanString("a", std::nullopt));
     EXPECT_TRUE(isGreaterThanString("b", std::string("a")));
@@ -98,13 +120,11 @@ TEST(Strings, Comparisons)
     EXPECT_FALSE(containsSubString("disk full", std::nullopt));
 }
 
-TEST(Strings, UUIDsAreFreshAndInTheStandardForm)
-{
+TEST(Strings, UUIDsAreFreshAndInTheStandardForm) {
     const auto first = UUID();
     const auto second = UUID();
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second);
     ASSERT_EQ(first->size(), 36u);
-    for (std::size_t index : {8u, 13u, 18u, 23u})
-        EXPECT_EQ((*first)[index], '-');
+    for (std::size_t index : {8u, 13u, 18u, 23u}) EXPECT_EQ((*first)[index], '-');
 }

@@ -40,8 +40,7 @@ const char* textList = R"({
   bytes = <000102>;
 })";
 
-Value expectedList()
-{
+Value expectedList() {
     return Value(foundation::Dictionary{
         {"name", Value("Grün")},
         {"count", Value(3)},
@@ -53,10 +52,9 @@ Value expectedList()
     });
 }
 
-} // namespace
+}  // namespace
 
-TEST(PropertyLists, XMLAndBinaryFromAnotherToolReadTheSame)
-{
+TEST(PropertyLists, XMLAndBinaryFromAnotherToolReadTheSame) {
     TempDirectory directory;
     writeFile(directory / "list.plist", xmlList);
     const auto fromXML = readPropertyList(directory / "list.plist", Kind::Dictionary);
@@ -64,8 +62,8 @@ TEST(PropertyLists, XMLAndBinaryFromAnotherToolReadTheSame)
     EXPECT_EQ(*fromXML, expectedList());
 
 #ifdef QVKIT_TEST_PLISTUTIL
-    ASSERT_EQ(testsupport::runProgram({QVKIT_TEST_PLISTUTIL, "-i", directory / "list.plist", "-o",
-                                       directory / "list.bplist", "-f", "bin"})
+    ASSERT_EQ(testsupport::runProgram(
+                  {QVKIT_TEST_PLISTUTIL, "-i", directory / "list.plist", "-o", directory / "list.bplist", "-f", "bin"})
                   .exitStatus,
               0);
     ASSERT_EQ(testsupport::readFile(directory / "list.bplist").rfind("bplist00", 0), 0u);
@@ -75,10 +73,9 @@ TEST(PropertyLists, XMLAndBinaryFromAnotherToolReadTheSame)
 #endif
 }
 
-TEST(PropertyLists, OldTextForm)
-{
+TEST(PropertyLists, OldTextForm) {
     auto expected = expectedList();
-    expected.dictionary()->erase("when"); // the text form has no dates
+    expected.dictionary()->erase("when");  // the text form has no dates
     // The text form keeps every leaf as a string or data, as the platform reads it.
     (*expected.dictionary())["count"] = Value("3");
     (*expected.dictionary())["ratio"] = Value("0.5");
@@ -86,8 +83,7 @@ TEST(PropertyLists, OldTextForm)
     EXPECT_EQ(readPropertyListData(bytesOf(textList)), expected);
 }
 
-TEST(PropertyLists, PathsMayBeQuotedAndGoThroughSymbolicLinks)
-{
+TEST(PropertyLists, PathsMayBeQuotedAndGoThroughSymbolicLinks) {
     TempDirectory directory;
     writeFile(directory / "list.plist", xmlList);
     ASSERT_EQ(::symlink((directory / "list.plist").c_str(), (directory / "link.plist").c_str()), 0);
@@ -95,8 +91,7 @@ TEST(PropertyLists, PathsMayBeQuotedAndGoThroughSymbolicLinks)
     EXPECT_EQ(readPropertyList("'" + (directory / "list.plist") + "'"), expectedList());
 }
 
-TEST(PropertyLists, FailuresAndKindChecksGiveNone)
-{
+TEST(PropertyLists, FailuresAndKindChecksGiveNone) {
     TempDirectory directory;
     writeFile(directory / "empty.plist", "");
     writeFile(directory / "bad.plist", "<?xml version=\"1.0\"?><plist><dict><key>x</key>");
@@ -111,8 +106,7 @@ TEST(PropertyLists, FailuresAndKindChecksGiveNone)
     EXPECT_EQ(readPropertyListData({}), std::nullopt);
 }
 
-TEST(JSON, BareValuesAndKindChecks)
-{
+TEST(JSON, BareValuesAndKindChecks) {
     EXPECT_EQ(readJSONData(bytesOf("\"text\"")), Value("text"));
     EXPECT_EQ(readJSONData(bytesOf("\"text\""), Kind::Dictionary), std::nullopt);
     EXPECT_EQ(readJSONData(bytesOf("12")), Value(12));

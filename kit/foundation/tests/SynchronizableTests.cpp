@@ -4,8 +4,7 @@
 
 using namespace qvkit;
 
-TEST(QVSynchronizable, QueueIsMadeOnceWithTheNameAndCanBeReplaced)
-{
+TEST(QVSynchronizable, QueueIsMadeOnceWithTheNameAndCanBeReplaced) {
     QVSynchronizable object("scanner");
     const auto first = object.queue();
     ASSERT_TRUE(first);
@@ -15,7 +14,7 @@ TEST(QVSynchronizable, QueueIsMadeOnceWithTheNameAndCanBeReplaced)
     const auto replacement = std::make_shared<foundation::SerialQueue>("other");
     object.setQueue(replacement);
     EXPECT_EQ(object.queue(), replacement);
-    object.setQueue(replacement); // the queue already held: nothing changes
+    object.setQueue(replacement);  // the queue already held: nothing changes
     EXPECT_EQ(object.queue(), replacement);
 
     // Work already holding the old queue keeps it alive and usable.

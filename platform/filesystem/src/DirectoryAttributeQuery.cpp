@@ -33,7 +33,8 @@ bool isMountRootByParent(const std::string& path) {
     return statxNoFollow(path, STATX_INO | STATX_MNT_ID, self) && differsFromParent(path, self);
 }
 
-std::optional<DirectoryAttributes> queryDirectoryAttributes(int directoryFD, const char* name, const std::string& path) {
+std::optional<DirectoryAttributes> queryDirectoryAttributes(int directoryFD, const char* name,
+                                                            const std::string& path) {
     struct statx status {};
     if (::statx(directoryFD, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO, &status) != 0) {
         return std::nullopt;

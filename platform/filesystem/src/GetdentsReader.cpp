@@ -24,7 +24,8 @@ constexpr std::size_t bufferSize = 32 * 1024;
 
 }  // namespace
 
-GetdentsReader::GetdentsReader(int directoryFD) : myDirectoryFD(directoryFD), myBuffer(std::make_unique_for_overwrite<char[]>(bufferSize)) {}
+GetdentsReader::GetdentsReader(int directoryFD)
+    : myDirectoryFD(directoryFD), myBuffer(std::make_unique_for_overwrite<char[]>(bufferSize)) {}
 
 GetdentsReader::~GetdentsReader() { ::close(myDirectoryFD); }
 

@@ -21,7 +21,7 @@ private:
     bool refill();
 
     int myDirectoryFD;
-    std::unique_ptr<char[]> myBuffer;   // left uninitialised: the kernel fills it
+    std::unique_ptr<char[]> myBuffer;  // left uninitialised: the kernel fills it
     long myFilled = 0;
     long myOffset = 0;
     bool myAtEnd = false;

@@ -45,7 +45,7 @@ bool LinuxFileSystem::lstat(const std::string& path, FileStatus& info) {
     info.inode = status.stx_ino;
     info.blocks = status.stx_blocks;
     if (S_ISDIR(status.stx_mode)) {
-        myLastDirectory = path;   // its attribute query comes next and needs no second look
+        myLastDirectory = path;  // its attribute query comes next and needs no second look
     }
     return true;
 }
@@ -72,8 +72,6 @@ std::optional<DirectoryAttributes> LinuxFileSystem::getattrlist(const std::strin
     return queryDirectoryAttributes(directoryFD, name, path);
 }
 
-bool LinuxFileSystem::isFilePackageAtPath(const std::string& path) {
-    return hasPackageExtension(path);
-}
+bool LinuxFileSystem::isFilePackageAtPath(const std::string& path) { return hasPackageExtension(path); }
 
 }  // namespace filesystem

@@ -9,8 +9,8 @@ namespace {
 
 // Extensions of the bundle and package types that are shown as one file.
 constexpr std::string_view packageExtensions[] = {
-    "app",  "appex",  "bundle", "component", "docset", "framework",   "kext", "mdimporter",    "mpkg",
-    "pkg",  "plugin", "prefPane", "qlgenerator", "rtfd", "saver", "wdgt", "photoslibrary", "xpc",
+    "app", "appex",  "bundle",   "component",   "docset", "framework", "kext", "mdimporter",    "mpkg",
+    "pkg", "plugin", "prefPane", "qlgenerator", "rtfd",   "saver",     "wdgt", "photoslibrary", "xpc",
 };
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {

@@ -92,7 +92,7 @@ void ParentDirectoryCache::moveTo(std::string_view parent) {
         next = ::openat(mySlots[0].fd, step.relative.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (next < 0) {
-        step.enteredLevels = 0;   // a symbolic link, or no short way: look the whole path up
+        step.enteredLevels = 0;  // a symbolic link, or no short way: look the whole path up
         next = ::open(std::string(parent).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
     if (mySlots[1].fd >= 0) ::close(mySlots[1].fd);

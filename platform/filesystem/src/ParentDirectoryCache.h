@@ -24,8 +24,8 @@ public:
     ParentDirectoryCache& operator=(const ParentDirectoryCache&) = delete;
 
     struct Resolved {
-        int directoryFD;        // AT_FDCWD when the path is used whole; -1 when refused
-        const char* name;       // relative to directoryFD
+        int directoryFD;   // AT_FDCWD when the path is used whole; -1 when refused
+        const char* name;  // relative to directoryFD
     };
 
     // How to reach path: (handle on its parent, last component), or, where
@@ -44,7 +44,7 @@ private:
         std::size_t enteredLevels = 0;
     };
     struct Hop {
-        std::string relative;   // empty: no short way
+        std::string relative;  // empty: no short way
         std::size_t enteredLevels = 0;
     };
 
@@ -54,7 +54,7 @@ private:
     // "../.." up through levels entered one at a time; none otherwise.
     static Hop hop(const Slot& from, std::string_view target);
 
-    Slot mySlots[2];   // most recent first
+    Slot mySlots[2];  // most recent first
 };
 
 }  // namespace filesystem

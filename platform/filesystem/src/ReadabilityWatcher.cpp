@@ -79,8 +79,7 @@ void ReadabilityWatcher::stop() {
     if (myThread.joinable()) {
         if (myStopFD >= 0) {
             std::uint64_t one = 1;
-            while (::write(myStopFD, &one, sizeof one) < 0 && errno == EINTR) {
-            }
+            while (::write(myStopFD, &one, sizeof one) < 0 && errno == EINTR) {}
         }
         myThread.join();
     }
@@ -94,7 +93,7 @@ void ReadabilityWatcher::deliverWhileReadable() {
         myDeliver();
         std::size_t left = myBytesAvailable();
         if (left == available) {
-            break;   // the handler did not read: wait for the next change instead of spinning
+            break;  // the handler did not read: wait for the next change instead of spinning
         }
         available = left;
     }
@@ -104,7 +103,7 @@ void ReadabilityWatcher::run() {
     deliverWhileReadable();
     myStarted.set_value();
     if (myEpollFD < 0) {
-        return;   // nothing to wait with; stop() only joins
+        return;  // nothing to wait with; stop() only joins
     }
     epoll_event events[4];
     for (;;) {
@@ -118,8 +117,7 @@ void ReadabilityWatcher::run() {
             }
             if (events[i].data.fd == myInotifyFD) {
                 char drain[4096];
-                while (::read(myInotifyFD, drain, sizeof drain) > 0) {
-                }
+                while (::read(myInotifyFD, drain, sizeof drain) > 0) {}
             }
         }
         deliverWhileReadable();

@@ -14,8 +14,7 @@ namespace filesystem {
 class ReadabilityWatcher {
 public:
     // bytesAvailable tells how much is readable now; deliver consumes some.
-    ReadabilityWatcher(int fileDescriptor, std::function<std::size_t()> bytesAvailable,
-                       std::function<void()> deliver);
+    ReadabilityWatcher(int fileDescriptor, std::function<std::size_t()> bytesAvailable, std::function<void()> deliver);
     ~ReadabilityWatcher();
     ReadabilityWatcher(const ReadabilityWatcher&) = delete;
     ReadabilityWatcher& operator=(const ReadabilityWatcher&) = delete;
@@ -36,7 +35,7 @@ private:
     int myEpollFD = -1;
     int myStopFD = -1;
     int myInotifyFD = -1;
-    int myWaitTimeout = -1;   // milliseconds; -1 waits for an event, a value polls
+    int myWaitTimeout = -1;  // milliseconds; -1 waits for an event, a value polls
     std::promise<void> myStarted;
     std::thread myThread;
 };

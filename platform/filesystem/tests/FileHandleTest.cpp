@@ -46,7 +46,9 @@ private:
     std::vector<std::string> myPieces;
 };
 
-void appendTo(int fd, const std::string& bytes) { ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+void appendTo(int fd, const std::string& bytes) {
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
+}
 
 double cpuSeconds() {
     rusage usage{};
@@ -75,7 +77,7 @@ TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
     {
         filesystem::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
         watch(handle, log);
-        EXPECT_EQ(log.pieces(), std::vector<std::string>{"first"});   // before setReadabilityHandler returned
+        EXPECT_EQ(log.pieces(), std::vector<std::string>{"first"});  // before setReadabilityHandler returned
         appendTo(writer, "second");
         EXPECT_TRUE(log.waitForJoined("firstsecond"));
         handle.setReadabilityHandler(nullptr);
@@ -97,7 +99,7 @@ TEST(FileHandle, FifoKeepsWorkingAfterAWriterHangsUp) {
     int writer = ::open(path.c_str(), O_WRONLY);
     appendTo(writer, "can");
     EXPECT_TRUE(log.waitForJoined("can"));
-    ::close(writer);   // the reader now sees a hang-up, which must not end the watch or spin it
+    ::close(writer);  // the reader now sees a hang-up, which must not end the watch or spin it
 
     EXPECT_LT(cpuSecondsDuring([] { std::this_thread::sleep_for(300ms); }), 0.1);
     writer = ::open(path.c_str(), O_WRONLY);

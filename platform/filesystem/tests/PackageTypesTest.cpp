@@ -10,10 +10,18 @@ TEST(PackageTypes, KnowsBundleExtensionsByTheLastComponent) {
         bool isPackage;
     };
     const Case cases[] = {
-        {"/Applications/Editor.app", true},   {"/x/Thing.framework", true}, {"/x/Report.RTFD", true},
-        {"/x/Lib.photoslibrary/", true},      {"Tool.xpc", true},           {"/x/Setup.mpkg", true},
-        {"/x/notes.txt", false},              {"/x/app", false},            {"/x/.app", false},
-        {"/x/Editor.app/Contents", false},    {"/x/Editor.apps", false},    {"/", false},
+        {"/Applications/Editor.app", true},
+        {"/x/Thing.framework", true},
+        {"/x/Report.RTFD", true},
+        {"/x/Lib.photoslibrary/", true},
+        {"Tool.xpc", true},
+        {"/x/Setup.mpkg", true},
+        {"/x/notes.txt", false},
+        {"/x/app", false},
+        {"/x/.app", false},
+        {"/x/Editor.app/Contents", false},
+        {"/x/Editor.apps", false},
+        {"/", false},
         {"", false},
     };
     for (const Case& c : cases) {

@@ -24,17 +24,40 @@ TEST(ParentDirectoryCache, ResolvesLikeTheWholePathThroughAWalk) {
     // The order a walk takes: down, back up one and several levels, across,
     // through a symbolic link in the root's own path, a doubled slash, "/".
     const std::vector<std::string> paths = {
-        t + "/a",         t + "/a/b",      t + "/a/b/c",     t + "/a/b/c/deep", t + "/a/b/mid", t + "/a/top",
-        t + "/other/x",   t + "/a/b/c/deep", t + "/other",   t + "/via/b/mid",  t + "/via/top", t + "//a/top",
-        t + "//a/b/mid",  t + "/a/b/c/..", "/proc",         "/",               t + "/",        t + "/a/missing",
+        t + "/a",
+        t + "/a/b",
+        t + "/a/b/c",
+        t + "/a/b/c/deep",
+        t + "/a/b/mid",
+        t + "/a/top",
+        t + "/other/x",
+        t + "/a/b/c/deep",
+        t + "/other",
+        t + "/via/b/mid",
+        t + "/via/top",
+        t + "//a/top",
+        t + "//a/b/mid",
+        t + "/a/b/c/..",
+        "/proc",
+        "/",
+        t + "/",
+        t + "/a/missing",
         // Up again after "..", and after a symbolic link: neither may be undone by counting levels.
-        t + "/a/../other/x", t + "/a/top", t + "/via/b/c/deep", t + "/via/b/mid", t + "/other/x", t + "/via/top",
-        t + "/via", t + "/via/top", t + "/top-level-missing",
+        t + "/a/../other/x",
+        t + "/a/top",
+        t + "/via/b/c/deep",
+        t + "/via/b/mid",
+        t + "/other/x",
+        t + "/via/top",
+        t + "/via",
+        t + "/via/top",
+        t + "/top-level-missing",
     };
     const int before = openDescriptors();
     filesystem::ParentDirectoryCache cache;
     for (const std::string& path : paths) {
-        struct stat whole {}, resolved {};
+        struct stat whole {
+        }, resolved{};
         const int wholeResult = ::lstat(path.c_str(), &whole);
         auto [fd, name] = cache.resolve(path);
         const int resolvedResult = ::fstatat(fd, name, &resolved, AT_SYMLINK_NOFOLLOW);

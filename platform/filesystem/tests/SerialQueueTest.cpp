@@ -10,7 +10,7 @@ TEST(SerialQueue, RunsWorkFromManyThreadsOneAtATime) {
     auto queue = filesystem::SerialQueue::create("controlQ");
     ASSERT_TRUE(queue);
     EXPECT_EQ(queue->label(), "controlQ");
-    long counter = 0;   // plain on purpose: only the queue keeps the threads apart
+    long counter = 0;  // plain on purpose: only the queue keeps the threads apart
     auto work = [&] {
         for (int i = 0; i < 100000; ++i) {
             queue->sync([&] { ++counter; });

@@ -103,9 +103,8 @@ private:
         std::size_t position = static_cast<std::size_t>(offset);
         const auto marker = static_cast<unsigned char>(myBytes[position++]);
         Extent extent{position, marker & 0x0Fu, static_cast<unsigned>(marker >> 4), marker & 0x0Fu};
-        const bool counted = extent.kind == DataMarker || extent.kind == AsciiString ||
-                             extent.kind == Utf16String || extent.kind == ArrayMarker || extent.kind == Set ||
-                             extent.kind == DictionaryMarker;
+        const bool counted = extent.kind == DataMarker || extent.kind == AsciiString || extent.kind == Utf16String ||
+                             extent.kind == ArrayMarker || extent.kind == Set || extent.kind == DictionaryMarker;
         if (counted && extent.count == 0x0F) {
             if (!fits(position, 1)) return std::nullopt;
             const auto countMarker = static_cast<unsigned char>(myBytes[position++]);
@@ -153,53 +152,56 @@ private:
 
     bool readScalar(const Extent& extent, Value& out) const {
         switch (extent.kind) {
-        case Simple:
-            if (extent.size != 0x8 && extent.size != 0x9) return false;
-            out = Value(extent.size == 0x9);
-            return true;
-        case Integer: {
-            // 1, 2 and 4 bytes are unsigned, 8 bytes two's complement; of 16
-            // bytes the low 8 are kept, as 64 bits are all a Value holds.
-            if (extent.size > 4) return false;
-            const std::size_t width = std::size_t{1} << extent.size;
-            if (!fits(extent.position, width)) return false;
-            const std::size_t kept = width > 8 ? 8 : width;
-            out = Value(static_cast<std::int64_t>(readNumber(extent.position + width - kept, kept)));
-            return true;
-        }
-        case Real:
-        case DateMarker: {
-            if (extent.kind == DateMarker && extent.size != 3) return false;
-            if (extent.size != 2 && extent.size != 3) return false;
-            const std::size_t width = std::size_t{1} << extent.size;
-            if (!fits(extent.position, width)) return false;
-            const std::uint64_t bits = readNumber(extent.position, width);
-            const double number = width == 4 ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)))
-                                             : std::bit_cast<double>(bits);
-            out = extent.kind == DateMarker ? Value(Date(number)) : Value(number);
-            return true;
-        }
-        case DataMarker: {
-            if (!fits(extent.position, extent.count)) return false;
-            const auto* start = reinterpret_cast<const std::uint8_t*>(myBytes.data() + extent.position);
-            out = Value(Data(start, start + extent.count));
-            return true;
-        }
-        case AsciiString:
-        case Utf16String: {
-            std::string text;
-            if (!readString(extent, text)) return false;
-            out = Value(std::move(text));
-            return true;
-        }
-        case Uid: {
-            // Keyed-archive references keep their usual shape.
-            const std::size_t width = extent.size + 1u;
-            if (width > 8 || !fits(extent.position, width)) return false;
-            out = Value(Dictionary{{"CF$UID", Value(static_cast<std::int64_t>(readNumber(extent.position, width)))}});
-            return true;
-        }
-        default: return false;
+            case Simple:
+                if (extent.size != 0x8 && extent.size != 0x9) return false;
+                out = Value(extent.size == 0x9);
+                return true;
+            case Integer: {
+                // 1, 2 and 4 bytes are unsigned, 8 bytes two's complement; of 16
+                // bytes the low 8 are kept, as 64 bits are all a Value holds.
+                if (extent.size > 4) return false;
+                const std::size_t width = std::size_t{1} << extent.size;
+                if (!fits(extent.position, width)) return false;
+                const std::size_t kept = width > 8 ? 8 : width;
+                out = Value(static_cast<std::int64_t>(readNumber(extent.position + width - kept, kept)));
+                return true;
+            }
+            case Real:
+            case DateMarker: {
+                if (extent.kind == DateMarker && extent.size != 3) return false;
+                if (extent.size != 2 && extent.size != 3) return false;
+                const std::size_t width = std::size_t{1} << extent.size;
+                if (!fits(extent.position, width)) return false;
+                const std::uint64_t bits = readNumber(extent.position, width);
+                const double number = width == 4
+                                          ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)))
+                                          : std::bit_cast<double>(bits);
+                out = extent.kind == DateMarker ? Value(Date(number)) : Value(number);
+                return true;
+            }
+            case DataMarker: {
+                if (!fits(extent.position, extent.count)) return false;
+                const auto* start = reinterpret_cast<const std::uint8_t*>(myBytes.data() + extent.position);
+                out = Value(Data(start, start + extent.count));
+                return true;
+            }
+            case AsciiString:
+            case Utf16String: {
+                std::string text;
+                if (!readString(extent, text)) return false;
+                out = Value(std::move(text));
+                return true;
+            }
+            case Uid: {
+                // Keyed-archive references keep their usual shape.
+                const std::size_t width = extent.size + 1u;
+                if (width > 8 || !fits(extent.position, width)) return false;
+                out =
+                    Value(Dictionary{{"CF$UID", Value(static_cast<std::int64_t>(readNumber(extent.position, width)))}});
+                return true;
+            }
+            default:
+                return false;
         }
     }
 
@@ -309,8 +311,8 @@ private:
             myExpansionChecked = true;
         }
         myState[object] = Open;
-        const bool read = extent->kind == DictionaryMarker ? readDictionary(*extent, depth, out)
-                                                           : readArray(*extent, depth, out);
+        const bool read =
+            extent->kind == DictionaryMarker ? readDictionary(*extent, depth, out) : readArray(*extent, depth, out);
         myState[object] = Done;
         return read;
     }

@@ -12,11 +12,16 @@ constexpr std::string_view nullText = "(null)";
 Fetched fetchedFromValue(const Value* value) {
     if (!value) return nullText;
     switch (value->kind()) {
-    case Value::Kind::Boolean: return static_cast<std::int64_t>(*value->boolean());
-    case Value::Kind::Integer: return *value->integer();
-    case Value::Kind::Real: return *value->number();
-    case Value::Kind::String: return std::string_view(*value->string());
-    default: return value->description();
+        case Value::Kind::Boolean:
+            return static_cast<std::int64_t>(*value->boolean());
+        case Value::Kind::Integer:
+            return *value->integer();
+        case Value::Kind::Real:
+            return *value->number();
+        case Value::Kind::String:
+            return std::string_view(*value->string());
+        default:
+            return value->description();
     }
 }
 

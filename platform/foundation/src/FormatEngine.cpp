@@ -26,26 +26,37 @@ std::optional<int> readNumber(std::string_view text, std::size_t& position) {
 LengthModifier readLength(std::string_view text, std::size_t& position) {
     auto peek = [&](std::size_t offset) { return position + offset < text.size() ? text[position + offset] : '\0'; };
     switch (peek(0)) {
-    case 'h':
-        if (peek(1) == 'h') {
-            position += 2;
-            return LengthModifier::Char;
-        }
-        ++position;
-        return LengthModifier::Short;
-    case 'l':
-        if (peek(1) == 'l') {
-            position += 2;
+        case 'h':
+            if (peek(1) == 'h') {
+                position += 2;
+                return LengthModifier::Char;
+            }
+            ++position;
+            return LengthModifier::Short;
+        case 'l':
+            if (peek(1) == 'l') {
+                position += 2;
+                return LengthModifier::LongLong;
+            }
+            ++position;
+            return LengthModifier::Long;
+        case 'q':
+            ++position;
             return LengthModifier::LongLong;
-        }
-        ++position;
-        return LengthModifier::Long;
-    case 'q': ++position; return LengthModifier::LongLong;
-    case 'z': ++position; return LengthModifier::Size;
-    case 'j': ++position; return LengthModifier::Max;
-    case 't': ++position; return LengthModifier::PtrDiff;
-    case 'L': ++position; return LengthModifier::LongDouble;
-    default: return LengthModifier::None;
+        case 'z':
+            ++position;
+            return LengthModifier::Size;
+        case 'j':
+            ++position;
+            return LengthModifier::Max;
+        case 't':
+            ++position;
+            return LengthModifier::PtrDiff;
+        case 'L':
+            ++position;
+            return LengthModifier::LongDouble;
+        default:
+            return LengthModifier::None;
     }
 }
 
@@ -191,20 +202,40 @@ void appendCharacter(std::string& out, const Directive& directive, const Fetched
 
 void appendArgument(std::string& out, const Directive& directive, const Fetched& argument) {
     switch (directive.conversion) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': appendInteger(out, directive, argument); break;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-        appendReal(out, directive, argument);
-        break;
-    case 'c': case 'C': appendCharacter(out, directive, argument); break;
-    case 'p': {
-        Directive plain = directive;
-        plain.precision.reset();
-        const auto* pointer = std::get_if<const void*>(&argument);
-        appendPadded(out, plain, pointer ? textOf(*pointer) : textOf(argument));
-        break;
-    }
-    case 'n': break;  // never writes through an argument
-    default: appendPadded(out, directive, textOf(argument)); break;  // %@ and %s
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            appendInteger(out, directive, argument);
+            break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            appendReal(out, directive, argument);
+            break;
+        case 'c':
+        case 'C':
+            appendCharacter(out, directive, argument);
+            break;
+        case 'p': {
+            Directive plain = directive;
+            plain.precision.reset();
+            const auto* pointer = std::get_if<const void*>(&argument);
+            appendPadded(out, plain, pointer ? textOf(*pointer) : textOf(argument));
+            break;
+        }
+        case 'n':
+            break;  // never writes through an argument
+        default:
+            appendPadded(out, directive, textOf(argument));
+            break;  // %@ and %s
     }
 }
 
@@ -248,13 +279,26 @@ std::string runFormat(std::string_view format, ArgumentSource& source) {
         }
         for (bool more = true; more && cursor < format.size();) {
             switch (format[cursor]) {
-            case '-': directive.leftAlign = true; break;
-            case '+': directive.plusSign = true; break;
-            case ' ': directive.spaceSign = true; break;
-            case '#': directive.alternate = true; break;
-            case '0': directive.zeroPad = true; break;
-            case '\'': break;  // thousands grouping: not supported, ignored
-            default: more = false; continue;
+                case '-':
+                    directive.leftAlign = true;
+                    break;
+                case '+':
+                    directive.plusSign = true;
+                    break;
+                case ' ':
+                    directive.spaceSign = true;
+                    break;
+                case '#':
+                    directive.alternate = true;
+                    break;
+                case '0':
+                    directive.zeroPad = true;
+                    break;
+                case '\'':
+                    break;  // thousands grouping: not supported, ignored
+                default:
+                    more = false;
+                    continue;
             }
             ++cursor;
         }

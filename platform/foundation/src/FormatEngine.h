@@ -26,8 +26,8 @@ struct Directive {
 };
 
 // One fetched argument, normalised. Text is either borrowed or owned.
-using Fetched = std::variant<std::int64_t, std::uint64_t, double, long double, char32_t, const void*,
-                             std::string_view, std::string>;
+using Fetched = std::variant<std::int64_t, std::uint64_t, double, long double, char32_t, const void*, std::string_view,
+                             std::string>;
 
 class ArgumentSource {
 public:

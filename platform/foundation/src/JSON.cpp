@@ -88,33 +88,38 @@ private:
 
 std::optional<Json> jsonFromValue(const Value& value) {
     switch (value.kind()) {
-    case Value::Kind::None: return Json(nullptr);
-    case Value::Kind::Boolean: return Json(*value.boolean());
-    case Value::Kind::Integer: return Json(*value.integer());
-    case Value::Kind::Real:
-        if (!std::isfinite(*value.number())) return std::nullopt;
-        return Json(*value.number());
-    case Value::Kind::String: return Json(*value.string());
-    case Value::Kind::Array: {
-        Json items = Json::array();
-        for (const Value& item : *value.array()) {
-            auto converted = jsonFromValue(item);
-            if (!converted) return std::nullopt;
-            items.push_back(std::move(*converted));
+        case Value::Kind::None:
+            return Json(nullptr);
+        case Value::Kind::Boolean:
+            return Json(*value.boolean());
+        case Value::Kind::Integer:
+            return Json(*value.integer());
+        case Value::Kind::Real:
+            if (!std::isfinite(*value.number())) return std::nullopt;
+            return Json(*value.number());
+        case Value::Kind::String:
+            return Json(*value.string());
+        case Value::Kind::Array: {
+            Json items = Json::array();
+            for (const Value& item : *value.array()) {
+                auto converted = jsonFromValue(item);
+                if (!converted) return std::nullopt;
+                items.push_back(std::move(*converted));
+            }
+            return items;
         }
-        return items;
-    }
-    case Value::Kind::Dictionary: {
-        Json entries = Json::object();
-        for (const auto& [key, item] : *value.dictionary()) {
-            auto converted = jsonFromValue(item);
-            if (!converted) return std::nullopt;
-            entries[key] = std::move(*converted);
+        case Value::Kind::Dictionary: {
+            Json entries = Json::object();
+            for (const auto& [key, item] : *value.dictionary()) {
+                auto converted = jsonFromValue(item);
+                if (!converted) return std::nullopt;
+                entries[key] = std::move(*converted);
+            }
+            return entries;
         }
-        return entries;
-    }
-    case Value::Kind::Data:
-    case Value::Kind::Date: return std::nullopt;
+        case Value::Kind::Data:
+        case Value::Kind::Date:
+            return std::nullopt;
     }
     return std::nullopt;
 }

@@ -16,8 +16,8 @@ std::optional<Date> parseDateText(std::string_view text) {
     char sign;
     int zone;
     const std::string copy(text);
-    if (std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d %c%4d", &year, &month, &day, &hour, &minute, &second,
-                    &sign, &zone) != 8 ||
+    if (std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d %c%4d", &year, &month, &day, &hour, &minute, &second, &sign,
+                    &zone) != 8 ||
         (sign != '+' && sign != '-')) {
         return std::nullopt;
     }
@@ -59,8 +59,8 @@ private:
     void skipSpace() {
         while (!atEnd()) {
             const char character = myText[myPosition];
-            if (character == ' ' || character == '\t' || character == '\n' || character == '\r' ||
-                character == '\f' || character == '\v') {
+            if (character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\f' ||
+                character == '\v') {
                 ++myPosition;
             } else if (myText.substr(myPosition, 2) == "//") {
                 const std::size_t end = myText.find('\n', myPosition);
@@ -85,12 +85,20 @@ private:
         if (depth >= maximumNestingDepth) return std::nullopt;
         skipSpace();
         switch (peek()) {
-        case '{': ++myPosition; return parseEntries(depth + 1, '}');
-        case '(': ++myPosition; return parseArray(depth + 1);
-        case '<': ++myPosition; return peek() == '*' ? parseTyped() : parseData();
-        case '"':
-        case '\'': return parseQuoted();
-        default: return parseBare();
+            case '{':
+                ++myPosition;
+                return parseEntries(depth + 1, '}');
+            case '(':
+                ++myPosition;
+                return parseArray(depth + 1);
+            case '<':
+                ++myPosition;
+                return peek() == '*' ? parseTyped() : parseData();
+            case '"':
+            case '\'':
+                return parseQuoted();
+            default:
+                return parseBare();
         }
     }
 
@@ -170,26 +178,27 @@ private:
         const std::string_view body = myText.substr(myPosition + 1, end - myPosition - 1);
         myPosition = end + 1;
         switch (type) {
-        case 'I': {
-            std::int64_t number = 0;
-            const auto result = std::from_chars(body.data(), body.data() + body.size(), number);
-            if (result.ec != std::errc() || result.ptr != body.data() + body.size()) return std::nullopt;
-            return Value(number);
-        }
-        case 'R': {
-            double number = 0;
-            const auto result = std::from_chars(body.data(), body.data() + body.size(), number);
-            if (result.ec != std::errc() || result.ptr != body.data() + body.size()) return std::nullopt;
-            return Value(number);
-        }
-        case 'B':
-            if (body == "Y") return Value(true);
-            if (body == "N") return Value(false);
-            return std::nullopt;
-        case 'D':
-            if (auto date = parseDateText(body)) return Value(*date);
-            return std::nullopt;
-        default: return std::nullopt;
+            case 'I': {
+                std::int64_t number = 0;
+                const auto result = std::from_chars(body.data(), body.data() + body.size(), number);
+                if (result.ec != std::errc() || result.ptr != body.data() + body.size()) return std::nullopt;
+                return Value(number);
+            }
+            case 'R': {
+                double number = 0;
+                const auto result = std::from_chars(body.data(), body.data() + body.size(), number);
+                if (result.ec != std::errc() || result.ptr != body.data() + body.size()) return std::nullopt;
+                return Value(number);
+            }
+            case 'B':
+                if (body == "Y") return Value(true);
+                if (body == "N") return Value(false);
+                return std::nullopt;
+            case 'D':
+                if (auto date = parseDateText(body)) return Value(*date);
+                return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
 
@@ -219,42 +228,56 @@ private:
     bool appendEscape(std::string& text) {
         const char escaped = myText[myPosition++];
         switch (escaped) {
-        case 'a': text += '\a'; return true;
-        case 'b': text += '\b'; return true;
-        case 'f': text += '\f'; return true;
-        case 'n': text += '\n'; return true;
-        case 'r': text += '\r'; return true;
-        case 't': text += '\t'; return true;
-        case 'v': text += '\v'; return true;
-        case 'U':
-        case 'u': {
-            auto codePoint = readHexUnit();
-            if (!codePoint) return false;
-            // A UTF-16 surrogate pair is written as two escapes.
-            if (*codePoint >= 0xD800 && *codePoint < 0xDC00 && myText.substr(myPosition, 2) == "\\U") {
-                const std::size_t save = myPosition;
-                myPosition += 2;
-                const auto low = readHexUnit();
-                if (low && *low >= 0xDC00 && *low < 0xE000) {
-                    codePoint = 0x10000 + ((*codePoint - 0xD800) << 10) + (*low - 0xDC00);
-                } else {
-                    myPosition = save;
+            case 'a':
+                text += '\a';
+                return true;
+            case 'b':
+                text += '\b';
+                return true;
+            case 'f':
+                text += '\f';
+                return true;
+            case 'n':
+                text += '\n';
+                return true;
+            case 'r':
+                text += '\r';
+                return true;
+            case 't':
+                text += '\t';
+                return true;
+            case 'v':
+                text += '\v';
+                return true;
+            case 'U':
+            case 'u': {
+                auto codePoint = readHexUnit();
+                if (!codePoint) return false;
+                // A UTF-16 surrogate pair is written as two escapes.
+                if (*codePoint >= 0xD800 && *codePoint < 0xDC00 && myText.substr(myPosition, 2) == "\\U") {
+                    const std::size_t save = myPosition;
+                    myPosition += 2;
+                    const auto low = readHexUnit();
+                    if (low && *low >= 0xDC00 && *low < 0xE000) {
+                        codePoint = 0x10000 + ((*codePoint - 0xD800) << 10) + (*low - 0xDC00);
+                    } else {
+                        myPosition = save;
+                    }
                 }
-            }
-            appendUTF8(text, *codePoint);
-            return true;
-        }
-        default:
-            if (escaped >= '0' && escaped <= '7') {
-                unsigned code = static_cast<unsigned>(escaped - '0');
-                for (int digits = 1; digits < 3 && peek() >= '0' && peek() <= '7'; ++digits) {
-                    code = code << 3 | static_cast<unsigned>(myText[myPosition++] - '0');
-                }
-                appendUTF8(text, static_cast<char32_t>(code & 0xFF));
+                appendUTF8(text, *codePoint);
                 return true;
             }
-            text += escaped;  // \" \' \\ and anything else stand for themselves
-            return true;
+            default:
+                if (escaped >= '0' && escaped <= '7') {
+                    unsigned code = static_cast<unsigned>(escaped - '0');
+                    for (int digits = 1; digits < 3 && peek() >= '0' && peek() <= '7'; ++digits) {
+                        code = code << 3 | static_cast<unsigned>(myText[myPosition++] - '0');
+                    }
+                    appendUTF8(text, static_cast<char32_t>(code & 0xFF));
+                    return true;
+                }
+                text += escaped;  // \" \' \\ and anything else stand for themselves
+                return true;
         }
     }
 

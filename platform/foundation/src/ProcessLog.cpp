@@ -20,8 +20,8 @@ void appendTimeStamp(std::string& line) {
     localtime_r(&now.tv_sec, &parts);
     char text[64];
     std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    length += static_cast<std::size_t>(
-        std::snprintf(text + length, sizeof text - length, ".%03ld", now.tv_nsec / 1000000));
+    length +=
+        static_cast<std::size_t>(std::snprintf(text + length, sizeof text - length, ".%03ld", now.tv_nsec / 1000000));
     length += std::strftime(text + length, sizeof text - length, "%z", &parts);
     line.append(text, length);
 }

@@ -73,54 +73,57 @@ bool convertDictionary(plist_t node, int depth, Value& out) {
 bool convertNode(plist_t node, int depth, Value& out) {
     if (!node || depth >= detail::maximumNestingDepth) return false;
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t flag = 0;
-        plist_get_bool_val(node, &flag);
-        out = Value(flag != 0);
-        return true;
-    }
-    case PLIST_UINT: {
-        // Stored as 64 bits; negative integers come back in two's complement.
-        uint64_t number = 0;
-        plist_get_uint_val(node, &number);
-        out = Value(static_cast<std::int64_t>(number));
-        return true;
-    }
-    case PLIST_REAL: {
-        double number = 0;
-        plist_get_real_val(node, &number);
-        out = Value(number);
-        return true;
-    }
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        out = Value(text ? std::string(text, length) : std::string());
-        return true;
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* bytes = plist_get_data_ptr(node, &length);
-        const auto* start = reinterpret_cast<const std::uint8_t*>(bytes);
-        out = Value(bytes ? Data(start, start + length) : Data{});
-        return true;
-    }
-    case PLIST_DATE: {
-        int32_t seconds = 0, microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        out = Value(Date(seconds + microseconds / 1e6));
-        return true;
-    }
-    case PLIST_ARRAY: return convertArray(node, depth, out);
-    case PLIST_DICT: return convertDictionary(node, depth, out);
-    case PLIST_UID: {
-        // Keyed-archive references keep their usual shape.
-        uint64_t uid = 0;
-        plist_get_uid_val(node, &uid);
-        out = Value(Dictionary{{"CF$UID", Value(static_cast<std::int64_t>(uid))}});
-        return true;
-    }
-    default: return false;
+        case PLIST_BOOLEAN: {
+            uint8_t flag = 0;
+            plist_get_bool_val(node, &flag);
+            out = Value(flag != 0);
+            return true;
+        }
+        case PLIST_UINT: {
+            // Stored as 64 bits; negative integers come back in two's complement.
+            uint64_t number = 0;
+            plist_get_uint_val(node, &number);
+            out = Value(static_cast<std::int64_t>(number));
+            return true;
+        }
+        case PLIST_REAL: {
+            double number = 0;
+            plist_get_real_val(node, &number);
+            out = Value(number);
+            return true;
+        }
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            out = Value(text ? std::string(text, length) : std::string());
+            return true;
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char* bytes = plist_get_data_ptr(node, &length);
+            const auto* start = reinterpret_cast<const std::uint8_t*>(bytes);
+            out = Value(bytes ? Data(start, start + length) : Data{});
+            return true;
+        }
+        case PLIST_DATE: {
+            int32_t seconds = 0, microseconds = 0;
+            plist_get_date_val(node, &seconds, &microseconds);
+            out = Value(Date(seconds + microseconds / 1e6));
+            return true;
+        }
+        case PLIST_ARRAY:
+            return convertArray(node, depth, out);
+        case PLIST_DICT:
+            return convertDictionary(node, depth, out);
+        case PLIST_UID: {
+            // Keyed-archive references keep their usual shape.
+            uint64_t uid = 0;
+            plist_get_uid_val(node, &uid);
+            out = Value(Dictionary{{"CF$UID", Value(static_cast<std::int64_t>(uid))}});
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

@@ -48,8 +48,7 @@ std::shared_ptr<const StringTable> StringTable::load(const std::string& resource
     for (const auto& language : languages) addWithFallback(candidates, language);
     for (const auto& language : candidates) {
         if (!isPlainName(language)) continue;
-        const std::string path =
-            resourcePath + "/locale/" + language + "/LC_MESSAGES/" + std::string(name) + ".mo";
+        const std::string path = resourcePath + "/locale/" + language + "/LC_MESSAGES/" + std::string(name) + ".mo";
         if (auto catalog = detail::MoCatalog::load(path)) {
             table->myCatalog = std::make_unique<Catalog>(Catalog{std::move(*catalog)});
             table->myLanguage = language;

@@ -17,11 +17,20 @@ void appendNestedString(std::string& out, const std::string& text) {
     out += '"';
     for (char character : text) {
         switch (character) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        default: out += character;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += character;
         }
     }
     out += '"';
@@ -68,21 +77,37 @@ void appendDictionary(std::string& out, const Dictionary& entries, int depth) {
 
 void appendDescription(std::string& out, const Value& value, int depth, bool nested) {
     switch (value.kind()) {
-    case Value::Kind::None: out += "(null)"; break;
-    case Value::Kind::Boolean: out += *value.boolean() ? "1" : "0"; break;
-    case Value::Kind::Integer: out += std::to_string(*value.integer()); break;
-    case Value::Kind::Real: out += detail::shortestDecimal(*value.number()); break;
-    case Value::Kind::String:
-        if (nested) {
-            appendNestedString(out, *value.string());
-        } else {
-            out += *value.string();
-        }
-        break;
-    case Value::Kind::Data: appendData(out, *value.data()); break;
-    case Value::Kind::Date: out += value.date()->description(); break;
-    case Value::Kind::Array: appendArray(out, *value.array(), depth); break;
-    case Value::Kind::Dictionary: appendDictionary(out, *value.dictionary(), depth); break;
+        case Value::Kind::None:
+            out += "(null)";
+            break;
+        case Value::Kind::Boolean:
+            out += *value.boolean() ? "1" : "0";
+            break;
+        case Value::Kind::Integer:
+            out += std::to_string(*value.integer());
+            break;
+        case Value::Kind::Real:
+            out += detail::shortestDecimal(*value.number());
+            break;
+        case Value::Kind::String:
+            if (nested) {
+                appendNestedString(out, *value.string());
+            } else {
+                out += *value.string();
+            }
+            break;
+        case Value::Kind::Data:
+            appendData(out, *value.data());
+            break;
+        case Value::Kind::Date:
+            out += value.date()->description();
+            break;
+        case Value::Kind::Array:
+            appendArray(out, *value.array(), depth);
+            break;
+        case Value::Kind::Dictionary:
+            appendDictionary(out, *value.dictionary(), depth);
+            break;
     }
 }
 

@@ -55,8 +55,7 @@ TEST(ErrorRecord, ReadsFailureReasonAndDescribesItself) {
     EXPECT_EQ(withReason.localizedFailureReason(), "disk full");
     EXPECT_EQ(withReason.description(), "Error Domain=org.example.app Code=5 \"disk full\"");
 
-    const ErrorRecord withoutReason("org.example.app", -1,
-                                    Dictionary{{NSLocalizedFailureReasonErrorKey, Value(3)}});
+    const ErrorRecord withoutReason("org.example.app", -1, Dictionary{{NSLocalizedFailureReasonErrorKey, Value(3)}});
     EXPECT_FALSE(withoutReason.localizedFailureReason());  // not a string
     EXPECT_EQ(withoutReason.description(), "Error Domain=org.example.app Code=-1");
 }

@@ -36,9 +36,9 @@ TEST(JSON, ReadsDocumentsAndBareTopLevelValues) {
 
 TEST(JSON, RejectsBrokenText) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    for (std::string_view bad : {std::string_view(""), std::string_view("{"), std::string_view("[1,]"),
-                                 std::string_view("1 2"), std::string_view("\"\xFF\""), std::string_view("nul"),
-                                 std::string_view(deep)}) {
+    for (std::string_view bad :
+         {std::string_view(""), std::string_view("{"), std::string_view("[1,]"), std::string_view("1 2"),
+          std::string_view("\"\xFF\""), std::string_view("nul"), std::string_view(deep)}) {
         EXPECT_FALSE(readJSONData(bad)) << bad.substr(0, 20);
     }
 }

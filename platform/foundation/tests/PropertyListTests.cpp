@@ -103,11 +103,11 @@ TEST(PropertyList, OldTextFormDetails) {
 
 TEST(PropertyList, RejectsBrokenInputInEveryEncoding) {
     const std::string deep = std::string(100000, '(') + std::string(100000, ')');
-    for (std::string_view bad : {std::string_view(""), std::string_view("   "), std::string_view("{ a = 1 }"),
-                                 std::string_view("{ a = 1; "), std::string_view("(a b)"), std::string_view("<0a f>"),
-                                 std::string_view("\"open"), std::string_view("a b"), std::string_view("<*Ix>"),
-                                 std::string_view("bplist00garbage"), std::string_view("<?xml version=\"1.0\"?><plist><dict><key>a</key>"),
-                                 std::string_view(deep)}) {
+    for (std::string_view bad :
+         {std::string_view(""), std::string_view("   "), std::string_view("{ a = 1 }"), std::string_view("{ a = 1; "),
+          std::string_view("(a b)"), std::string_view("<0a f>"), std::string_view("\"open"), std::string_view("a b"),
+          std::string_view("<*Ix>"), std::string_view("bplist00garbage"),
+          std::string_view("<?xml version=\"1.0\"?><plist><dict><key>a</key>"), std::string_view(deep)}) {
         EXPECT_FALSE(readPropertyListData(bad)) << bad.substr(0, 40);
     }
     TempDirectory directory;
@@ -167,13 +167,13 @@ TEST(PropertyList, RefusesHostileNestingBeforeTheParserSeesIt) {
     // Positive controls: the same shapes, small, do parse.
     const auto shallow = readPropertyListData(binaryOfArrays(chain(3, 2)));
     ASSERT_TRUE(shallow);
-    EXPECT_EQ(*shallow, Value(Array{Value(Array{Value(Array{}), Value(Array{})}),
-                                    Value(Array{Value(Array{}), Value(Array{})})}));
+    EXPECT_EQ(*shallow,
+              Value(Array{Value(Array{Value(Array{}), Value(Array{})}), Value(Array{Value(Array{}), Value(Array{})})}));
     EXPECT_TRUE(readPropertyListData(binaryOfArrays(chain(100, 1))));
 
     EXPECT_FALSE(readPropertyListData(binaryOfArrays(chain(600, 1))));  // too deep
     EXPECT_FALSE(readPropertyListData(binaryOfArrays(chain(60, 2))));   // 2^60 objects once expanded
-    EXPECT_FALSE(readPropertyListData(binaryOfArrays({{1}, {0}})));    // a cycle
+    EXPECT_FALSE(readPropertyListData(binaryOfArrays({{1}, {0}})));     // a cycle
 
     auto nestedXML = [](int depth) {
         std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
@@ -210,7 +210,9 @@ TEST(PropertyList, BinaryObjectKinds) {
         {{"\x81\x01\x02"s}, Value(Dictionary{{"CF$UID", Value(258)}})},
         {{"\xD2\x01\x01\x02\x03"s, "\x51k"s, "\x10\x05"s, "\x10\x06"s}, Value(Dictionary{{"k", Value(6)}})},
         // A surrogate pair, a lone surrogate, then "A".
-        {{"\x64\xD8\x3D\xDE\x00\xD8\x00\x00\x41"s}, Value("\xF0\x9F\x98\x80\xEF\xBF\xBD" "A")},
+        {{"\x64\xD8\x3D\xDE\x00\xD8\x00\x00\x41"s},
+         Value("\xF0\x9F\x98\x80\xEF\xBF\xBD"
+               "A")},
         {{"\x5F\x10\x10" + std::string(16, 'a')}, Value(std::string(16, 'a'))},  // a count that follows the marker
     };
     for (const auto& testCase : cases) {
@@ -222,14 +224,16 @@ TEST(PropertyList, BinaryObjectKinds) {
     }
 
     const std::vector<std::string> broken[] = {
-        {"\xA1\x01"s, "\x00"s},                  // null has no property-list form
-        {"\x0F"s},                                // fill byte
-        {"\x73" "abc"s},                             // unknown kind
+        {"\xA1\x01"s, "\x00"s},  // null has no property-list form
+        {"\x0F"s},               // fill byte
+        {"\x73"
+         "abc"s},                                     // unknown kind
         {"\xD1\x01\x02"s, "\x10\x05"s, "\x10\x06"s},  // a key that is not a string
-        {"\xA1\x05"s, "\x10\x05"s},              // a reference past the last object
-        {"\x55" "ab"s},                              // a string longer than the data
-        {"\x4F\x13"s},                           // a count whose bytes are missing
-        {"\xA2\x01"s, "\x10\x05"s},              // references running into the offset table
+        {"\xA1\x05"s, "\x10\x05"s},                   // a reference past the last object
+        {"\x55"
+         "ab"s},                     // a string longer than the data
+        {"\x4F\x13"s},               // a count whose bytes are missing
+        {"\xA2\x01"s, "\x10\x05"s},  // references running into the offset table
     };
     for (const auto& objects : broken) {
         EXPECT_FALSE(readPropertyListData(binaryOfObjects(objects, 1))) << ::testing::PrintToString(objects);

@@ -47,7 +47,8 @@ TEST(URL, PartsOfParsedURLs) {
     EXPECT_EQ(root->lastPathComponent(), "/");
     EXPECT_EQ(root->filePath(), "/");
 
-    for (const char* bad : {"", "no scheme", "/just/a/path", "http://[broken"}) EXPECT_FALSE(URL::URLWithString(bad)) << bad;
+    for (const char* bad : {"", "no scheme", "/just/a/path", "http://[broken"})
+        EXPECT_FALSE(URL::URLWithString(bad)) << bad;
 }
 
 TEST(URL, DerivedURLsAndEquality) {

@@ -51,17 +51,16 @@ TEST(Value, DescriptionQuotesOnlyStringsThatNeedIt) {
         {"empty", Value("")},
         {"nested", Value(Array{Value(1.5), Value("say \"hi\"")})},
     });
-    EXPECT_EQ(tree.description(),
-              "{\n"
-              "    bytes = <0aff0001 02>;\n"
-              "    empty = \"\";\n"
-              "    nested = (\n"
-              "        1.5,\n"
-              "        \"say \\\"hi\\\"\"\n"
-              "    );\n"
-              "    plain = word;\n"
-              "    \"spaced key\" = \"two words\";\n"
-              "}");
+    EXPECT_EQ(tree.description(), "{\n"
+                                  "    bytes = <0aff0001 02>;\n"
+                                  "    empty = \"\";\n"
+                                  "    nested = (\n"
+                                  "        1.5,\n"
+                                  "        \"say \\\"hi\\\"\"\n"
+                                  "    );\n"
+                                  "    plain = word;\n"
+                                  "    \"spaced key\" = \"two words\";\n"
+                                  "}");
     EXPECT_EQ(Value(Date(0)).description(), "2001-01-01 00:00:00 +0000");
     EXPECT_EQ(Value("top level \"as is\"").description(), "top level \"as is\"");
 }

@@ -21,108 +21,106 @@ using namespace qv::platform;
 
 enum ExitStatus { kPreviewWritten = 0, kNoPreview = 1, kUsageError = 2, kBundleError = 3 };
 
-constexpr const char* kUsage =
-    "usage: preview-host [-o FILE] [--appearance Aqua|DarkAqua] BUNDLE REPORT\n";
+constexpr const char* kUsage = "usage: preview-host [-o FILE] [--appearance Aqua|DarkAqua] BUNDLE REPORT\n";
 // Offered when the bundle registers no document type of its own.
 constexpr const char* kFallbackContentType = "public.data";
 
 struct Options {
-  std::optional<std::filesystem::path> outputPath;
-  std::optional<DesktopColorScheme> scheme;
-  std::filesystem::path bundlePath;
-  std::filesystem::path reportPath;
+    std::optional<std::filesystem::path> outputPath;
+    std::optional<DesktopColorScheme> scheme;
+    std::filesystem::path bundlePath;
+    std::filesystem::path reportPath;
 };
 
 std::optional<DesktopColorScheme> schemeForAppearance(std::string_view appearance) {
-  if (appearance == "Aqua") return DesktopColorScheme::PreferLight;
-  if (appearance == "DarkAqua") return DesktopColorScheme::PreferDark;
-  return std::nullopt;
+    if (appearance == "Aqua") return DesktopColorScheme::PreferLight;
+    if (appearance == "DarkAqua") return DesktopColorScheme::PreferDark;
+    return std::nullopt;
 }
 
 std::optional<Options> parseArguments(int argc, char** argv) {
-  Options options;
-  std::vector<std::string_view> positional;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument(argv[i]);
-    const bool hasValue = i + 1 < argc;
-    if (argument == "-o" && hasValue) {
-      options.outputPath = argv[++i];
-    } else if (argument == "--appearance" && hasValue) {
-      options.scheme = schemeForAppearance(argv[++i]);
-      if (!options.scheme) return std::nullopt;
-    } else if (argument == "--") {
-      for (++i; i < argc; ++i) positional.emplace_back(argv[i]);
-    } else if (argument.starts_with('-') && argument.size() > 1) {
-      return std::nullopt;
-    } else {
-      positional.push_back(argument);
+    Options options;
+    std::vector<std::string_view> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        if (argument == "-o" && hasValue) {
+            options.outputPath = argv[++i];
+        } else if (argument == "--appearance" && hasValue) {
+            options.scheme = schemeForAppearance(argv[++i]);
+            if (!options.scheme) return std::nullopt;
+        } else if (argument == "--") {
+            for (++i; i < argc; ++i) positional.emplace_back(argv[i]);
+        } else if (argument.starts_with('-') && argument.size() > 1) {
+            return std::nullopt;
+        } else {
+            positional.push_back(argument);
+        }
     }
-  }
-  if (positional.size() != 2) return std::nullopt;
-  options.bundlePath = positional[0];
-  options.reportPath = positional[1];
-  return options;
+    if (positional.size() != 2) return std::nullopt;
+    options.bundlePath = positional[0];
+    options.reportPath = positional[1];
+    return options;
 }
 
 bool writeOutput(const std::vector<std::uint8_t>& html, const std::optional<std::filesystem::path>& path) {
-  const auto* bytes = reinterpret_cast<const char*>(html.data());
-  if (!path) {
-    std::cout.write(bytes, static_cast<std::streamsize>(html.size()));
-    std::cout.flush();
-    return static_cast<bool>(std::cout);
-  }
-  std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-  out.write(bytes, static_cast<std::streamsize>(html.size()));
-  out.close();
-  return static_cast<bool>(out);
+    const auto* bytes = reinterpret_cast<const char*>(html.data());
+    if (!path) {
+        std::cout.write(bytes, static_cast<std::streamsize>(html.size()));
+        std::cout.flush();
+        return static_cast<bool>(std::cout);
+    }
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    out.write(bytes, static_cast<std::streamsize>(html.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = parseArguments(argc, argv);
-  if (!options) {
-    std::cerr << kUsage;
-    return kUsageError;
-  }
-  if (options->scheme) setDesktopColorSchemeOverride(options->scheme);
+    const auto options = parseArguments(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return kUsageError;
+    }
+    if (options->scheme) setDesktopColorSchemeOverride(options->scheme);
 
-  auto opened = GeneratorBundle::open(options->bundlePath);
-  if (auto* message = std::get_if<std::string>(&opened)) {
-    std::cerr << "preview-host: " << *message << "\n";
-    return kBundleError;
-  }
-  const auto& bundle = std::get<GeneratorBundle>(opened);
-  auto loaded = GeneratorHost::load(bundle);
-  if (auto* message = std::get_if<std::string>(&loaded)) {
-    std::cerr << "preview-host: " << *message << "\n";
-    return kBundleError;
-  }
+    auto opened = GeneratorBundle::open(options->bundlePath);
+    if (auto* message = std::get_if<std::string>(&opened)) {
+        std::cerr << "preview-host: " << *message << "\n";
+        return kBundleError;
+    }
+    const auto& bundle = std::get<GeneratorBundle>(opened);
+    auto loaded = GeneratorHost::load(bundle);
+    if (auto* message = std::get_if<std::string>(&loaded)) {
+        std::cerr << "preview-host: " << *message << "\n";
+        return kBundleError;
+    }
 
-  std::error_code error;
-  const auto reportPath = std::filesystem::absolute(options->reportPath, error);
-  const auto url = URL::fileURLWithPath(reportPath.string());
-  if (error || !url) {
-    std::cerr << "preview-host: " << options->reportPath.string() << ": not a usable file path\n";
-    return kNoPreview;
-  }
-  const std::string contentType =
-      bundle.contentTypes.empty() ? kFallbackContentType : bundle.contentTypes.front();
-  auto generated = std::get<GeneratorHost>(loaded).generatePreview(*url, contentType.c_str());
-  if (auto* message = std::get_if<std::string>(&generated)) {
-    std::cerr << "preview-host: " << *message << "\n";
-    return kBundleError;
-  }
-  const auto& request = std::get<QLPreviewRequest>(generated);
-  const bool isHTML = request.contentType() && *request.contentType() == kUTTypeHTML;
-  if (!request.data() || !isHTML) {
-    std::cerr << "preview-host: no preview: " << explainMissingPreview(options->reportPath) << "\n";
-    return kNoPreview;
-  }
-  if (!writeOutput(*request.data(), options->outputPath)) {
-    std::cerr << "preview-host: cannot write "
-              << (options->outputPath ? options->outputPath->string() : "standard output") << "\n";
-    return kNoPreview;
-  }
-  return kPreviewWritten;
+    std::error_code error;
+    const auto reportPath = std::filesystem::absolute(options->reportPath, error);
+    const auto url = URL::fileURLWithPath(reportPath.string());
+    if (error || !url) {
+        std::cerr << "preview-host: " << options->reportPath.string() << ": not a usable file path\n";
+        return kNoPreview;
+    }
+    const std::string contentType = bundle.contentTypes.empty() ? kFallbackContentType : bundle.contentTypes.front();
+    auto generated = std::get<GeneratorHost>(loaded).generatePreview(*url, contentType.c_str());
+    if (auto* message = std::get_if<std::string>(&generated)) {
+        std::cerr << "preview-host: " << *message << "\n";
+        return kBundleError;
+    }
+    const auto& request = std::get<QLPreviewRequest>(generated);
+    const bool isHTML = request.contentType() && *request.contentType() == kUTTypeHTML;
+    if (!request.data() || !isHTML) {
+        std::cerr << "preview-host: no preview: " << explainMissingPreview(options->reportPath) << "\n";
+        return kNoPreview;
+    }
+    if (!writeOutput(*request.data(), options->outputPath)) {
+        std::cerr << "preview-host: cannot write "
+                  << (options->outputPath ? options->outputPath->string() : "standard output") << "\n";
+        return kNoPreview;
+    }
+    return kPreviewWritten;
 }

@@ -10,124 +10,133 @@ namespace {
 
 constexpr const char* kFactoryID = "612190DE-E898-4733-A7A7-C072010A186D";
 
-std::string infoPlist(const std::string& executable, const std::string& typeTable,
-                      const std::string& factoryTable) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-         "<key>CFBundleExecutable</key><string>" + executable + "</string>"
-         "<key>CFPlugInTypes</key><dict>" + typeTable + "</dict>"
-         "<key>CFPlugInFactories</key><dict>" + factoryTable + "</dict>"
-         "<key>CFBundleDocumentTypes</key><array><dict><key>LSItemContentTypes</key>"
-         "<array><string>org.example.report</string></array></dict></array>"
-         "</dict></plist>\n";
+std::string infoPlist(const std::string& executable, const std::string& typeTable, const std::string& factoryTable) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleExecutable</key><string>" +
+           executable +
+           "</string>"
+           "<key>CFPlugInTypes</key><dict>" +
+           typeTable +
+           "</dict>"
+           "<key>CFPlugInFactories</key><dict>" +
+           factoryTable +
+           "</dict>"
+           "<key>CFBundleDocumentTypes</key><array><dict><key>LSItemContentTypes</key>"
+           "<array><string>org.example.report</string></array></dict></array>"
+           "</dict></plist>\n";
 }
 
-const std::string kGeneratorTypeTable = std::string("<key>5E2D9680-5022-40FA-B806-43349622E5B9</key><array><string>") +
-                                        kFactoryID + "</string></array>";
+const std::string kGeneratorTypeTable =
+    std::string("<key>5E2D9680-5022-40FA-B806-43349622E5B9</key><array><string>") + kFactoryID + "</string></array>";
 const std::string kFactoryTable = std::string("<key>") + kFactoryID + "</key><string>MakeGenerator</string>";
 
 TEST(GeneratorBundleTest, ReadsTheFactoryForTheGeneratorType) {
-  testsupport::TempDirectory bundle;
-  bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
-  auto opened = GeneratorBundle::open(bundle.path());
-  ASSERT_TRUE(std::holds_alternative<GeneratorBundle>(opened)) << std::get<std::string>(opened);
-  const auto& info = std::get<GeneratorBundle>(opened);
-  EXPECT_EQ(info.executablePath, bundle / "Contents/Linux/Gen.so");
-  ASSERT_EQ(info.generatorFactories.size(), 1u);
-  EXPECT_EQ(info.generatorFactories[0].factoryID.string(), kFactoryID);
-  EXPECT_EQ(info.generatorFactories[0].functionName, "MakeGenerator");
-  EXPECT_EQ(info.contentTypes, std::vector<std::string>{"org.example.report"});
+    testsupport::TempDirectory bundle;
+    bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
+    auto opened = GeneratorBundle::open(bundle.path());
+    ASSERT_TRUE(std::holds_alternative<GeneratorBundle>(opened)) << std::get<std::string>(opened);
+    const auto& info = std::get<GeneratorBundle>(opened);
+    EXPECT_EQ(info.executablePath, bundle / "Contents/Linux/Gen.so");
+    ASSERT_EQ(info.generatorFactories.size(), 1u);
+    EXPECT_EQ(info.generatorFactories[0].factoryID.string(), kFactoryID);
+    EXPECT_EQ(info.generatorFactories[0].functionName, "MakeGenerator");
+    EXPECT_EQ(info.contentTypes, std::vector<std::string>{"org.example.report"});
 }
 
 TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
-  const std::string lowerFactory = "612190de-e898-4733-a7a7-c072010a186d";
-  const struct {
-    const char* what;
-    std::string plist;
-    const char* message;
-  } cases[] = {
-      {"no Info.plist", "", "cannot read"},
-      {"not a plist", "garbage", "is not a property list dictionary"},
-      {"executable outside the bundle", infoPlist("../../evil.so", kGeneratorTypeTable, kFactoryTable), "CFBundleExecutable"},
-      {"other type only", infoPlist("Gen.so", "<key>00000000-0000-0000-0000-000000000001</key><array/>", kFactoryTable),
-       "registers no factory"},
-      {"factory without function", infoPlist("Gen.so", kGeneratorTypeTable, ""), "names no factory function"},
-      {"function is not a symbol name", infoPlist("Gen.so", kGeneratorTypeTable,
-                                                  std::string("<key>") + kFactoryID + "</key><string>a b</string>"),
-       "names no factory function"},
-  };
-  for (const auto& c : cases) {
+    const std::string lowerFactory = "612190de-e898-4733-a7a7-c072010a186d";
+    const struct {
+        const char* what;
+        std::string plist;
+        const char* message;
+    } cases[] = {
+        {"no Info.plist", "", "cannot read"},
+        {"not a plist", "garbage", "is not a property list dictionary"},
+        {"executable outside the bundle", infoPlist("../../evil.so", kGeneratorTypeTable, kFactoryTable),
+         "CFBundleExecutable"},
+        {"other type only",
+         infoPlist("Gen.so", "<key>00000000-0000-0000-0000-000000000001</key><array/>", kFactoryTable),
+         "registers no factory"},
+        {"factory without function", infoPlist("Gen.so", kGeneratorTypeTable, ""), "names no factory function"},
+        {"function is not a symbol name",
+         infoPlist("Gen.so", kGeneratorTypeTable, std::string("<key>") + kFactoryID + "</key><string>a b</string>"),
+         "names no factory function"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDirectory bundle;
+        if (!c.plist.empty()) bundle.write("Contents/Info.plist", c.plist);
+        auto opened = GeneratorBundle::open(bundle.path());
+        ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << c.what;
+        EXPECT_NE(std::get<std::string>(opened).find(c.message), std::string::npos)
+            << c.what << ": " << std::get<std::string>(opened);
+    }
+    // Identifier case differs between the tables: still the same factory.
     testsupport::TempDirectory bundle;
-    if (!c.plist.empty()) bundle.write("Contents/Info.plist", c.plist);
-    auto opened = GeneratorBundle::open(bundle.path());
-    ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << c.what;
-    EXPECT_NE(std::get<std::string>(opened).find(c.message), std::string::npos)
-        << c.what << ": " << std::get<std::string>(opened);
-  }
-  // Identifier case differs between the tables: still the same factory.
-  testsupport::TempDirectory bundle;
-  bundle.write("Contents/Info.plist",
-               infoPlist("Gen.so", "<key>5E2D9680-5022-40FA-B806-43349622E5B9</key><array><string>" + lowerFactory +
-                                       "</string></array>", kFactoryTable));
-  EXPECT_TRUE(std::holds_alternative<GeneratorBundle>(GeneratorBundle::open(bundle.path())));
+    bundle.write("Contents/Info.plist", infoPlist("Gen.so",
+                                                  "<key>5E2D9680-5022-40FA-B806-43349622E5B9</key><array><string>" +
+                                                      lowerFactory + "</string></array>",
+                                                  kFactoryTable));
+    EXPECT_TRUE(std::holds_alternative<GeneratorBundle>(GeneratorBundle::open(bundle.path())));
 }
 
 TEST(GeneratorHostTest, ALoaderFailureSaysWhichFile) {
-  testsupport::TempDirectory bundle;
-  bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
-  bundle.write("Contents/Linux/Gen.so", "not an object file");
-  auto info = std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path()));
-  auto loaded = GeneratorHost::load(info);
-  ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-  EXPECT_NE(std::get<std::string>(loaded).find("cannot load " + info.executablePath.string()), std::string::npos);
+    testsupport::TempDirectory bundle;
+    bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
+    bundle.write("Contents/Linux/Gen.so", "not an object file");
+    auto info = std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path()));
+    auto loaded = GeneratorHost::load(info);
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_NE(std::get<std::string>(loaded).find("cannot load " + info.executablePath.string()), std::string::npos);
 }
 
 TEST(GeneratorHostTest, SaysWhenAGeneratorCannotBeReached) {
-  const struct {
-    const char* function;
-    const char* message;
-  } cases[] = {
-      {"NoSuchFunction", "exports none of the factory functions"},
-      {"MakeNothing", "the factory made no generator instance"},
-      {"MakeDeafInstance", "offers no generator interface"},
-  };
-  for (const auto& c : cases) {
-    testsupport::TempDirectory bundle;
-    bundle.write("Contents/Info.plist", infoPlist("Broken.so", kGeneratorTypeTable,
-                                                  std::string("<key>") + kFactoryID + "</key><string>" + c.function + "</string>"));
-    std::filesystem::create_directories(bundle / "Contents/Linux");
-    std::filesystem::copy_file(QV_BROKEN_GENERATORS, bundle / "Contents/Linux/Broken.so");
-    auto loaded = GeneratorHost::load(std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path())));
-    std::string message;
-    if (auto* host = std::get_if<GeneratorHost>(&loaded)) {
-      const auto url = URL::fileURLWithPath("/nonexistent/report.xml.gz").value();
-      auto generated = host->generatePreview(url, "org.example.report");
-      ASSERT_TRUE(std::holds_alternative<std::string>(generated)) << c.function;
-      message = std::get<std::string>(generated);
-    } else {
-      message = std::get<std::string>(loaded);
+    const struct {
+        const char* function;
+        const char* message;
+    } cases[] = {
+        {"NoSuchFunction", "exports none of the factory functions"},
+        {"MakeNothing", "the factory made no generator instance"},
+        {"MakeDeafInstance", "offers no generator interface"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDirectory bundle;
+        bundle.write("Contents/Info.plist",
+                     infoPlist("Broken.so", kGeneratorTypeTable,
+                               std::string("<key>") + kFactoryID + "</key><string>" + c.function + "</string>"));
+        std::filesystem::create_directories(bundle / "Contents/Linux");
+        std::filesystem::copy_file(QV_BROKEN_GENERATORS, bundle / "Contents/Linux/Broken.so");
+        auto loaded = GeneratorHost::load(std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path())));
+        std::string message;
+        if (auto* host = std::get_if<GeneratorHost>(&loaded)) {
+            const auto url = URL::fileURLWithPath("/nonexistent/report.xml.gz").value();
+            auto generated = host->generatePreview(url, "org.example.report");
+            ASSERT_TRUE(std::holds_alternative<std::string>(generated)) << c.function;
+            message = std::get<std::string>(generated);
+        } else {
+            message = std::get<std::string>(loaded);
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.function << ": " << message;
     }
-    EXPECT_NE(message.find(c.message), std::string::npos) << c.function << ": " << message;
-  }
 }
 
 TEST(ReportDiagnosisTest, SaysWhatTheHostCanSeeOfAReport) {
-  testsupport::TempDirectory folder;
-  const struct {
-    const char* name;
-    std::string content;
-    const char* message;
-  } cases[] = {
-      {"plain.xml", "<?xml version=\"1.0\"?><report/>", "is plain XML"},
-      {"text.txt", "hello", "is not gzip-compressed"},
-      {"short.gz", "\x1f\x8b\x08", "is cut short"},
-      {"damaged.gz", std::string("\x1f\x8b\x08\x00", 4) + std::string(30, 'x'), "compressed data is damaged"},
-  };
-  for (const auto& c : cases) {
-    const auto path = folder.write(c.name, c.content);
-    EXPECT_NE(explainMissingPreview(path).find(c.message), std::string::npos) << c.name;
-  }
-  EXPECT_NE(explainMissingPreview(folder / "missing.gz").find("no such file"), std::string::npos);
-  EXPECT_NE(explainMissingPreview(folder.path()).find("is a directory"), std::string::npos);
+    testsupport::TempDirectory folder;
+    const struct {
+        const char* name;
+        std::string content;
+        const char* message;
+    } cases[] = {
+        {"plain.xml", "<?xml version=\"1.0\"?><report/>", "is plain XML"},
+        {"text.txt", "hello", "is not gzip-compressed"},
+        {"short.gz", "\x1f\x8b\x08", "is cut short"},
+        {"damaged.gz", std::string("\x1f\x8b\x08\x00", 4) + std::string(30, 'x'), "compressed data is damaged"},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder.write(c.name, c.content);
+        EXPECT_NE(explainMissingPreview(path).find(c.message), std::string::npos) << c.name;
+    }
+    EXPECT_NE(explainMissingPreview(folder / "missing.gz").find("no such file"), std::string::npos);
+    EXPECT_NE(explainMissingPreview(folder.path()).find("is a directory"), std::string::npos);
 }
 
 }  // namespace

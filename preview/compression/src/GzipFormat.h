@@ -10,14 +10,13 @@
 namespace qv::preview::gzipformat {
 
 // Signature, method 8 (deflate), flags 0x01 (text), no time stamp, no extra flags, system 7.
-inline constexpr std::array<std::uint8_t, 10> kHeader = {0x1F, 0x8B, 0x08, 0x01, 0x00,
-                                                         0x00, 0x00, 0x00, 0x00, 0x07};
+inline constexpr std::array<std::uint8_t, 10> kHeader = {0x1F, 0x8B, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07};
 inline constexpr std::size_t kTrailerSize = 8;  // CRC-32, then length modulo 2^32
 
 struct Member {
-  ByteView body;  // the raw deflate stream, a view into the input
-  std::uint32_t storedCRC = 0;
-  std::uint32_t storedSize = 0;
+    ByteView body;  // the raw deflate stream, a view into the input
+    std::uint32_t storedCRC = 0;
+    std::uint32_t storedSize = 0;
 };
 
 // Checks the header and locates body and trailer; none for a malformed member.

@@ -13,39 +13,39 @@ namespace qv::preview {
 namespace {
 
 TEST(FileBytes, ReadsWholeFilesAndSaysWhyItCannot) {
-  testsupport::TempDirectory dir;
-  const Bytes data = testing::randomBytes(300'000, 7);
-  testsupport::writeFile(dir / "report.xml.gz", data);
-  testsupport::writeFile(dir / "empty", Bytes{});
-  EXPECT_EQ(readFileBytes(dir / "report.xml.gz"), data);
-  EXPECT_EQ(readFileBytes(dir / "empty"), Bytes{});
+    testsupport::TempDirectory dir;
+    const Bytes data = testing::randomBytes(300'000, 7);
+    testsupport::writeFile(dir / "report.xml.gz", data);
+    testsupport::writeFile(dir / "empty", Bytes{});
+    EXPECT_EQ(readFileBytes(dir / "report.xml.gz"), data);
+    EXPECT_EQ(readFileBytes(dir / "empty"), Bytes{});
 
-  const struct {
-    const char* label;
-    std::filesystem::path path;
-    int error;
-  } failures[] = {
-      {"missing", dir / "missing", ENOENT},
-      {"directory", dir.path(), EISDIR},
-      {"below a file", dir / "empty/inner", ENOTDIR},
-  };
-  for (const auto& [label, path, error] : failures) {
-    errno = 0;
-    EXPECT_FALSE(readFileBytes(path)) << label;
-    EXPECT_EQ(errno, error) << label;
-  }
+    const struct {
+        const char* label;
+        std::filesystem::path path;
+        int error;
+    } failures[] = {
+        {"missing", dir / "missing", ENOENT},
+        {"directory", dir.path(), EISDIR},
+        {"below a file", dir / "empty/inner", ENOTDIR},
+    };
+    for (const auto& [label, path, error] : failures) {
+        errno = 0;
+        EXPECT_FALSE(readFileBytes(path)) << label;
+        EXPECT_EQ(errno, error) << label;
+    }
 }
 
 // A pipe has no size to go by: it is read to its end, well past the first allocation.
 TEST(FileBytes, ReadsAPipeToItsEnd) {
-  testsupport::TempDirectory dir;
-  const auto fifo = dir / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const Bytes data = testing::randomBytes(700'000, 11);
-  std::thread writer([&] { testsupport::writeFile(fifo, data); });
-  const std::optional<Bytes> read = readFileBytes(fifo);
-  writer.join();
-  EXPECT_EQ(read, data);
+    testsupport::TempDirectory dir;
+    const auto fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Bytes data = testing::randomBytes(700'000, 11);
+    std::thread writer([&] { testsupport::writeFile(fifo, data); });
+    const std::optional<Bytes> read = readFileBytes(fifo);
+    writer.join();
+    EXPECT_EQ(read, data);
 }
 
 }  // namespace

@@ -19,194 +19,201 @@ namespace {
 using testing::bytesOf;
 
 void appendLE(Bytes& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 std::uint32_t crcOf(ByteView data) {
-  return static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+    return static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
 }
 
 constexpr std::uint8_t kPlainHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 3};
 
 // Hand-made gzip members: header fields are appended in the order the format puts them.
 class Member {
- public:
-  Member& flags(std::uint8_t bits) { myHeader[3] |= bits; return *this; }
-  Member& extra(ByteView field) {
-    flags(0x04);
-    appendLE(myHeader, static_cast<std::uint32_t>(field.size()), 2);
-    myHeader.insert(myHeader.end(), field.begin(), field.end());
-    return *this;
-  }
-  Member& text(std::uint8_t flag, std::string_view value, bool terminated = true) {
-    flags(flag);
-    myHeader.insert(myHeader.end(), value.begin(), value.end());
-    if (terminated) myHeader.push_back(0);
-    return *this;
-  }
-  Member& headerCRC(std::uint32_t adjust = 0) {
-    flags(0x02);
-    appendLE(myHeader, (crcOf(myHeader) + adjust) & 0xFFFF, 2);
-    return *this;
-  }
-  // withBody false leaves the deflate stream out: header, then the trailer at once.
-  Bytes build(ByteView contents, bool withBody = true) const {
-    Bytes file = myHeader;
-    const Bytes body = withBody ? *zip(contents) : Bytes{};
-    file.insert(file.end(), body.begin(), body.end());
-    appendLE(file, crcOf(contents), 4);
-    appendLE(file, static_cast<std::uint32_t>(contents.size()), 4);
-    return file;
-  }
+public:
+    Member& flags(std::uint8_t bits) {
+        myHeader[3] |= bits;
+        return *this;
+    }
+    Member& extra(ByteView field) {
+        flags(0x04);
+        appendLE(myHeader, static_cast<std::uint32_t>(field.size()), 2);
+        myHeader.insert(myHeader.end(), field.begin(), field.end());
+        return *this;
+    }
+    Member& text(std::uint8_t flag, std::string_view value, bool terminated = true) {
+        flags(flag);
+        myHeader.insert(myHeader.end(), value.begin(), value.end());
+        if (terminated) myHeader.push_back(0);
+        return *this;
+    }
+    Member& headerCRC(std::uint32_t adjust = 0) {
+        flags(0x02);
+        appendLE(myHeader, (crcOf(myHeader) + adjust) & 0xFFFF, 2);
+        return *this;
+    }
+    // withBody false leaves the deflate stream out: header, then the trailer at once.
+    Bytes build(ByteView contents, bool withBody = true) const {
+        Bytes file = myHeader;
+        const Bytes body = withBody ? *zip(contents) : Bytes{};
+        file.insert(file.end(), body.begin(), body.end());
+        appendLE(file, crcOf(contents), 4);
+        appendLE(file, static_cast<std::uint32_t>(contents.size()), 4);
+        return file;
+    }
 
- private:
-  Bytes myHeader = Bytes(std::begin(kPlainHeader), std::end(kPlainHeader));
+private:
+    Bytes myHeader = Bytes(std::begin(kPlainHeader), std::end(kPlainHeader));
 };
 
 const Bytes kContents = bytesOf("<report>fine</report>\n");
 
 TEST(Gzip, EmptyInputAndFixedHeader) {
-  const Bytes expected = {0x1F, 0x8B, 0x08, 0x01, 0, 0, 0, 0, 0, 0x07, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(gzip({}), expected);
-  const Bytes file = *gzip(kContents);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, file.begin()));
+    const Bytes expected = {0x1F, 0x8B, 0x08, 0x01, 0, 0, 0, 0, 0, 0x07, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(gzip({}), expected);
+    const Bytes file = *gzip(kContents);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, file.begin()));
 }
 
 TEST(Gzip, RoundTripsBeyondOneWindow) {
-  const Bytes data = testing::textBytes(3 * 1024 * 1024 + 5);
-  EXPECT_EQ(ungzip(*gzip(data)), data);
+    const Bytes data = testing::textBytes(3 * 1024 * 1024 + 5);
+    EXPECT_EQ(ungzip(*gzip(data)), data);
 }
 
 // Our files must read back with the standard tool, and its files with ours.
 TEST(Gzip, InteroperatesWithTheStandardTool) {
-  testsupport::TempDirectory dir;
-  const Bytes data = testing::textBytes(1'500'000);
-  const auto plain = dir / "report.xml";
-  testsupport::writeFile(plain, data);
+    testsupport::TempDirectory dir;
+    const Bytes data = testing::textBytes(1'500'000);
+    const auto plain = dir / "report.xml";
+    testsupport::writeFile(plain, data);
 
-  const auto ours = dir / "ours.gz";
-  testsupport::writeFile(ours, *gzip(data));
-  const testsupport::ProgramResult unpacked = testsupport::runProgram({QV_GZIP_PROGRAM, "-dc", ours});
-  ASSERT_EQ(unpacked.exitStatus, 0);
-  EXPECT_EQ(bytesOf(unpacked.standardOutput), data);
+    const auto ours = dir / "ours.gz";
+    testsupport::writeFile(ours, *gzip(data));
+    const testsupport::ProgramResult unpacked = testsupport::runProgram({QV_GZIP_PROGRAM, "-dc", ours});
+    ASSERT_EQ(unpacked.exitStatus, 0);
+    EXPECT_EQ(bytesOf(unpacked.standardOutput), data);
 
-  const std::pair<const char*, bool> tools[] = {{"-c", true}, {"-nc", false}, {"-9c", true}};
-  for (const auto& [options, storesName] : tools) {
-    SCOPED_TRACE(options);
-    const testsupport::ProgramResult packed = testsupport::runProgram({QV_GZIP_PROGRAM, options, plain});
-    ASSERT_EQ(packed.exitStatus, 0);
-    const Bytes written = bytesOf(packed.standardOutput);
-    ASSERT_GT(written.size(), 10u);
-    ASSERT_EQ((written[3] & 0x08) != 0, storesName);  // the fixture is what it claims to be
-    EXPECT_EQ(ungzip(written), data);
-  }
+    const std::pair<const char*, bool> tools[] = {{"-c", true}, {"-nc", false}, {"-9c", true}};
+    for (const auto& [options, storesName] : tools) {
+        SCOPED_TRACE(options);
+        const testsupport::ProgramResult packed = testsupport::runProgram({QV_GZIP_PROGRAM, options, plain});
+        ASSERT_EQ(packed.exitStatus, 0);
+        const Bytes written = bytesOf(packed.standardOutput);
+        ASSERT_GT(written.size(), 10u);
+        ASSERT_EQ((written[3] & 0x08) != 0, storesName);  // the fixture is what it claims to be
+        EXPECT_EQ(ungzip(written), data);
+    }
 }
 
 TEST(Gzip, HeaderFieldsAndDamage) {
-  const Bytes good = Member().build(kContents);
-  auto changed = [&](std::size_t position, std::uint8_t value) {
-    Bytes copy = good;
-    copy[position] = value;
-    return copy;
-  };
-  Bytes twoMembers = good;
-  const Bytes second = Member().build(bytesOf("second"));
-  twoMembers.insert(twoMembers.end(), second.begin(), second.end());
-  Bytes twinMembers = good;  // the first member's trailer matches the one at the very end
-  twinMembers.insert(twinMembers.end(), good.begin(), good.end());
-  Bytes garbageBeforeTrailer(good.begin(), good.end() - 8);
-  garbageBeforeTrailer.push_back(0xAA);
-  garbageBeforeTrailer.insert(garbageBeforeTrailer.end(), good.end() - 8, good.end());
+    const Bytes good = Member().build(kContents);
+    auto changed = [&](std::size_t position, std::uint8_t value) {
+        Bytes copy = good;
+        copy[position] = value;
+        return copy;
+    };
+    Bytes twoMembers = good;
+    const Bytes second = Member().build(bytesOf("second"));
+    twoMembers.insert(twoMembers.end(), second.begin(), second.end());
+    Bytes twinMembers = good;  // the first member's trailer matches the one at the very end
+    twinMembers.insert(twinMembers.end(), good.begin(), good.end());
+    Bytes garbageBeforeTrailer(good.begin(), good.end() - 8);
+    garbageBeforeTrailer.push_back(0xAA);
+    garbageBeforeTrailer.insert(garbageBeforeTrailer.end(), good.end() - 8, good.end());
 
-  const struct {
-    const char* label;
-    Bytes file;
-    bool accepted;
-  } cases[] = {
-      {"plain member", good, true},
-      {"text flag", Member().flags(0x01).build(kContents), true},
-      {"extra field", Member().extra(bytesOf("AB\x02\x00xy")).build(kContents), true},
-      {"name", Member().text(0x08, "report.xml").build(kContents), true},
-      {"name and comment", Member().text(0x08, "r.xml").text(0x10, "for you").build(kContents), true},
-      {"header checksum", Member().text(0x08, "r.xml").headerCRC().build(kContents), true},
-      {"wrong header checksum", Member().text(0x08, "r.xml").headerCRC(1).build(kContents), false},
-      {"17 bytes", Bytes(good.begin(), good.begin() + 17), false},
-      {"first signature byte", changed(0, 0x1E), false},
-      {"second signature byte", changed(1, 0x8C), false},
-      {"method", changed(2, 0x07), false},
-      {"reserved bit 0x20", changed(3, 0x20), false},
-      {"reserved bit 0x40", changed(3, 0x40), false},
-      {"reserved bit 0x80", changed(3, 0x80), false},
-      {"name without its zero", Member().text(0x08, std::string(40, 'n'), false).build({}), false},
-      {"header checksum into the trailer", [] {
-         Bytes file = {0x1F, 0x8B, 0x08, 0x02, 0, 0, 0, 0, 0, 3, 0xAB};
-         file.insert(file.end(), 8, 0);
-         return file;
-       }(), false},
-      {"header checksum, then no body", Member().headerCRC().build({}, false), false},
-      {"name running through a trailer without zeros", [] {
-         Bytes file = {0x1F, 0x8B, 0x08, 0x08, 0, 0, 0, 0, 0, 3};
-         file.insert(file.end(), 20, 'n');
-         file.insert(file.end(), 8, 0xFF);
-         return file;
-       }(), false},
-      {"altered CRC", changed(good.size() - 8, good[good.size() - 8] ^ 0x01), false},
-      {"altered length", changed(good.size() - 1, 0x01), false},
-      {"damaged body", changed(12, good[12] ^ 0x10), false},
-      {"truncated by one byte", Bytes(good.begin(), good.end() - 1), false},
-      {"truncated body", Bytes(good.begin(), good.begin() + 20), false},
-      {"two members", twoMembers, false},
-      {"two identical members", twinMembers, false},
-      {"garbage before the trailer", garbageBeforeTrailer, false},
-  };
-  for (const auto& [label, file, accepted] : cases) {
-    const std::optional<Bytes> contents = ungzip(file);
-    EXPECT_EQ(contents.has_value(), accepted) << label;
-    if (accepted && contents) {
-      EXPECT_EQ(*contents, kContents) << label;
+    const struct {
+        const char* label;
+        Bytes file;
+        bool accepted;
+    } cases[] = {
+        {"plain member", good, true},
+        {"text flag", Member().flags(0x01).build(kContents), true},
+        {"extra field", Member().extra(bytesOf("AB\x02\x00xy")).build(kContents), true},
+        {"name", Member().text(0x08, "report.xml").build(kContents), true},
+        {"name and comment", Member().text(0x08, "r.xml").text(0x10, "for you").build(kContents), true},
+        {"header checksum", Member().text(0x08, "r.xml").headerCRC().build(kContents), true},
+        {"wrong header checksum", Member().text(0x08, "r.xml").headerCRC(1).build(kContents), false},
+        {"17 bytes", Bytes(good.begin(), good.begin() + 17), false},
+        {"first signature byte", changed(0, 0x1E), false},
+        {"second signature byte", changed(1, 0x8C), false},
+        {"method", changed(2, 0x07), false},
+        {"reserved bit 0x20", changed(3, 0x20), false},
+        {"reserved bit 0x40", changed(3, 0x40), false},
+        {"reserved bit 0x80", changed(3, 0x80), false},
+        {"name without its zero", Member().text(0x08, std::string(40, 'n'), false).build({}), false},
+        {"header checksum into the trailer",
+         [] {
+             Bytes file = {0x1F, 0x8B, 0x08, 0x02, 0, 0, 0, 0, 0, 3, 0xAB};
+             file.insert(file.end(), 8, 0);
+             return file;
+         }(),
+         false},
+        {"header checksum, then no body", Member().headerCRC().build({}, false), false},
+        {"name running through a trailer without zeros",
+         [] {
+             Bytes file = {0x1F, 0x8B, 0x08, 0x08, 0, 0, 0, 0, 0, 3};
+             file.insert(file.end(), 20, 'n');
+             file.insert(file.end(), 8, 0xFF);
+             return file;
+         }(),
+         false},
+        {"altered CRC", changed(good.size() - 8, good[good.size() - 8] ^ 0x01), false},
+        {"altered length", changed(good.size() - 1, 0x01), false},
+        {"damaged body", changed(12, good[12] ^ 0x10), false},
+        {"truncated by one byte", Bytes(good.begin(), good.end() - 1), false},
+        {"truncated body", Bytes(good.begin(), good.begin() + 20), false},
+        {"two members", twoMembers, false},
+        {"two identical members", twinMembers, false},
+        {"garbage before the trailer", garbageBeforeTrailer, false},
+    };
+    for (const auto& [label, file, accepted] : cases) {
+        const std::optional<Bytes> contents = ungzip(file);
+        EXPECT_EQ(contents.has_value(), accepted) << label;
+        if (accepted && contents) {
+            EXPECT_EQ(*contents, kContents) << label;
+        }
     }
-  }
 }
 
 TEST(Gzip, ExtraFieldRunningIntoTheTrailerIsRefused) {
-  Bytes file = Member().build(kContents);
-  // Claim an extra field that reaches past the trailer start.
-  file[3] |= 0x04;
-  const std::size_t length = file.size();
-  file[10] = static_cast<std::uint8_t>(length & 0xFF);
-  file[11] = static_cast<std::uint8_t>(length >> 8);
-  EXPECT_FALSE(ungzip(file));
+    Bytes file = Member().build(kContents);
+    // Claim an extra field that reaches past the trailer start.
+    file[3] |= 0x04;
+    const std::size_t length = file.size();
+    file[10] = static_cast<std::uint8_t>(length & 0xFF);
+    file[11] = static_cast<std::uint8_t>(length >> 8);
+    EXPECT_FALSE(ungzip(file));
 }
 
 // The ceiling is the largest size accepted: one byte less refuses contents of several windows.
 TEST(Gzip, ACeilingRefusesContentsLargerThanIt) {
-  const Bytes contents = testing::textBytes(5 * (1u << 20) / 2);
-  const Bytes file = *gzip(contents);
-  const Bytes stream = *zip(contents);
-  EXPECT_EQ(ungzip(file, contents.size()), contents);
-  EXPECT_FALSE(ungzip(file, contents.size() - 1));
-  EXPECT_EQ(unzip(stream, contents.size()), contents);
-  EXPECT_FALSE(unzip(stream, contents.size() - 1));
-  QVCRC32 checksum;
-  EXPECT_FALSE(performUnzip(stream, &checksum, contents.size() - 1));
-  EXPECT_LT(checksum.byteCount(), contents.size());  // nothing past the ceiling was handed on
+    const Bytes contents = testing::textBytes(5 * (1u << 20) / 2);
+    const Bytes file = *gzip(contents);
+    const Bytes stream = *zip(contents);
+    EXPECT_EQ(ungzip(file, contents.size()), contents);
+    EXPECT_FALSE(ungzip(file, contents.size() - 1));
+    EXPECT_EQ(unzip(stream, contents.size()), contents);
+    EXPECT_FALSE(unzip(stream, contents.size() - 1));
+    QVCRC32 checksum;
+    EXPECT_FALSE(performUnzip(stream, &checksum, contents.size() - 1));
+    EXPECT_LT(checksum.byteCount(), contents.size());  // nothing past the ceiling was handed on
 }
 
 // Virtual memory this process maps now, from /proc/self/statm (first field, in pages).
 rlim_t mappedBytes() {
-  std::ifstream statm("/proc/self/statm");
-  rlim_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
 // Exits 0 when ungzip refuses file, in a process whose address space ends 512 MiB above what
 // it maps now.
 [[noreturn]] void refuseUnderAddressLimit(const Bytes& file, std::size_t ceiling) {
-  const rlim_t limit = mappedBytes() + (rlim_t{512} << 20);
-  const rlimit bounded{limit, limit};
-  if (setrlimit(RLIMIT_AS, &bounded) != 0) std::_Exit(3);
-  std::_Exit(ungzip(file, ceiling) ? 2 : 0);
+    const rlim_t limit = mappedBytes() + (rlim_t{512} << 20);
+    const rlimit bounded{limit, limit};
+    if (setrlimit(RLIMIT_AS, &bounded) != 0) std::_Exit(3);
+    std::_Exit(ungzip(file, ceiling) ? 2 : 0);
 }
 
 // A small file that expands to far more than it is allowed to, whatever its trailer claims,
@@ -214,25 +221,25 @@ rlim_t mappedBytes() {
 // the address limit, expanding or reserving 1 GiB would end the child.
 TEST(Gzip, ExpansionBombsStopAtTheCeilingWithoutReservingPastIt) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
+    GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
 #endif
-  constexpr std::size_t kCeiling = std::size_t{64} << 20;
-  const Bytes oneGiB = testing::zerosDeflateStream(1024);
-  const struct {
-    const char* label;
-    Bytes file;
-    std::size_t ceiling;
-  } cases[] = {
-      {"honest length beyond the ceiling", testing::gzipMemberClaiming(oneGiB, 1u << 30), kCeiling},
-      {"honest length beyond the parser's limit",
-       testing::gzipMemberClaiming(testing::zerosDeflateStream(3072), 3u << 30), INT_MAX},
-      {"forged small length", testing::gzipMemberClaiming(oneGiB, 1000), kCeiling},
-      {"forged length at the ceiling", testing::gzipMemberClaiming(oneGiB, kCeiling), kCeiling},
-  };
-  GTEST_FLAG_SET(death_test_style, "fast");
-  for (const auto& [label, file, ceiling] : cases) {
-    EXPECT_EXIT(refuseUnderAddressLimit(file, ceiling), ::testing::ExitedWithCode(0), "") << label;
-  }
+    constexpr std::size_t kCeiling = std::size_t{64} << 20;
+    const Bytes oneGiB = testing::zerosDeflateStream(1024);
+    const struct {
+        const char* label;
+        Bytes file;
+        std::size_t ceiling;
+    } cases[] = {
+        {"honest length beyond the ceiling", testing::gzipMemberClaiming(oneGiB, 1u << 30), kCeiling},
+        {"honest length beyond the parser's limit",
+         testing::gzipMemberClaiming(testing::zerosDeflateStream(3072), 3u << 30), INT_MAX},
+        {"forged small length", testing::gzipMemberClaiming(oneGiB, 1000), kCeiling},
+        {"forged length at the ceiling", testing::gzipMemberClaiming(oneGiB, kCeiling), kCeiling},
+    };
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const auto& [label, file, ceiling] : cases) {
+        EXPECT_EXIT(refuseUnderAddressLimit(file, ceiling), ::testing::ExitedWithCode(0), "") << label;
+    }
 }
 
 }  // namespace

@@ -9,27 +9,27 @@
 extern "C" {
 
 OSStatus GeneratePreviewForURL(void*, QLPreviewRequestRef preview, CFURLRef url, CFStringRef, CFDictionaryRef) {
-  qv::platform::CFDataRef html;
-  // Nothing may escape into the service that called: a report of a few megabytes can unpack
-  // to more memory than there is, and that report simply has no preview.
-  try {
-    if (url != nullptr) {
-      if (auto bytes = qv::preview::makeHTMLPreview(url->path())) {
-        html = std::make_shared<const qv::preview::Bytes>(std::move(*bytes));
-      }
+    qv::platform::CFDataRef html;
+    // Nothing may escape into the service that called: a report of a few megabytes can unpack
+    // to more memory than there is, and that report simply has no preview.
+    try {
+        if (url != nullptr) {
+            if (auto bytes = qv::preview::makeHTMLPreview(url->path())) {
+                html = std::make_shared<const qv::preview::Bytes>(std::move(*bytes));
+            }
+        }
+    } catch (const std::exception&) {
+        html = nullptr;
     }
-  } catch (const std::exception&) {
-    html = nullptr;
-  }
-  // Handed over whatever came of it: no data tells the service there is no preview.
-  qv::platform::QLPreviewRequestSetDataRepresentation(preview, std::move(html), qv::platform::kUTTypeHTML, nullptr);
-  return 0;
+    // Handed over whatever came of it: no data tells the service there is no preview.
+    qv::platform::QLPreviewRequestSetDataRepresentation(preview, std::move(html), qv::platform::kUTTypeHTML, nullptr);
+    return 0;
 }
 
 void CancelPreviewGeneration(void*, QLPreviewRequestRef) {}
 
 OSStatus GenerateThumbnailForURL(void*, QLThumbnailRequestRef, CFURLRef, CFStringRef, CFDictionaryRef, CGSize) {
-  return 0;
+    return 0;
 }
 
 void CancelThumbnailGeneration(void*, QLThumbnailRequestRef) {}

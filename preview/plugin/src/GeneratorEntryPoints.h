@@ -35,10 +35,9 @@ QV_PLUGIN_ENTRY ULONG QuickLookGeneratorPluginAddRef(void* thisInstance);
 QV_PLUGIN_ENTRY ULONG QuickLookGeneratorPluginRelease(void* thisInstance);
 
 QV_PLUGIN_ENTRY OSStatus GeneratePreviewForURL(void* thisInterface, QLPreviewRequestRef preview, CFURLRef url,
-                               CFStringRef contentTypeUTI, CFDictionaryRef options);
+                                               CFStringRef contentTypeUTI, CFDictionaryRef options);
 QV_PLUGIN_ENTRY void CancelPreviewGeneration(void* thisInterface, QLPreviewRequestRef preview);
 QV_PLUGIN_ENTRY OSStatus GenerateThumbnailForURL(void* thisInterface, QLThumbnailRequestRef thumbnail, CFURLRef url,
-                                 CFStringRef contentTypeUTI, CFDictionaryRef options, CGSize maxSize);
+                                                 CFStringRef contentTypeUTI, CFDictionaryRef options, CGSize maxSize);
 QV_PLUGIN_ENTRY void CancelThumbnailGeneration(void* thisInterface, QLThumbnailRequestRef thumbnail);
-
 }

@@ -10,10 +10,10 @@ using qv::platform::QLGeneratorInterfaceStruct;
 using qv::platform::UUID;
 
 struct QuickLookGeneratorPluginType {
-  // First, so the instance can be used as the interface the service calls through.
-  QLGeneratorInterfaceStruct* conduitInterface;
-  std::shared_ptr<const UUID> factoryID;
-  ULONG refCount;
+    // First, so the instance can be used as the interface the service calls through.
+    QLGeneratorInterfaceStruct* conduitInterface;
+    std::shared_ptr<const UUID> factoryID;
+    ULONG refCount;
 };
 
 namespace {
@@ -32,7 +32,7 @@ const QLGeneratorInterfaceStruct myInterfaceFtbl = {
 };
 
 QuickLookGeneratorPluginType* instanceOf(void* thisInstance) {
-  return static_cast<QuickLookGeneratorPluginType*>(thisInstance);
+    return static_cast<QuickLookGeneratorPluginType*>(thisInstance);
 }
 
 }  // namespace
@@ -40,56 +40,54 @@ QuickLookGeneratorPluginType* instanceOf(void* thisInstance) {
 extern "C" {
 
 void* QuickLookGeneratorPluginFactory(CFAllocatorRef, CFUUIDRef typeID) {
-  if (typeID == nullptr || *typeID != UUID::fromBytes(qv::platform::kQLGeneratorTypeID)) return nullptr;
-  const auto factoryID = CFUUIDCreateFromString(QV_PREVIEW_FACTORY_ID);
-  return AllocQuickLookGeneratorPluginType(factoryID.get());
+    if (typeID == nullptr || *typeID != UUID::fromBytes(qv::platform::kQLGeneratorTypeID)) return nullptr;
+    const auto factoryID = CFUUIDCreateFromString(QV_PREVIEW_FACTORY_ID);
+    return AllocQuickLookGeneratorPluginType(factoryID.get());
 }
 
 QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(CFUUIDRef inFactoryID) {
-  auto* instance = new QuickLookGeneratorPluginType{new QLGeneratorInterfaceStruct(myInterfaceFtbl), nullptr, 0};
-  if (inFactoryID != nullptr) {
-    instance->factoryID = std::make_shared<const UUID>(*inFactoryID);
-    qv::platform::CFPlugInAddInstanceForFactory(instance->factoryID.get());
-  }
-  instance->refCount = 1;
-  return instance;
+    auto* instance = new QuickLookGeneratorPluginType{new QLGeneratorInterfaceStruct(myInterfaceFtbl), nullptr, 0};
+    if (inFactoryID != nullptr) {
+        instance->factoryID = std::make_shared<const UUID>(*inFactoryID);
+        qv::platform::CFPlugInAddInstanceForFactory(instance->factoryID.get());
+    }
+    instance->refCount = 1;
+    return instance;
 }
 
 void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* thisInstance) {
-  if (thisInstance == nullptr) return;
-  delete thisInstance->conduitInterface;
-  if (thisInstance->factoryID) qv::platform::CFPlugInRemoveInstanceForFactory(thisInstance->factoryID.get());
-  delete thisInstance;
+    if (thisInstance == nullptr) return;
+    delete thisInstance->conduitInterface;
+    if (thisInstance->factoryID) qv::platform::CFPlugInRemoveInstanceForFactory(thisInstance->factoryID.get());
+    delete thisInstance;
 }
 
 HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid, LPVOID* ppv) {
-  const auto interfaceID = CFUUIDGetConstantUUIDWithBytes(iid);
-  const auto generatorCallbacks = UUID::fromBytes(qv::platform::kQLGeneratorCallbacksInterfaceID);
-  if (*interfaceID != generatorCallbacks) {
-    *ppv = nullptr;
-    return qv::platform::E_NOINTERFACE;
-  }
-  QLGeneratorInterfaceStruct* table = instanceOf(thisInstance)->conduitInterface;
-  table->GenerateThumbnailForURL = GenerateThumbnailForURL;
-  table->CancelThumbnailGeneration = CancelThumbnailGeneration;
-  table->GeneratePreviewForURL = GeneratePreviewForURL;
-  table->CancelPreviewGeneration = CancelPreviewGeneration;
-  table->AddRef(thisInstance);
-  *ppv = thisInstance;
-  return qv::platform::S_OK;
+    const auto interfaceID = CFUUIDGetConstantUUIDWithBytes(iid);
+    const auto generatorCallbacks = UUID::fromBytes(qv::platform::kQLGeneratorCallbacksInterfaceID);
+    if (*interfaceID != generatorCallbacks) {
+        *ppv = nullptr;
+        return qv::platform::E_NOINTERFACE;
+    }
+    QLGeneratorInterfaceStruct* table = instanceOf(thisInstance)->conduitInterface;
+    table->GenerateThumbnailForURL = GenerateThumbnailForURL;
+    table->CancelThumbnailGeneration = CancelThumbnailGeneration;
+    table->GeneratePreviewForURL = GeneratePreviewForURL;
+    table->CancelPreviewGeneration = CancelPreviewGeneration;
+    table->AddRef(thisInstance);
+    *ppv = thisInstance;
+    return qv::platform::S_OK;
 }
 
-ULONG QuickLookGeneratorPluginAddRef(void* thisInstance) {
-  return ++instanceOf(thisInstance)->refCount;
-}
+ULONG QuickLookGeneratorPluginAddRef(void* thisInstance) { return ++instanceOf(thisInstance)->refCount; }
 
 ULONG QuickLookGeneratorPluginRelease(void* thisInstance) {
-  auto* instance = instanceOf(thisInstance);
-  if (instance->refCount == 1) {
-    DeallocQuickLookGeneratorPluginType(instance);
-    return 0;
-  }
-  return --instance->refCount;
+    auto* instance = instanceOf(thisInstance);
+    if (instance->refCount == 1) {
+        DeallocQuickLookGeneratorPluginType(instance);
+        return 0;
+    }
+    return --instance->refCount;
 }
 
 }  // extern "C"

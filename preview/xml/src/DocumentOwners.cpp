@@ -14,21 +14,21 @@ auto* const owners = new std::unordered_map<xmlDocPtr, XMLDocument*>;
 }  // namespace
 
 void addDocumentOwner(xmlDocPtr document, XMLDocument* owner) {
-  const std::lock_guard lock(ownersMutex);
-  (*owners)[document] = owner;
+    const std::lock_guard lock(ownersMutex);
+    (*owners)[document] = owner;
 }
 
 void removeDocumentOwner(xmlDocPtr document, const XMLDocument* owner) {
-  const std::lock_guard lock(ownersMutex);
-  if (const auto found = owners->find(document); found != owners->end() && found->second == owner) {
-    owners->erase(found);
-  }
+    const std::lock_guard lock(ownersMutex);
+    if (const auto found = owners->find(document); found != owners->end() && found->second == owner) {
+        owners->erase(found);
+    }
 }
 
 XMLDocument* documentOwner(xmlDocPtr document) {
-  const std::lock_guard lock(ownersMutex);
-  const auto found = owners->find(document);
-  return found != owners->end() ? found->second : nullptr;
+    const std::lock_guard lock(ownersMutex);
+    const auto found = owners->find(document);
+    return found != owners->end() ? found->second : nullptr;
 }
 
 }  // namespace qv::preview

@@ -12,8 +12,8 @@ namespace {
 thread_local int trustedScopeDepth = 0;
 
 xmlParserInputPtr refuseUntrustedLoads(const char* url, const char* id, xmlParserCtxtPtr context) {
-  if (trustedScopeDepth > 0) return xmlNoNetExternalEntityLoader(url, id, context);
-  return nullptr;  // the parser reports a failed load and carries on without the resource
+    if (trustedScopeDepth > 0) return xmlNoNetExternalEntityLoader(url, id, context);
+    return nullptr;  // the parser reports a failed load and carries on without the resource
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ TrustedLoadScope::~TrustedLoadScope() { --trustedScopeDepth; }
 bool TrustedLoadScope::isActive() { return trustedScopeDepth > 0; }
 
 void installRefusingEntityLoader() {
-  static std::once_flag once;
-  std::call_once(once, [] { xmlSetExternalEntityLoader(refuseUntrustedLoads); });
+    static std::once_flag once;
+    std::call_once(once, [] { xmlSetExternalEntityLoader(refuseUntrustedLoads); });
 }
 
 }  // namespace qv::preview

@@ -13,30 +13,30 @@ namespace qv::preview {
 namespace {
 
 xsltSecurityPrefsPtr makeRefusingPrefs() {
-  xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
-  for (const auto option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-                            XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK}) {
-    xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
-  }
-  return prefs;
+    xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+    for (const auto option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+                              XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK}) {
+        xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
+    }
+    return prefs;
 }
 
 }  // namespace
 
 void initializeXSLTLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    xsltInit();
-    exsltRegisterAll();
-    xmlSubstituteEntitiesDefault(1);
-    xmlLoadExtDtdDefaultValue = 0;
-  });
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xsltInit();
+        exsltRegisterAll();
+        xmlSubstituteEntitiesDefault(1);
+        xmlLoadExtDtdDefaultValue = 0;
+    });
 }
 
 xsltSecurityPrefsPtr refusingSecurityPrefs() {
-  // Made once and never changed, so every thread can share it.
-  static xsltSecurityPrefsPtr prefs = makeRefusingPrefs();
-  return prefs;
+    // Made once and never changed, so every thread can share it.
+    static xsltSecurityPrefsPtr prefs = makeRefusingPrefs();
+    return prefs;
 }
 
 }  // namespace qv::preview

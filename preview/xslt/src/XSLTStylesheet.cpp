@@ -20,16 +20,16 @@ bool isQuote(char c) { return c == '\''; }
 // expression. A quote inside the value cannot sit in a single-quoted literal; when the value
 // has no double quote, a double-quoted literal carries it intact.
 std::string quoteParameter(const std::string& value) {
-  if (isQuote(value.front()) || isQuote(value.back())) return value;
-  if (value.find('\'') != std::string::npos && value.find('"') == std::string::npos) {
-    return "\"" + value + "\"";
-  }
-  return "'" + value + "'";
+    if (isQuote(value.front()) || isQuote(value.back())) return value;
+    if (value.find('\'') != std::string::npos && value.find('"') == std::string::npos) {
+        return "\"" + value + "\"";
+    }
+    return "'" + value + "'";
 }
 
 struct ParameterArrayGuard {
-  XSLTParameterArray& params;
-  ~ParameterArrayGuard() { XSLTStylesheet::freeParams(params); }
+    XSLTParameterArray& params;
+    ~ParameterArrayGuard() { XSLTStylesheet::freeParams(params); }
 };
 
 }  // namespace
@@ -37,92 +37,92 @@ struct ParameterArrayGuard {
 XSLTStylesheet::~XSLTStylesheet() { setXslStylesheet(nullptr); }
 
 XSLTStylesheetPtr XSLTStylesheet::initWithContentsOfURL(const std::string& path, XMLError*) {
-  initializeLibrary();
-  initializeXSLTLibrary();
-  xsltStylesheetPtr compiled = nullptr;
-  {
-    // The stylesheet is the caller's own file (and what it includes), not outside input.
-    TrustedLoadScope trusted;
-    compiled = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(path.c_str()));
-  }
-  if (compiled == nullptr) return nullptr;
-  XSLTStylesheetPtr stylesheet(new XSLTStylesheet);
-  stylesheet->myXslStylesheet = compiled;
-  return stylesheet;
+    initializeLibrary();
+    initializeXSLTLibrary();
+    xsltStylesheetPtr compiled = nullptr;
+    {
+        // The stylesheet is the caller's own file (and what it includes), not outside input.
+        TrustedLoadScope trusted;
+        compiled = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(path.c_str()));
+    }
+    if (compiled == nullptr) return nullptr;
+    XSLTStylesheetPtr stylesheet(new XSLTStylesheet);
+    stylesheet->myXslStylesheet = compiled;
+    return stylesheet;
 }
 
 XSLTStylesheetPtr XSLTStylesheet::initWithData(Bytes, XMLError*) { return nullptr; }
 
 void XSLTStylesheet::setXslStylesheet(xsltStylesheetPtr stylesheet) {
-  if (myXslStylesheet == stylesheet) return;
-  if (myXslStylesheet != nullptr) xsltFreeStylesheet(myXslStylesheet);
-  myXslStylesheet = stylesheet;
+    if (myXslStylesheet == stylesheet) return;
+    if (myXslStylesheet != nullptr) xsltFreeStylesheet(myXslStylesheet);
+    myXslStylesheet = stylesheet;
 }
 
 void XSLTStylesheet::buildParams(const XSLTParameters& parameters, XSLTParameterArray& params) {
-  std::size_t next = 0;
-  for (const auto& [name, value] : parameters) {
-    // Two slots for the pair and one for the closing null; the rest does not fit.
-    if (next + 2 >= params.size()) break;
-    if (value.empty()) continue;
-    params[next++] = strdup(name.c_str());
-    params[next++] = strdup(quoteParameter(value).c_str());
-  }
-  params[next] = nullptr;
+    std::size_t next = 0;
+    for (const auto& [name, value] : parameters) {
+        // Two slots for the pair and one for the closing null; the rest does not fit.
+        if (next + 2 >= params.size()) break;
+        if (value.empty()) continue;
+        params[next++] = strdup(name.c_str());
+        params[next++] = strdup(quoteParameter(value).c_str());
+    }
+    params[next] = nullptr;
 }
 
 void XSLTStylesheet::freeParams(XSLTParameterArray& params) {
-  for (auto& entry : params) {
-    if (entry == nullptr) break;
-    std::free(const_cast<char*>(entry));
-    entry = nullptr;
-  }
+    for (auto& entry : params) {
+        if (entry == nullptr) break;
+        std::free(const_cast<char*>(entry));
+        entry = nullptr;
+    }
 }
 
 xmlDocPtr XSLTStylesheet::apply(const XMLDocument& document, const XSLTParameters& parameters) const {
-  if (myXslStylesheet == nullptr || document.xmlDocument() == nullptr) return nullptr;
-  XSLTParameterArray params{};
-  buildParams(parameters, params);
-  ParameterArrayGuard release{params};
+    if (myXslStylesheet == nullptr || document.xmlDocument() == nullptr) return nullptr;
+    XSLTParameterArray params{};
+    buildParams(parameters, params);
+    ParameterArrayGuard release{params};
 
-  xsltTransformContextPtr context = xsltNewTransformContext(myXslStylesheet, document.xmlDocument());
-  if (context == nullptr) return nullptr;
-  if (xsltSetCtxtSecurityPrefs(refusingSecurityPrefs(), context) != 0) {
+    xsltTransformContextPtr context = xsltNewTransformContext(myXslStylesheet, document.xmlDocument());
+    if (context == nullptr) return nullptr;
+    if (xsltSetCtxtSecurityPrefs(refusingSecurityPrefs(), context) != 0) {
+        xsltFreeTransformContext(context);
+        return nullptr;
+    }
+    xmlDocPtr result =
+        xsltApplyStylesheetUser(myXslStylesheet, document.xmlDocument(), params.data(), nullptr, nullptr, context);
+    // A refused load or write stops the transformation with an error state; its partial
+    // result is not a preview.
+    if (result != nullptr && context->state != XSLT_STATE_OK) {
+        xmlFreeDoc(result);
+        result = nullptr;
+    }
     xsltFreeTransformContext(context);
-    return nullptr;
-  }
-  xmlDocPtr result = xsltApplyStylesheetUser(myXslStylesheet, document.xmlDocument(), params.data(),
-                                             nullptr, nullptr, context);
-  // A refused load or write stops the transformation with an error state; its partial
-  // result is not a preview.
-  if (result != nullptr && context->state != XSLT_STATE_OK) {
-    xmlFreeDoc(result);
-    result = nullptr;
-  }
-  xsltFreeTransformContext(context);
-  return result;
+    return result;
 }
 
 XMLDocumentPtr XSLTStylesheet::transform(const XMLDocument& document, const XSLTParameters& parameters,
                                          XMLError*) const {
-  xmlDocPtr result = apply(document, parameters);
-  if (result == nullptr) return nullptr;
-  return XMLDocument::initWithDocPtr(result);
+    xmlDocPtr result = apply(document, parameters);
+    if (result == nullptr) return nullptr;
+    return XMLDocument::initWithDocPtr(result);
 }
 
-std::optional<Bytes> XSLTStylesheet::transformedData(const XMLDocument& document,
-                                                     const XSLTParameters& parameters, XMLError*) const {
-  xmlDocPtr result = apply(document, parameters);
-  if (result == nullptr) return std::nullopt;
-  xmlChar* text = nullptr;
-  int length = 0;
-  std::optional<Bytes> bytes;
-  if (xsltSaveResultToString(&text, &length, result, myXslStylesheet) == 0) {
-    bytes.emplace(text, text + (text ? length : 0));
-  }
-  xmlFree(text);
-  xmlFreeDoc(result);
-  return bytes;
+std::optional<Bytes> XSLTStylesheet::transformedData(const XMLDocument& document, const XSLTParameters& parameters,
+                                                     XMLError*) const {
+    xmlDocPtr result = apply(document, parameters);
+    if (result == nullptr) return std::nullopt;
+    xmlChar* text = nullptr;
+    int length = 0;
+    std::optional<Bytes> bytes;
+    if (xsltSaveResultToString(&text, &length, result, myXslStylesheet) == 0) {
+        bytes.emplace(text, text + (text ? length : 0));
+    }
+    xmlFree(text);
+    xmlFreeDoc(result);
+    return bytes;
 }
 
 }  // namespace qv::preview

@@ -9,7 +9,7 @@
 namespace testsupport {
 
 struct ProgramResult {
-    int exitStatus = -1;   // -1 when it did not exit normally
+    int exitStatus = -1;  // -1 when it did not exit normally
     std::string standardOutput;
     std::string standardError;
 };

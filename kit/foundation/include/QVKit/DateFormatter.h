@@ -59,4 +59,4 @@ private:
     std::unique_ptr<Engine> myEngine;
 };
 
-} // namespace qvkit
+}  // namespace qvkit

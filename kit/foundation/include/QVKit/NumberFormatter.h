@@ -45,4 +45,4 @@ private:
     std::unique_ptr<Engine> myEngine;
 };
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -30,4 +30,4 @@ QVKIT_EXPORT std::uint64_t pipeFromFileDescriptor(int input, int output);
 // not two hex digits. "" gives no bytes.
 QVKIT_EXPORT std::optional<foundation::Data> dataFromHexString(const std::string& text);
 
-} // namespace qvkit
+}  // namespace qvkit

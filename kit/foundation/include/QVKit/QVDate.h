@@ -30,4 +30,4 @@ QVKIT_EXPORT bool isEqualToOrLaterThan(const foundation::Date& date, const std::
 // clone() it to compute with it.
 QVKIT_EXPORT std::shared_ptr<const icu::Calendar> calendar();
 
-} // namespace qvkit
+}  // namespace qvkit

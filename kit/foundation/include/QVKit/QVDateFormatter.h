@@ -56,11 +56,11 @@ public:
     static std::shared_ptr<Self> sharedDateFormatter();
 };
 
-#define QV_DECLARE_DATE_FORMATTER(ClassName)                                                                   \
-    class QVKIT_EXPORT ClassName : public QVDateFormatterClass<ClassName> {                                      \
-    public:                                                                                                      \
-        ClassName();                                                                                             \
-    };                                                                                                           \
+#define QV_DECLARE_DATE_FORMATTER(ClassName)                                                                           \
+    class QVKIT_EXPORT ClassName : public QVDateFormatterClass<ClassName> {                                            \
+    public:                                                                                                            \
+        ClassName();                                                                                                   \
+    };                                                                                                                 \
     extern template class QVDateFormatterClass<ClassName>;
 
 // "yyyyMMddHHmmss", locale "en_US"
@@ -96,4 +96,4 @@ public:
 };
 extern template class QVDateFormatterClass<QVDCDateFormatter>;
 
-} // namespace qvkit
+}  // namespace qvkit

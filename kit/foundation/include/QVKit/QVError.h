@@ -43,19 +43,18 @@ struct QVKIT_EXPORT QVError {
 //     return errorNil(error, __FILE__, __LINE__, 5, "no such key %@", &key);
 // None of them logs.
 QVKIT_EXPORT void errorVoid(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...);
-QVKIT_EXPORT std::nullptr_t errorNil(ErrorOut error, const char* file, int line, std::int64_t code,
-                                     const char* format, ...);
+QVKIT_EXPORT std::nullptr_t errorNil(ErrorOut error, const char* file, int line, std::int64_t code, const char* format,
+                                     ...);
 QVKIT_EXPORT bool errorNO(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...);
 
 // "Failed to <action>. <detail>"
 QVKIT_EXPORT std::string buildErrorString(const std::string& action, const std::string& detail);
 // "Failed to <action>. <function>() returned error: <result>"
-QVKIT_EXPORT std::string buildFunctionErrorString(int result, const std::string& action,
-                                                  const std::string& function);
+QVKIT_EXPORT std::string buildFunctionErrorString(int result, const std::string& action, const std::string& function);
 // "Failed to <action>. <function>() returned error: <errno> <its text>", from this thread's errno.
 QVKIT_EXPORT std::string buildErrnoString(const std::string& action, const std::string& function);
 
 // The kit's own bundle identifier, used as error domain when the application has none.
 QVKIT_EXPORT std::string kitBundleIdentifier();
 
-} // namespace qvkit
+}  // namespace qvkit

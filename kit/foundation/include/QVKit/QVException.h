@@ -26,8 +26,8 @@ public:
     static QVException exceptionAtLineWithError(int line, const char* file, const foundation::ErrorRecord* error,
                                                 const char* descriptionFormat, ...);
     // "because:" shows the system's text for the error number; the code is that number.
-    static QVException exceptionAtLineWithErrorCode(int line, const char* file, int code,
-                                                    const char* descriptionFormat, ...);
+    static QVException exceptionAtLineWithErrorCode(int line, const char* file, int code, const char* descriptionFormat,
+                                                    ...);
 
     std::int64_t errorCode() const { return myErrorCode; }
     void setErrorCode(std::int64_t code) { myErrorCode = code; }
@@ -39,4 +39,4 @@ private:
     std::int64_t myErrorCode = 0;
 };
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -28,17 +28,16 @@ inline bool isValid(Kind, std::nullptr_t) { return false; }
 template <class Collection>
 concept SetCollection = std::same_as<typename Collection::key_type, typename Collection::value_type> &&
     requires(Collection set, const typename Collection::value_type& element) {
-        { set.insert(element).second } -> std::convertible_to<bool>;
-    };
+    { set.insert(element).second } -> std::convertible_to<bool>;
+};
 
 // The kind tests for the kit's C++ sets: a present set passes Set and no other kind.
 template <SetCollection Set>
-bool isValid(Kind kind, const Set* set)
-{
+bool isValid(Kind kind, const Set* set) {
     return set && kind == Kind::Set;
 }
 
 // The string kind test for a plain string: present and non-empty.
 QVKIT_EXPORT bool isValid(const std::optional<std::string>& text);
 
-} // namespace qvkit
+}  // namespace qvkit

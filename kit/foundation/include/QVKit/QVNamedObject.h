@@ -32,4 +32,4 @@ private:
     std::string myName;
 };
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -39,4 +39,4 @@ private:
     std::unique_ptr<NumberFormatter> myFormatter;
 };
 
-} // namespace qvkit
+}  // namespace qvkit

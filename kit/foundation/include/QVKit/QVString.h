@@ -52,4 +52,4 @@ QVKIT_EXPORT std::size_t lineCount(const std::string& text);
 // other extension the database does not know, or no extension at all.
 QVKIT_EXPORT std::string mimeTypeForPath(const std::string& path);
 
-} // namespace qvkit
+}  // namespace qvkit

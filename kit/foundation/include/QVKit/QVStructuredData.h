@@ -25,4 +25,4 @@ QVKIT_EXPORT std::optional<foundation::Value> readPropertyListData(std::span<con
 QVKIT_EXPORT std::optional<foundation::Value> readJSONData(std::span<const std::uint8_t> bytes,
                                                            std::optional<Kind> kind = std::nullopt);
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -23,4 +23,4 @@ private:
     foundation::SerialQueueSlot myQueue;
 };
 
-} // namespace qvkit
+}  // namespace qvkit

@@ -15,20 +15,20 @@ namespace filesystem {
 
 // What statfs tells of the volume that holds a path.
 struct VolumeStatus {
-    std::uint32_t blockSize = 0;    // fundamental block size, the unit of the block counts
+    std::uint32_t blockSize = 0;  // fundamental block size, the unit of the block counts
     std::uint64_t totalBlocks = 0;
-    std::uint64_t freeBlocks = 0;   // raw free count, blocks reserved for the superuser included
-    std::string typeName;           // "ext4", "tmpfs", ...
-    std::string mountedFrom;        // the device or source mounted there
+    std::uint64_t freeBlocks = 0;  // raw free count, blocks reserved for the superuser included
+    std::string typeName;          // "ext4", "tmpfs", ...
+    std::string mountedFrom;       // the device or source mounted there
 };
 
 // The part of a file's status the walk reads. One record is reused for the
 // whole walk, so lstat fills a caller's record instead of returning one.
 struct FileStatus {
-    std::uint32_t mode = 0;         // type bits and permissions
+    std::uint32_t mode = 0;  // type bits and permissions
     std::uint64_t linkCount = 0;
     std::uint64_t inode = 0;
-    std::uint64_t blocks = 0;       // allocated 512-byte blocks
+    std::uint64_t blocks = 0;  // allocated 512-byte blocks
 };
 
 constexpr std::uint32_t fileTypeMask = 0xF000;
@@ -39,7 +39,7 @@ constexpr std::uint32_t regularFileType = 0x8000;
 // count and mount status, in that order, 20 bytes when complete.
 struct DirectoryAttributes {
     static constexpr std::uint32_t completeLength = 20;
-    static constexpr std::uint32_t mountPointBit = 0x1;   // set: the directory is a mount point
+    static constexpr std::uint32_t mountPointBit = 0x1;  // set: the directory is a mount point
 
     std::uint32_t length = completeLength;
     std::uint64_t fileID = 0;

@@ -41,7 +41,7 @@ public:
 
 private:
     std::unique_ptr<ParentDirectoryCache> myParentCache;
-    std::string myLastDirectory;   // the directory myLastStatus describes, if lstat's last answer was one
+    std::string myLastDirectory;  // the directory myLastStatus describes, if lstat's last answer was one
     struct statx myLastStatus {};
 };
 

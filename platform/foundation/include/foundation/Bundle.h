@@ -47,7 +47,7 @@ public:
     static std::shared_ptr<Bundle> bundleForAddress(const void* address);
 
     const std::string& bundlePath() const { return myPath; }  // absolute, no trailing "/"
-    std::string resourcePath() const;                          // bundlePath/Contents/Resources
+    std::string resourcePath() const;                         // bundlePath/Contents/Resources
 
     // The file Resources/<name>.<type> (or Resources/<name> when type is
     // empty, or when name already ends in ".<type>"), then the same inside the
@@ -65,8 +65,7 @@ public:
     // The translation of key in table (the main table "Localizable" when
     // table is empty); value when there is none and value is not empty, else
     // the key. Tables are loaded on first use for the preferred languages.
-    std::string localizedString(std::string_view key, std::string_view value = {},
-                                std::string_view table = {}) const;
+    std::string localizedString(std::string_view key, std::string_view value = {}, std::string_view table = {}) const;
     std::shared_ptr<const StringTable> stringTable(std::string_view table = {}) const;
 
     Bundle(std::string path, Dictionary info);  // use bundleWithPath()

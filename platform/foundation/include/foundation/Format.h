@@ -50,16 +50,15 @@ public:
     };
 
     FormatArgument(bool value) : myArgument(static_cast<std::int64_t>(value)) {}
-    template <class Integer,
-              std::enable_if_t<std::is_integral_v<Integer> && std::is_signed_v<Integer> &&
-                                   !std::is_same_v<Integer, bool> && !std::is_same_v<Integer, char>,
-                               int> = 0>
+    template <class Integer, std::enable_if_t<std::is_integral_v<Integer> && std::is_signed_v<Integer> &&
+                                                  !std::is_same_v<Integer, bool> && !std::is_same_v<Integer, char>,
+                                              int> = 0>
     FormatArgument(Integer value) : myArgument(static_cast<std::int64_t>(value)) {}
-    template <class Integer,
-              std::enable_if_t<std::is_integral_v<Integer> && std::is_unsigned_v<Integer> &&
-                                   !std::is_same_v<Integer, bool> && !std::is_same_v<Integer, char32_t> &&
-                                   !std::is_same_v<Integer, char16_t>,
-                               int> = 0>
+    template <
+        class Integer,
+        std::enable_if_t<std::is_integral_v<Integer> && std::is_unsigned_v<Integer> && !std::is_same_v<Integer, bool> &&
+                             !std::is_same_v<Integer, char32_t> && !std::is_same_v<Integer, char16_t>,
+                         int> = 0>
     FormatArgument(Integer value) : myArgument(static_cast<std::uint64_t>(value)) {}
     FormatArgument(double value) : myArgument(value) {}
     FormatArgument(char value) : myArgument(Character{static_cast<unsigned char>(value)}) {}
@@ -73,8 +72,8 @@ public:
     FormatArgument(const void* pointer) : myArgument(pointer) {}
     FormatArgument(std::nullptr_t) : myArgument(static_cast<const char*>(nullptr)) {}
 
-    using Storage = std::variant<std::int64_t, std::uint64_t, double, Character, const char*,
-                                 std::string_view, const Value*, const void*>;
+    using Storage = std::variant<std::int64_t, std::uint64_t, double, Character, const char*, std::string_view,
+                                 const Value*, const void*>;
     const Storage& storage() const { return myArgument; }
 
 private:

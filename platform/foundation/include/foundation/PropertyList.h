@@ -20,8 +20,7 @@ enum class PropertyListFormat { XML, Binary, OpenStep };
 // bare strings with \n \t \" \\ \Uxxxx and octal escapes, <hex> data, // and
 // /* */ comments, and a top level of "key = value;" pairs).
 // When format is given, it receives the encoding that was read.
-std::optional<Value> readPropertyListData(std::span<const std::uint8_t> bytes,
-                                          PropertyListFormat* format = nullptr);
+std::optional<Value> readPropertyListData(std::span<const std::uint8_t> bytes, PropertyListFormat* format = nullptr);
 std::optional<Value> readPropertyListData(std::string_view bytes, PropertyListFormat* format = nullptr);
 
 // Reads and parses a whole file; none when it is missing, empty or invalid.

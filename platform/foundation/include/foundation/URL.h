@@ -20,10 +20,10 @@ public:
     static URL fileURLWithPath(std::string_view path, bool isDirectory = false);
 
     const std::string& absoluteString() const { return myAbsoluteString; }
-    const std::string& scheme() const { return myScheme; }          // lower case
+    const std::string& scheme() const { return myScheme; }  // lower case
     const std::optional<std::string>& host() const { return myHost; }
     std::optional<int> port() const { return myPort; }
-    std::string path() const;                                     // percent-decoded
+    std::string path() const;                                                  // percent-decoded
     const std::optional<std::string>& query() const { return myQuery; }        // as written
     const std::optional<std::string>& fragment() const { return myFragment; }  // as written
 

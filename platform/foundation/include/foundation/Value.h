@@ -32,8 +32,7 @@ public:
     Value(bool value) : myStorage(value) {}
     // Any integer type; unsigned values above the signed 64-bit range wrap,
     // which is how property lists store them as well.
-    template <class Integer,
-              std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>, int> = 0>
+    template <class Integer, std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>, int> = 0>
     Value(Integer value) : myStorage(static_cast<std::int64_t>(value)) {}
     Value(double value) : myStorage(value) {}
     Value(float value) : myStorage(static_cast<double>(value)) {}
@@ -84,8 +83,8 @@ public:
     friend bool operator==(const Value& left, const Value& right);
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, foundation::Data,
-                 foundation::Date, foundation::Array, foundation::Dictionary>
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, foundation::Data, foundation::Date,
+                 foundation::Array, foundation::Dictionary>
         myStorage;
 };
 

@@ -27,8 +27,7 @@ std::optional<Bytes> gzip(ByteView data);
 // truncated deflate data gives none. Bytes after the end of the stream are ignored.
 // Expansion stops with none as soon as the output would pass maximumSize.
 std::optional<Bytes> unzip(ByteView data, std::size_t maximumSize = kUnlimitedSize);
-std::optional<Bytes> performUnzip(ByteView data, QVCRC32* checksum,
-                                  std::size_t maximumSize = kUnlimitedSize);
+std::optional<Bytes> performUnzip(ByteView data, QVCRC32* checksum, std::size_t maximumSize = kUnlimitedSize);
 
 // The contents of a single gzip member, checked against its header and trailer; none for
 // anything that is not a well-formed, intact gzip member, and none (without expanding further

@@ -8,20 +8,20 @@ namespace qv::preview {
 
 // Running CRC-32 (IEEE 802.3, the checksum of gzip and zlib) with a count of the bytes added.
 class QVCRC32 {
- public:
-  QVCRC32() = default;
+public:
+    QVCRC32() = default;
 
-  void addData(ByteView data);
-  void addBytes(const void* bytes, std::uint64_t size);
+    void addData(ByteView data);
+    void addBytes(const void* bytes, std::uint64_t size);
 
-  // The checksum of everything added so far; 0 for a fresh object.
-  std::uint32_t value() const { return ~myValue; }
-  // Bytes added so far, modulo 2^32 (what the gzip trailer stores).
-  std::uint32_t byteCount() const { return myByteCount; }
+    // The checksum of everything added so far; 0 for a fresh object.
+    std::uint32_t value() const { return ~myValue; }
+    // Bytes added so far, modulo 2^32 (what the gzip trailer stores).
+    std::uint32_t byteCount() const { return myByteCount; }
 
- private:
-  std::uint32_t myByteCount = 0;
-  std::uint32_t myValue = 0xFFFFFFFFu;  // the register; value() is its complement
+private:
+    std::uint32_t myByteCount = 0;
+    std::uint32_t myValue = 0xFFFFFFFFu;  // the register; value() is its complement
 };
 
 }  // namespace qv::preview

@@ -5,25 +5,25 @@
 namespace qv::preview::testing {
 
 Bytes randomBytes(std::size_t size, std::uint32_t seed) {
-  std::mt19937 generator(seed);
-  Bytes bytes(size);
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
-  return bytes;
+    std::mt19937 generator(seed);
+    Bytes bytes(size);
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+    return bytes;
 }
 
 Bytes textBytes(std::size_t size) {
-  static constexpr std::string_view kLine =
-      "<gd:folder path=\"/home/user/Documents\" blocks=\"123456\" files=\"789\"/>\n";
-  Bytes bytes;
-  bytes.reserve(size);
-  for (std::size_t n = 0; bytes.size() < size; ++n) {
-    for (const char c : kLine) {
-      if (bytes.size() == size) break;
-      // Vary the digits so the text is not one repeated block.
-      bytes.push_back(static_cast<std::uint8_t>(c >= '1' && c <= '9' ? '0' + (c - '0' + n) % 10 : c));
+    static constexpr std::string_view kLine =
+        "<gd:folder path=\"/home/user/Documents\" blocks=\"123456\" files=\"789\"/>\n";
+    Bytes bytes;
+    bytes.reserve(size);
+    for (std::size_t n = 0; bytes.size() < size; ++n) {
+        for (const char c : kLine) {
+            if (bytes.size() == size) break;
+            // Vary the digits so the text is not one repeated block.
+            bytes.push_back(static_cast<std::uint8_t>(c >= '1' && c <= '9' ? '0' + (c - '0' + n) % 10 : c));
+        }
     }
-  }
-  return bytes;
+    return bytes;
 }
 
 }  // namespace qv::preview::testing
@@ -36,63 +36,63 @@ namespace {
 
 // One deflate call over all of data, ended with the given flush mode.
 Bytes rawDeflateOnce(ByteView data, int level, int memoryLevel, int flush) {
-  z_stream stream{};
-  deflateInit2(&stream, level, Z_DEFLATED, -15, memoryLevel, Z_DEFAULT_STRATEGY);
-  // The bound covers a finished stream; a flush adds at most an empty stored block.
-  Bytes out(deflateBound(&stream, data.size()) + 16);
-  stream.next_in = const_cast<Bytef*>(data.data());
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  ::deflate(&stream, flush);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+    z_stream stream{};
+    deflateInit2(&stream, level, Z_DEFLATED, -15, memoryLevel, Z_DEFAULT_STRATEGY);
+    // The bound covers a finished stream; a flush adds at most an empty stored block.
+    Bytes out(deflateBound(&stream, data.size()) + 16);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    ::deflate(&stream, flush);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 }  // namespace
 
 Bytes zlibRawDeflate(ByteView data, int level, int memoryLevel) {
-  return rawDeflateOnce(data, level, memoryLevel, Z_FINISH);
+    return rawDeflateOnce(data, level, memoryLevel, Z_FINISH);
 }
 
 std::optional<Bytes> zlibRawInflate(ByteView data) {
-  z_stream stream{};
-  inflateInit2(&stream, -15);
-  stream.next_in = const_cast<Bytef*>(data.data());
-  stream.avail_in = static_cast<uInt>(data.size());
-  Bytes out;
-  int status = Z_OK;
-  while (status == Z_OK) {
-    std::uint8_t window[65536];
-    stream.next_out = window;
-    stream.avail_out = sizeof window;
-    status = ::inflate(&stream, Z_NO_FLUSH);
-    out.insert(out.end(), window, window + (sizeof window - stream.avail_out));
-  }
-  inflateEnd(&stream);
-  if (status != Z_STREAM_END) return std::nullopt;
-  return out;
+    z_stream stream{};
+    inflateInit2(&stream, -15);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    Bytes out;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        std::uint8_t window[65536];
+        stream.next_out = window;
+        stream.avail_out = sizeof window;
+        status = ::inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), window, window + (sizeof window - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return out;
 }
 
 Bytes zerosDeflateStream(std::size_t mebibytes) {
-  const Bytes segment = rawDeflateOnce(Bytes(std::size_t{1} << 20, 0), Z_BEST_COMPRESSION, 9, Z_FULL_FLUSH);
-  Bytes body;
-  body.reserve(segment.size() * mebibytes + 2);
-  for (std::size_t n = 0; n < mebibytes; ++n) body.insert(body.end(), segment.begin(), segment.end());
-  body.push_back(0x03);  // final, empty fixed-Huffman block
-  body.push_back(0x00);
-  return body;
+    const Bytes segment = rawDeflateOnce(Bytes(std::size_t{1} << 20, 0), Z_BEST_COMPRESSION, 9, Z_FULL_FLUSH);
+    Bytes body;
+    body.reserve(segment.size() * mebibytes + 2);
+    for (std::size_t n = 0; n < mebibytes; ++n) body.insert(body.end(), segment.begin(), segment.end());
+    body.push_back(0x03);  // final, empty fixed-Huffman block
+    body.push_back(0x00);
+    return body;
 }
 
 Bytes gzipMemberClaiming(ByteView body, std::uint32_t storedSize) {
-  static constexpr std::uint8_t kHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03};
-  Bytes file(std::begin(kHeader), std::end(kHeader));
-  file.reserve(sizeof kHeader + body.size() + 8);
-  file.insert(file.end(), body.begin(), body.end());
-  file.insert(file.end(), 4, 0);
-  for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(storedSize >> shift));
-  return file;
+    static constexpr std::uint8_t kHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03};
+    Bytes file(std::begin(kHeader), std::end(kHeader));
+    file.reserve(sizeof kHeader + body.size() + 8);
+    file.insert(file.end(), body.begin(), body.end());
+    file.insert(file.end(), 4, 0);
+    for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(storedSize >> shift));
+    return file;
 }
 
 }  // namespace qv::preview::testing

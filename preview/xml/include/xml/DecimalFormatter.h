@@ -9,8 +9,8 @@ namespace qv::preview {
 // comma grouping separators, an optional full stop and fraction, an optional exponent
 // ("1,234.5", "-0.25", "6.02E23"). The whole text must be the number.
 class DecimalFormatter {
- public:
-  std::optional<double> numberFromString(std::string_view text) const;
+public:
+    std::optional<double> numberFromString(std::string_view text) const;
 };
 
 }  // namespace qv::preview

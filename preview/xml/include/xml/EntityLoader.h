@@ -7,13 +7,13 @@ namespace qv::preview {
 // own trusted files (its stylesheet and what that includes) opens a TrustedLoadScope on its
 // thread for the duration; inside it local files load, the network stays refused.
 class TrustedLoadScope {
- public:
-  TrustedLoadScope();
-  ~TrustedLoadScope();
-  TrustedLoadScope(const TrustedLoadScope&) = delete;
-  TrustedLoadScope& operator=(const TrustedLoadScope&) = delete;
+public:
+    TrustedLoadScope();
+    ~TrustedLoadScope();
+    TrustedLoadScope(const TrustedLoadScope&) = delete;
+    TrustedLoadScope& operator=(const TrustedLoadScope&) = delete;
 
-  static bool isActive();
+    static bool isActive();
 };
 
 // Installs the refusing loader; run once by the XML set-up, harmless to call again.

@@ -8,9 +8,9 @@ namespace qv::preview {
 // code is -1 for a document that does not parse cleanly and the errno value for a file that
 // cannot be read; localizedFailureReason holds the message ("XML document not well formed").
 struct XMLError {
-  std::string domain;
-  int code = -1;
-  std::string localizedFailureReason;
+    std::string domain;
+    int code = -1;
+    std::string localizedFailureReason;
 };
 
 }  // namespace qv::preview

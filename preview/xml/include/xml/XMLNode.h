@@ -21,7 +21,7 @@ using XMLNodePtr = std::shared_ptr<XMLNode>;
 using XMLNodes = std::vector<XMLNodePtr>;
 
 struct XPathContextDeleter {
-  void operator()(xmlXPathContextPtr context) const { xmlXPathFreeContext(context); }
+    void operator()(xmlXPathContextPtr context) const { xmlXPathFreeContext(context); }
 };
 using XPathContextPtr = std::unique_ptr<xmlXPathContext, XPathContextDeleter>;
 
@@ -30,92 +30,92 @@ using XPathContextPtr = std::unique_ptr<xmlXPathContext, XPathContextDeleter>;
 // it points to: it, and every node obtained from it, is valid only while the XMLDocument that
 // owns the libxml2 document exists. Children are mirrored on first use, each exactly once.
 class XMLNode {
- public:
-  virtual ~XMLNode() = default;
-  XMLNode(const XMLNode&) = delete;
-  XMLNode& operator=(const XMLNode&) = delete;
+public:
+    virtual ~XMLNode() = default;
+    XMLNode(const XMLNode&) = delete;
+    XMLNode& operator=(const XMLNode&) = delete;
 
-  static XMLNodePtr initWithString(std::string text);
-  static XMLNodePtr initWithNumber(Number number);
-  static XMLNodePtr initWithName(std::string name);
-  static XMLNodePtr initWithUTF8Name(const char* name);
-  // Wraps node (null gives an empty node) of document.
-  static XMLNodePtr initWithNode(xmlNodePtr node, xmlDocPtr document);
+    static XMLNodePtr initWithString(std::string text);
+    static XMLNodePtr initWithNumber(Number number);
+    static XMLNodePtr initWithName(std::string name);
+    static XMLNodePtr initWithUTF8Name(const char* name);
+    // Wraps node (null gives an empty node) of document.
+    static XMLNodePtr initWithNode(xmlNodePtr node, xmlDocPtr document);
 
-  const std::optional<std::string>& name() const { return myName; }
-  const std::optional<std::string>& text() const { return myText; }
-  const std::optional<Number>& number() const { return myNumber; }
-  // One node per attribute, in document order (empty when there are none).
-  const XMLNodes& attributes() const { return myAttributes; }
-  // One node per child node, in document order (empty when there are none).
-  const XMLNodes& children() const;
+    const std::optional<std::string>& name() const { return myName; }
+    const std::optional<std::string>& text() const { return myText; }
+    const std::optional<Number>& number() const { return myNumber; }
+    // One node per attribute, in document order (empty when there are none).
+    const XMLNodes& attributes() const { return myAttributes; }
+    // One node per child node, in document order (empty when there are none).
+    const XMLNodes& children() const;
 
-  xmlDocPtr document() const { return myDocument; }
-  void setDocument(xmlDocPtr document) { myDocument = document; }
-  xmlNodePtr node() const { return myNode; }
-  void setNode(xmlNodePtr node) { myNode = node; }
+    xmlDocPtr document() const { return myDocument; }
+    void setDocument(xmlDocPtr document) { myDocument = document; }
+    xmlNodePtr node() const { return myNode; }
+    void setNode(xmlNodePtr node) { myNode = node; }
 
-  // The node's own text followed by the text of its direct text children, trimmed of white
-  // space and line breaks at both ends.
-  std::string stringValue() const;
-  // number when there is one, else stringValue read with the usual leading-number rules
-  // (white space skipped, longest numeric prefix, 0 or false when there is none).
-  double doubleValue() const;
-  float floatValue() const;
-  std::int32_t intValue() const;
-  std::int64_t integerValue() const;
-  std::int64_t longLongValue() const;
-  bool boolValue() const;
-  // number when there is one, else stringValue when the whole text is a decimal number.
-  std::optional<Number> numberValue() const;
+    // The node's own text followed by the text of its direct text children, trimmed of white
+    // space and line breaks at both ends.
+    std::string stringValue() const;
+    // number when there is one, else stringValue read with the usual leading-number rules
+    // (white space skipped, longest numeric prefix, 0 or false when there is none).
+    double doubleValue() const;
+    float floatValue() const;
+    std::int32_t intValue() const;
+    std::int64_t integerValue() const;
+    std::int64_t longLongValue() const;
+    bool boolValue() const;
+    // number when there is one, else stringValue when the whole text is a decimal number.
+    std::optional<Number> numberValue() const;
 
-  static const DecimalFormatter& decimalFormatter();
+    static const DecimalFormatter& decimalFormatter();
 
-  // XPath with the prefixes dc, rdf, gd, clearspace and atom registered, starting at this node.
-  // None when no XPath context can be made; an expression that fails gives no results.
-  std::optional<XMLNodes> nodesForXPath(std::string_view expression) const;
-  // The first result, or null.
-  XMLNodePtr nodeAtXPath(std::string_view expression) const;
-  // Calls back once per node of a node set, or once for a boolean, number (narrowed to single
-  // precision) or string result.
-  void iterateOverNodesAtXPath(std::string_view expression,
-                               const std::function<void(const XMLNodePtr&)>& callback) const;
-  // A new context on document() with the five prefixes, positioned at this node; null when
-  // there is no document or no libxml2 node to start from (values and namespace records).
-  XPathContextPtr buildXPathContext() const;
+    // XPath with the prefixes dc, rdf, gd, clearspace and atom registered, starting at this node.
+    // None when no XPath context can be made; an expression that fails gives no results.
+    std::optional<XMLNodes> nodesForXPath(std::string_view expression) const;
+    // The first result, or null.
+    XMLNodePtr nodeAtXPath(std::string_view expression) const;
+    // Calls back once per node of a node set, or once for a boolean, number (narrowed to single
+    // precision) or string result.
+    void iterateOverNodesAtXPath(std::string_view expression,
+                                 const std::function<void(const XMLNodePtr&)>& callback) const;
+    // A new context on document() with the five prefixes, positioned at this node; null when
+    // there is no document or no libxml2 node to start from (values and namespace records).
+    XPathContextPtr buildXPathContext() const;
 
-  // Appends a child element whose content is value read as XML content (entity and character
-  // references resolved); no value gives an empty element. Only an element node takes one.
-  // The owning XMLDocument drops its cached data; children() is not rebuilt once it has been
-  // read.
-  virtual void addNode(std::string_view name, std::optional<std::string_view> value);
+    // Appends a child element whose content is value read as XML content (entity and character
+    // references resolved); no value gives an empty element. Only an element node takes one.
+    // The owning XMLDocument drops its cached data; children() is not rebuilt once it has been
+    // read.
+    virtual void addNode(std::string_view name, std::optional<std::string_view> value);
 
- protected:
-  XMLNode() = default;
+protected:
+    XMLNode() = default;
 
-  // Whether this node may gain child nodes: only an element. Below a comment or a PI a child is
-  // never written out, inside a DOCTYPE it corrupts the output, and beside the root element of a
-  // document it makes a second one.
-  bool isElement() const { return myNode != nullptr && myNode->type == XML_ELEMENT_NODE; }
-  // Tells the XMLDocument that owns document, if any, that its tree has changed.
-  static void documentChanged(xmlDocPtr document);
+    // Whether this node may gain child nodes: only an element. Below a comment or a PI a child is
+    // never written out, inside a DOCTYPE it corrupts the output, and beside the root element of a
+    // document it makes a second one.
+    bool isElement() const { return myNode != nullptr && myNode->type == XML_ELEMENT_NODE; }
+    // Tells the XMLDocument that owns document, if any, that its tree has changed.
+    static void documentChanged(xmlDocPtr document);
 
-  // Fills name, text and attributes from node (and an attribute's value nodes); an element's
-  // children follow on first use.
-  void buildNode(xmlNodePtr node, const XMLNode* parentNode);
-  void buildAttributeNodes(xmlNodePtr node);
-  void buildChildNodes(xmlNodePtr node) const;
-  // Points this object at node of document and mirrors it.
-  void initializeWithNode(xmlNodePtr node, xmlDocPtr document);
+    // Fills name, text and attributes from node (and an attribute's value nodes); an element's
+    // children follow on first use.
+    void buildNode(xmlNodePtr node, const XMLNode* parentNode);
+    void buildAttributeNodes(xmlNodePtr node);
+    void buildChildNodes(xmlNodePtr node) const;
+    // Points this object at node of document and mirrors it.
+    void initializeWithNode(xmlNodePtr node, xmlDocPtr document);
 
-  std::optional<std::string> myName;
-  std::optional<std::string> myText;
-  std::optional<Number> myNumber;
-  XMLNodes myAttributes;
-  mutable XMLNodes myChildren;
-  mutable bool myChildrenBuilt = false;
-  xmlDocPtr myDocument = nullptr;
-  xmlNodePtr myNode = nullptr;
+    std::optional<std::string> myName;
+    std::optional<std::string> myText;
+    std::optional<Number> myNumber;
+    XMLNodes myAttributes;
+    mutable XMLNodes myChildren;
+    mutable bool myChildrenBuilt = false;
+    xmlDocPtr myDocument = nullptr;
+    xmlNodePtr myNode = nullptr;
 };
 
 }  // namespace qv::preview

@@ -28,42 +28,42 @@ using XSLTParameterArray = std::array<const char*, kXSLTParameterSlots>;
 // documents, writing files, creating directories and network access refused: the documents
 // they transform come from other people.
 class XSLTStylesheet : public XMLDocument {
- public:
-  ~XSLTStylesheet() override;
+public:
+    ~XSLTStylesheet() override;
 
-  // The stylesheet in the file at path, or null when it is missing or does not compile (the
-  // XSLT library writes its diagnostics to standard error; error is not filled in).
-  static XSLTStylesheetPtr initWithContentsOfURL(const std::string& path, XMLError* error = nullptr);
-  // Stylesheets are loaded from files only: always null.
-  static XSLTStylesheetPtr initWithData(Bytes data, XMLError* error = nullptr);
+    // The stylesheet in the file at path, or null when it is missing or does not compile (the
+    // XSLT library writes its diagnostics to standard error; error is not filled in).
+    static XSLTStylesheetPtr initWithContentsOfURL(const std::string& path, XMLError* error = nullptr);
+    // Stylesheets are loaded from files only: always null.
+    static XSLTStylesheetPtr initWithData(Bytes data, XMLError* error = nullptr);
 
-  xsltStylesheetPtr xslStylesheet() const { return myXslStylesheet; }
-  // Replaces (and frees) the stylesheet this object owns.
-  void setXslStylesheet(xsltStylesheetPtr stylesheet);
+    xsltStylesheetPtr xslStylesheet() const { return myXslStylesheet; }
+    // Replaces (and frees) the stylesheet this object owns.
+    void setXslStylesheet(xsltStylesheetPtr stylesheet);
 
-  // The result document wrapped in a new XMLDocument, or null when there is none. error is
-  // accepted and never filled in.
-  XMLDocumentPtr transform(const XMLDocument& document, const XSLTParameters& parameters,
-                           XMLError* error = nullptr) const;
-  // The serialised result, or none. An empty result gives an empty buffer.
-  std::optional<Bytes> transformedData(const XMLDocument& document, const XSLTParameters& parameters,
-                                       XMLError* error = nullptr) const;
+    // The result document wrapped in a new XMLDocument, or null when there is none. error is
+    // accepted and never filled in.
+    XMLDocumentPtr transform(const XMLDocument& document, const XSLTParameters& parameters,
+                             XMLError* error = nullptr) const;
+    // The serialised result, or none. An empty result gives an empty buffer.
+    std::optional<Bytes> transformedData(const XMLDocument& document, const XSLTParameters& parameters,
+                                         XMLError* error = nullptr) const;
 
-  // Fills params from the dictionary: each non-empty value becomes an XPath string literal,
-  // unless it already begins or ends with a single quote (then it is passed as an expression).
-  static void buildParams(const XSLTParameters& parameters, XSLTParameterArray& params);
-  // Frees every text up to the closing null entry.
-  static void freeParams(XSLTParameterArray& params);
+    // Fills params from the dictionary: each non-empty value becomes an XPath string literal,
+    // unless it already begins or ends with a single quote (then it is passed as an expression).
+    static void buildParams(const XSLTParameters& parameters, XSLTParameterArray& params);
+    // Frees every text up to the closing null entry.
+    static void freeParams(XSLTParameterArray& params);
 
- private:
-  XSLTStylesheet() = default;
+private:
+    XSLTStylesheet() = default;
 
-  // The process-wide XSLT set-up, run once before the first stylesheet compiles.
-  static void initializeXSLT();
-  // Applies the stylesheet under the refusing security preferences; null when no result.
-  xmlDocPtr apply(const XMLDocument& document, const XSLTParameters& parameters) const;
+    // The process-wide XSLT set-up, run once before the first stylesheet compiles.
+    static void initializeXSLT();
+    // Applies the stylesheet under the refusing security preferences; null when no result.
+    xmlDocPtr apply(const XMLDocument& document, const XSLTParameters& parameters) const;
 
-  xsltStylesheetPtr myXslStylesheet = nullptr;
+    xsltStylesheetPtr myXslStylesheet = nullptr;
 };
 
 }  // namespace qv::preview

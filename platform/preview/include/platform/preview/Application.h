@@ -27,17 +27,14 @@ QV_PREVIEW_SERVICE_API std::filesystem::path mainBundlePath();
 // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), read from
 // Contents/Resources/locale/<lang>/LC_MESSAGES/<TABLE>.mo. A missing entry gives VALUE,
 // and the key itself when VALUE is empty.
-QV_PREVIEW_SERVICE_API std::string bundleLocalizedString(const std::filesystem::path& bundle,
-                                                         std::string_view key,
-                                                         std::string_view value,
-                                                         std::string_view table = {});
-QV_PREVIEW_SERVICE_API std::string mainBundleLocalizedString(std::string_view key,
-                                                             std::string_view value,
+QV_PREVIEW_SERVICE_API std::string bundleLocalizedString(const std::filesystem::path& bundle, std::string_view key,
+                                                         std::string_view value, std::string_view table = {});
+QV_PREVIEW_SERVICE_API std::string mainBundleLocalizedString(std::string_view key, std::string_view value,
                                                              std::string_view table = {});
 
 // A file's icon as the desktop names it: themed icon names, most specific first.
 struct QV_PREVIEW_SERVICE_API NSImage {
-  std::vector<std::string> iconNames;
+    std::vector<std::string> iconNames;
 };
 QV_PREVIEW_SERVICE_API NSImage NSWorkspaceIconForFile(const std::filesystem::path& path);
 

@@ -22,7 +22,7 @@ QV_PREVIEW_SERVICE_API extern const CFStringRef kCFPreferencesAnyApplication;
 // The user's preferences as generators may ask for them. The one key this desktop answers
 // is the any-application "AppleInterfaceStyle": "Dark" when the desktop prefers a dark
 // scheme, absent otherwise.
-QV_PREVIEW_SERVICE_API std::optional<std::string> CFPreferencesCopyAppValue(
-    std::string_view key, CFStringRef applicationID);
+QV_PREVIEW_SERVICE_API std::optional<std::string> CFPreferencesCopyAppValue(std::string_view key,
+                                                                            CFStringRef applicationID);
 
 }  // namespace qv::platform

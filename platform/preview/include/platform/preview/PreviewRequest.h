@@ -23,39 +23,37 @@ QV_PREVIEW_SERVICE_API extern const CFStringRef kUTTypeHTML;
 // What a generator hands back for one preview. The service creates it, passes it to
 // GeneratePreviewForURL and reads it afterwards.
 class QV_PREVIEW_SERVICE_API QLPreviewRequest {
- public:
-  // Whether the generator made the hand-over call at all (with or without data).
-  bool wasAnswered() const { return myAnswered; }
-  const CFDataRef& data() const { return myData; }
-  const std::optional<std::string>& contentType() const { return myContentType; }
+public:
+    // Whether the generator made the hand-over call at all (with or without data).
+    bool wasAnswered() const { return myAnswered; }
+    const CFDataRef& data() const { return myData; }
+    const std::optional<std::string>& contentType() const { return myContentType; }
 
-  void setDataRepresentation(CFDataRef data, CFStringRef contentType);
+    void setDataRepresentation(CFDataRef data, CFStringRef contentType);
 
- private:
-  bool myAnswered = false;
-  CFDataRef myData;
-  std::optional<std::string> myContentType;
+private:
+    bool myAnswered = false;
+    CFDataRef myData;
+    std::optional<std::string> myContentType;
 };
 
 // The thumbnail counterpart; a generator that makes no thumbnails leaves it untouched.
 class QV_PREVIEW_SERVICE_API QLThumbnailRequest {
- public:
-  const CFDataRef& imageData() const { return myImageData; }
-  void setImageData(CFDataRef data) { myImageData = std::move(data); }
+public:
+    const CFDataRef& imageData() const { return myImageData; }
+    void setImageData(CFDataRef data) { myImageData = std::move(data); }
 
- private:
-  CFDataRef myImageData;
+private:
+    CFDataRef myImageData;
 };
 
 using QLPreviewRequestRef = QLPreviewRequest*;
 using QLThumbnailRequestRef = QLThumbnailRequest*;
 
-QV_PREVIEW_SERVICE_API void QLPreviewRequestSetDataRepresentation(QLPreviewRequestRef preview,
-                                                                  CFDataRef data,
+QV_PREVIEW_SERVICE_API void QLPreviewRequestSetDataRepresentation(QLPreviewRequestRef preview, CFDataRef data,
                                                                   CFStringRef contentTypeUTI,
                                                                   CFDictionaryRef properties);
-QV_PREVIEW_SERVICE_API void QLThumbnailRequestSetImageWithData(QLThumbnailRequestRef thumbnail,
-                                                               CFDataRef data,
+QV_PREVIEW_SERVICE_API void QLThumbnailRequestSetImageWithData(QLThumbnailRequestRef thumbnail, CFDataRef data,
                                                                CFDictionaryRef properties);
 
 }  // namespace qv::platform
