@@ -14,10 +14,10 @@
 
 namespace {
 
-using qvkit::DateFormatter;
-using qvkit::QVDateFormatter;
+using qv::kit::DateFormatter;
+using qv::kit::QVDateFormatter;
 
-const foundation::Date sampleDate(631152000.25);  // 2021-01-01 00:00:00.250 GMT
+const qv::core::Date sampleDate(631152000.25);  // 2021-01-01 00:00:00.250 GMT
 
 icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     return static_cast<icu::DateFormat::EStyle>(static_cast<int>(style) == 0 ? icu::DateFormat::kNone
@@ -98,16 +98,16 @@ NamedFormatter named(const char* name) {
 
 const NamedFormatter formatters[] = {
     named<QVDateFormatter>("QVDateFormatter"),
-    named<qvkit::QVSortableDateFormatter>("QVSortableDateFormatter"),
-    named<qvkit::QVISO8601DateFormatter>("QVISO8601DateFormatter"),
-    named<qvkit::QVFallbackDateFormatter>("QVFallbackDateFormatter"),
-    named<qvkit::QVRFC1123DateFormatter>("QVRFC1123DateFormatter"),
-    named<qvkit::QVShortDateFormatter>("QVShortDateFormatter"),
-    named<qvkit::QVDisplayDateFormatter>("QVDisplayDateFormatter"),
-    named<qvkit::QVFinderDateFormatter>("QVFinderDateFormatter"),
-    named<qvkit::QVDayOfYearFormatter>("QVDayOfYearFormatter"),
-    named<qvkit::QVDOSDateFormatter>("QVDOSDateFormatter"),
-    named<qvkit::QVDCDateFormatter>("QVDCDateFormatter"),
+    named<qv::kit::QVSortableDateFormatter>("QVSortableDateFormatter"),
+    named<qv::kit::QVISO8601DateFormatter>("QVISO8601DateFormatter"),
+    named<qv::kit::QVFallbackDateFormatter>("QVFallbackDateFormatter"),
+    named<qv::kit::QVRFC1123DateFormatter>("QVRFC1123DateFormatter"),
+    named<qv::kit::QVShortDateFormatter>("QVShortDateFormatter"),
+    named<qv::kit::QVDisplayDateFormatter>("QVDisplayDateFormatter"),
+    named<qv::kit::QVFinderDateFormatter>("QVFinderDateFormatter"),
+    named<qv::kit::QVDayOfYearFormatter>("QVDayOfYearFormatter"),
+    named<qv::kit::QVDOSDateFormatter>("QVDOSDateFormatter"),
+    named<qv::kit::QVDCDateFormatter>("QVDCDateFormatter"),
 };
 
 const bool registered = [] {

@@ -18,13 +18,13 @@ std::string freshPath() {
 
 void kitCached(benchmark::State& state) {
     const std::string path = "/srv/site/page.html";
-    qvkit::mimeTypeForPath(path);
-    for (auto _ : state) benchmark::DoNotOptimize(qvkit::mimeTypeForPath(path));
+    qv::kit::mimeTypeForPath(path);
+    for (auto _ : state) benchmark::DoNotOptimize(qv::kit::mimeTypeForPath(path));
 }
 BENCHMARK(kitCached)->Name("mime/cached/kit")->Threads(1)->Threads(8)->UseRealTime();
 
 void kitUncached(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(qvkit::mimeTypeForPath(freshPath()));
+    for (auto _ : state) benchmark::DoNotOptimize(qv::kit::mimeTypeForPath(freshPath()));
 }
 BENCHMARK(kitUncached)->Name("mime/uncached/kit")->UseRealTime();
 

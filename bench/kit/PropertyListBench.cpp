@@ -56,9 +56,9 @@ const std::vector<std::uint8_t>& oneMebibyte(Encoding encoding) {
 
 void kitRead(benchmark::State& state, Encoding encoding) {
     const auto& bytes = oneMebibyte(encoding);
-    if (!qvkit::readPropertyListData(bytes, qvkit::Kind::Array))
+    if (!qv::kit::readPropertyListData(bytes, qv::kit::Kind::Array))
         state.SkipWithError("the kit could not read the sample");
-    for (auto _ : state) benchmark::DoNotOptimize(qvkit::readPropertyListData(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(qv::kit::readPropertyListData(bytes));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 

@@ -7,7 +7,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 using icutext::fromUTF8;
 using icutext::toUTF8;
@@ -97,7 +97,7 @@ DateFormatter::Engine& DateFormatter::engine() {
     return *myEngine;
 }
 
-std::string DateFormatter::stringFromDate(const foundation::Date& date) {
+std::string DateFormatter::stringFromDate(const qv::core::Date& date) {
     auto& format = engine().format;
     if (!format) return {};
     icu::UnicodeString text;
@@ -105,7 +105,7 @@ std::string DateFormatter::stringFromDate(const foundation::Date& date) {
     return toUTF8(text);
 }
 
-std::optional<foundation::Date> DateFormatter::dateFromString(const std::string& text) {
+std::optional<qv::core::Date> DateFormatter::dateFromString(const std::string& text) {
     auto& format = engine().format;
     if (!format) return std::nullopt;
     const icu::UnicodeString source = fromUTF8(text);
@@ -115,4 +115,4 @@ std::optional<foundation::Date> DateFormatter::dateFromString(const std::string&
     return icutext::fromUDate(parsed);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -1,17 +1,17 @@
 #include "MainBundleText.h"
 
-#include <foundation/Bundle.h>
+#include <qv/core/Bundle.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 std::optional<std::string> mainBundleIdentifier() {
-    const auto bundle = foundation::Bundle::mainBundle();
+    const auto bundle = qv::core::Bundle::mainBundle();
     return bundle ? bundle->bundleIdentifier() : std::nullopt;
 }
 
 std::string localizedMainString(std::string_view key) {
-    const auto bundle = foundation::Bundle::mainBundle();
+    const auto bundle = qv::core::Bundle::mainBundle();
     return bundle ? bundle->localizedString(key) : std::string(key);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

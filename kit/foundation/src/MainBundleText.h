@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace qvkit {
+namespace qv::kit {
 
 std::optional<std::string> mainBundleIdentifier();
 std::string localizedMainString(std::string_view key);
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace qvkit {
+namespace qv::kit {
 
 // Extension (case-sensitive) to MIME type, filled as extensions are asked for and never
 // emptied. Readers share the lock; a miss takes it alone and asks the type database while
@@ -34,4 +34,4 @@ private:
     std::unordered_map<std::string, std::string> myTypes;
 };
 
-}  // namespace qvkit
+}  // namespace qv::kit

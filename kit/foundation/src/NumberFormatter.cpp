@@ -6,7 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 struct NumberFormatter::Engine {
     std::unique_ptr<icu::NumberFormat> format;
@@ -43,7 +43,7 @@ NumberFormatter::Engine& NumberFormatter::engine() {
     return *myEngine;
 }
 
-std::string NumberFormatter::stringFromNumber(const foundation::Value& number) {
+std::string NumberFormatter::stringFromNumber(const qv::core::Value& number) {
     auto& format = engine().format;
     if (!format) return {};
     icu::UnicodeString text;
@@ -58,7 +58,7 @@ std::string NumberFormatter::stringFromNumber(const foundation::Value& number) {
     return icutext::toUTF8(text);
 }
 
-std::optional<foundation::Value> NumberFormatter::numberFromString(const std::string& text) {
+std::optional<qv::core::Value> NumberFormatter::numberFromString(const std::string& text) {
     auto& format = engine().format;
     if (!format) return std::nullopt;
     const icu::UnicodeString source = icutext::fromUTF8(text);
@@ -69,10 +69,10 @@ std::optional<foundation::Value> NumberFormatter::numberFromString(const std::st
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     if (result.getType() == icu::Formattable::kLong || result.getType() == icu::Formattable::kInt64)
-        return foundation::Value(static_cast<std::int64_t>(result.getInt64(status)));
+        return qv::core::Value(static_cast<std::int64_t>(result.getInt64(status)));
     const double real = result.getDouble(status);
     if (U_FAILURE(status)) return std::nullopt;
-    return foundation::Value(real);
+    return qv::core::Value(real);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

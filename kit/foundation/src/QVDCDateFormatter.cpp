@@ -4,9 +4,9 @@
 #include "QVDateFormatterClass.h"
 #include "UnicodeTrim.h"
 
-#include <foundation/Format.h>
+#include <qv/core/Format.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 namespace {
 
@@ -41,10 +41,10 @@ std::optional<std::string> QVDCDateFormatter::normalizedText(const std::string& 
     const auto date = icutext::toUTF8(part(source, 0, 10));
     const auto time = icutext::toUTF8(part(source, 11, 8));
     const auto zone = icutext::toUTF8(normalizedZone(part(source, 19)));
-    return foundation::format("%@ %@ %@", date, time, zone);
+    return qv::core::format("%@ %@ %@", date, time, zone);
 }
 
-std::optional<foundation::Date> QVDCDateFormatter::dateFromString(const std::optional<std::string>& text) {
+std::optional<qv::core::Date> QVDCDateFormatter::dateFromString(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     const auto normalized = normalizedText(*text);
     return normalized ? QVDateFormatter::dateFromString(*normalized) : std::nullopt;
@@ -52,4 +52,4 @@ std::optional<foundation::Date> QVDCDateFormatter::dateFromString(const std::opt
 
 template class QVDateFormatterClass<QVDCDateFormatter>;
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 namespace {
 
@@ -39,8 +39,8 @@ bool writeToFileDescriptor(std::span<const std::uint8_t> bytes, int descriptor) 
     return true;
 }
 
-std::optional<foundation::Data> dataFromFileDescriptor(int descriptor) {
-    foundation::Data chunk(fileDescriptorChunkSize);
+std::optional<qv::core::Data> dataFromFileDescriptor(int descriptor) {
+    qv::core::Data chunk(fileDescriptorChunkSize);
     const ssize_t count = readChunk(descriptor, chunk.data());
     if (count <= 0) return std::nullopt;
     chunk.resize(static_cast<std::size_t>(count));
@@ -59,9 +59,9 @@ std::uint64_t pipeFromFileDescriptor(int input, int output) {
     }
 }
 
-std::optional<foundation::Data> dataFromHexString(const std::string& text) {
+std::optional<qv::core::Data> dataFromHexString(const std::string& text) {
     if (text.size() % 2 != 0) return std::nullopt;
-    foundation::Data bytes;
+    qv::core::Data bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t index = 0; index < text.size(); index += 2) {
         const int high = hexDigit(text[index]);
@@ -72,4 +72,4 @@ std::optional<foundation::Data> dataFromHexString(const std::string& text) {
     return bytes;
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -4,33 +4,33 @@
 
 #include <cmath>
 
-namespace qvkit {
+namespace qv::kit {
 
 namespace {
 
 // Rounded to whole milliseconds, kept as a double: an integer would overflow for dates far
 // out, and every date there would count as the same.
-double milliseconds(const foundation::Date& date) { return std::round(date.timeIntervalSinceReferenceDate() * 1000.0); }
+double milliseconds(const qv::core::Date& date) { return std::round(date.timeIntervalSinceReferenceDate() * 1000.0); }
 
 }  // namespace
 
-bool isSameAs(const foundation::Date& date, const std::optional<foundation::Date>& other) {
+bool isSameAs(const qv::core::Date& date, const std::optional<qv::core::Date>& other) {
     return other && milliseconds(date) == milliseconds(*other);
 }
 
-bool isEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other) {
+bool isEarlierThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other) {
     return other && date < *other;
 }
 
-bool isEqualToOrEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other) {
+bool isEqualToOrEarlierThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other) {
     return other && date <= *other;
 }
 
-bool isLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other) {
+bool isLaterThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other) {
     return !other || date > *other;
 }
 
-bool isEqualToOrLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other) {
+bool isEqualToOrLaterThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other) {
     return !other || date >= *other;
 }
 
@@ -43,4 +43,4 @@ std::shared_ptr<const icu::Calendar> calendar() {
     return gregorian;
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

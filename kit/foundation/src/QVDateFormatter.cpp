@@ -2,7 +2,7 @@
 
 #include "SharedInstance.h"
 
-namespace qvkit {
+namespace qv::kit {
 
 QVDateFormatter::QVDateFormatter(std::string className, const std::string& pattern)
     : QVSynchronizable(std::move(className)), myFormatter(std::make_shared<DateFormatter>()) {
@@ -20,13 +20,13 @@ std::shared_ptr<QVDateFormatter> QVDateFormatter::initWithFormat(const std::opti
 
 std::shared_ptr<QVDateFormatter> QVDateFormatter::sharedDateFormatter() { return sharedInstance<QVDateFormatter>(); }
 
-std::string QVDateFormatter::stringFromDate(const std::optional<foundation::Date>& date) {
+std::string QVDateFormatter::stringFromDate(const std::optional<qv::core::Date>& date) {
     const auto wrapped = formatter();
     if (!date || !wrapped) return {};
     return queue()->sync([&] { return wrapped->stringFromDate(*date); });
 }
 
-std::optional<foundation::Date> QVDateFormatter::dateFromString(const std::optional<std::string>& text) {
+std::optional<qv::core::Date> QVDateFormatter::dateFromString(const std::optional<std::string>& text) {
     const auto wrapped = formatter();
     if (!text || text->empty() || !wrapped) return std::nullopt;
     return queue()->sync([&] { return wrapped->dateFromString(*text); });
@@ -53,4 +53,4 @@ void QVDateFormatter::setFormatter(std::shared_ptr<DateFormatter> formatter) {
     myFormatter = std::move(formatter);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

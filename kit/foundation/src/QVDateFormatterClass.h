@@ -6,11 +6,11 @@
 
 #include "SharedInstance.h"
 
-namespace qvkit {
+namespace qv::kit {
 
 template <class Self>
 std::shared_ptr<Self> QVDateFormatterClass<Self>::sharedDateFormatter() {
     return sharedInstance<Self>();
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

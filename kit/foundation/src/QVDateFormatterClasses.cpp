@@ -4,15 +4,15 @@
 
 #include "QVDateFormatterClass.h"
 
-#include <foundation/StringTable.h>
+#include <qv/core/StringTable.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 namespace {
 
 // The platform's preferred-languages list is never empty; without any setting it is English.
 std::string firstPreferredLanguage() {
-    const auto languages = foundation::StringTable::preferredLanguages();
+    const auto languages = qv::core::StringTable::preferredLanguages();
     return languages.empty() ? std::string("en") : languages.front();
 }
 
@@ -65,4 +65,4 @@ template class QVDateFormatterClass<QVFinderDateFormatter>;
 template class QVDateFormatterClass<QVDayOfYearFormatter>;
 template class QVDateFormatterClass<QVDOSDateFormatter>;
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -5,13 +5,13 @@
 
 #include "SystemErrorText.h"
 
-#include <foundation/Format.h>
+#include <qv/core/Format.h>
 
 #include <cstdarg>
 #include <string>
 #include <string_view>
 
-namespace qvkit {
+namespace qv::kit {
 
 namespace {
 
@@ -19,14 +19,14 @@ std::string fileName(const char* file) { return file ? lastPathComponent(file) :
 
 std::string reasonText(int line, const char* file, std::string_view because, const char* descriptionFormat,
                        va_list arguments) {
-    const std::string description = descriptionFormat ? foundation::formatV(descriptionFormat, arguments) : "(null)";
-    return foundation::format("Error: %@\nat: %@:%d\nbecause: %@", description, fileName(file), line, because);
+    const std::string description = descriptionFormat ? qv::core::formatV(descriptionFormat, arguments) : "(null)";
+    return qv::core::format("Error: %@\nat: %@:%d\nbecause: %@", description, fileName(file), line, because);
 }
 
 }  // namespace
 
 QVException::QVException(std::string reason, std::int64_t errorCode)
-    : foundation::Exception("QVException", std::move(reason)), myErrorCode(errorCode) {}
+    : qv::core::Exception("QVException", std::move(reason)), myErrorCode(errorCode) {}
 
 QVException QVException::exceptionAtLineWithReason(int line, const char* file, const std::string& reason,
                                                    const char* descriptionFormat, ...) {
@@ -37,7 +37,7 @@ QVException QVException::exceptionAtLineWithReason(int line, const char* file, c
     return exception;
 }
 
-QVException QVException::exceptionAtLineWithError(int line, const char* file, const foundation::ErrorRecord* error,
+QVException QVException::exceptionAtLineWithError(int line, const char* file, const qv::core::Error* error,
                                                   const char* descriptionFormat, ...) {
     const auto because = error ? error->localizedFailureReason() : std::nullopt;
     va_list arguments;
@@ -57,6 +57,6 @@ QVException QVException::exceptionAtLineWithErrorCode(int line, const char* file
     return exception;
 }
 
-foundation::ErrorRecord QVException::error() const { return QVError::create(reason(), myErrorCode); }
+qv::core::Error QVException::error() const { return QVError::create(reason(), myErrorCode); }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -1,8 +1,8 @@
 #include <QVKit/QVKinds.h>
 
-namespace qvkit {
+namespace qv::kit {
 
-bool isValid(Kind kind, const foundation::Value* value) {
+bool isValid(Kind kind, const qv::core::Value* value) {
     if (!value) return false;
     switch (kind) {
         case Kind::String:
@@ -23,16 +23,16 @@ bool isValid(Kind kind, const foundation::Value* value) {
     return false;
 }
 
-bool isValid(Kind kind, foundation::Value* value) {
+bool isValid(Kind kind, qv::core::Value* value) {
     if (value && kind == Kind::MutableArray) return value->isArray();
     if (value && kind == Kind::MutableDictionary) return value->isDictionary();
-    return isValid(kind, static_cast<const foundation::Value*>(value));
+    return isValid(kind, static_cast<const qv::core::Value*>(value));
 }
 
-bool isValid(Kind kind, const std::optional<foundation::Value>& value) {
+bool isValid(Kind kind, const std::optional<qv::core::Value>& value) {
     return isValid(kind, value ? &*value : nullptr);
 }
 
 bool isValid(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-}  // namespace qvkit
+}  // namespace qv::kit

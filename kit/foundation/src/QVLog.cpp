@@ -1,7 +1,7 @@
 #include <QVKit/QVLog.h>
 
-#include <foundation/ProcessLog.h>
-#include <foundation/SerialQueue.h>
+#include <qv/foundation/ProcessLog.h>
+#include <qv/core/SerialQueue.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -16,7 +16,7 @@ namespace {
 std::atomic_ref<int> sharedLogLevel() { return std::atomic_ref<int>(log_level); }
 
 void setUpLogLevelOnce() {
-    static foundation::OnceGuard guard;
+    static qv::core::OnceGuard guard;
     guard.run([] {
         const char* setting = std::getenv("QV_LOG_LEVEL");
         if (setting && *setting >= '0' && *setting <= '9')
@@ -25,7 +25,7 @@ void setUpLogLevelOnce() {
 }
 
 void write(const char* format, va_list arguments) {
-    if (format) foundation::logv(format, arguments);
+    if (format) qv::foundation::logv(format, arguments);
 }
 
 }  // namespace

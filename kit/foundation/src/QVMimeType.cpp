@@ -4,7 +4,7 @@
 
 #include <gio/gio.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string mimeTypeForPath(const std::string& path) {
     });
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -2,7 +2,7 @@
 
 #include <QVKit/QVString.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 std::shared_ptr<QVNamedObject> QVNamedObject::initWithName(const std::optional<std::string>& name) {
     if (!name || name->empty()) return nullptr;
@@ -16,4 +16,4 @@ std::shared_ptr<QVNamedObject> QVNamedObject::initWithUTF8Name(const char* name)
 
 std::shared_ptr<QVNamedObject> QVNamedObject::init() { return initWithName(UUID()); }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -2,7 +2,7 @@
 
 #include "SharedInstance.h"
 
-namespace qvkit {
+namespace qv::kit {
 
 QVNumberFormatter::QVNumberFormatter() : myFormatter(std::make_unique<NumberFormatter>()) {
     myFormatter->setMaximumFractionDigits(8);
@@ -13,12 +13,12 @@ std::shared_ptr<QVNumberFormatter> QVNumberFormatter::sharedNumberFormatter() {
     return sharedInstance<QVNumberFormatter>();
 }
 
-std::string QVNumberFormatter::convertToString(const foundation::Value& number) {
+std::string QVNumberFormatter::convertToString(const qv::core::Value& number) {
     std::lock_guard<std::recursive_mutex> hold(myFormatterLock);
     return myFormatter->stringFromNumber(number);
 }
 
-std::optional<foundation::Value> QVNumberFormatter::convertFromString(const std::string& text) {
+std::optional<qv::core::Value> QVNumberFormatter::convertFromString(const std::string& text) {
     std::lock_guard<std::recursive_mutex> hold(myFormatterLock);
     return myFormatter->numberFromString(text);
 }
@@ -33,4 +33,4 @@ void QVNumberFormatter::setLocale(const std::string& identifier) {
     if (myFormatter->locale() != identifier) myFormatter->setLocale(identifier);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -2,7 +2,7 @@
 // look for are ASCII and never occur inside a UTF-8 sequence.
 #include <QVKit/QVString.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string pathExtension(const std::string& path) {
     return dot == std::string::npos ? std::string() : component.substr(dot + 1);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -5,19 +5,19 @@
 #include "ICUText.h"
 #include "UnicodeTrim.h"
 
-#include <foundation/UUID.h>
+#include <qv/core/UUID.h>
 
 #include <unicode/locid.h>
 #include <unicode/normlzr.h>
 #include <unicode/uchar.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 using icutext::fromUTF8;
 using icutext::toUTF8;
 
 std::optional<std::string> UUID() {
-    const auto uuid = foundation::UUID::create();
+    const auto uuid = qv::core::UUID::create();
     return uuid ? std::optional<std::string>(uuid->string()) : std::nullopt;
 }
 
@@ -90,4 +90,4 @@ std::size_t lineCount(const std::string& text) {
     return lines + (lineOpen ? 1 : 0);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -2,8 +2,8 @@
 
 #include <QVKit/QVString.h>
 
-#include <foundation/JSON.h>
-#include <foundation/PropertyList.h>
+#include <qv/foundation/JSON.h>
+#include <qv/core/PropertyList.h>
 
 #include <cerrno>
 #include <climits>
@@ -12,21 +12,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 namespace {
 
-std::optional<foundation::Value> ofKind(std::optional<foundation::Value> value, std::optional<Kind> kind) {
-    if (value && kind && !isValid(*kind, static_cast<const foundation::Value*>(&*value))) return std::nullopt;
+std::optional<qv::core::Value> ofKind(std::optional<qv::core::Value> value, std::optional<Kind> kind) {
+    if (value && kind && !isValid(*kind, static_cast<const qv::core::Value*>(&*value))) return std::nullopt;
     return value;
 }
 
 // The whole file, sized from fstat and read until end of file; none when it cannot be read.
-std::optional<foundation::Data> readWholeFile(const std::string& path) {
+std::optional<qv::core::Data> readWholeFile(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return std::nullopt;
     struct stat status {};
-    foundation::Data bytes;
+    qv::core::Data bytes;
     if (::fstat(descriptor, &status) == 0 && status.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(status.st_size));
     std::uint8_t chunk[65536];
@@ -46,7 +46,7 @@ std::optional<foundation::Data> readWholeFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<foundation::Value> readPropertyList(const std::string& path, std::optional<Kind> kind) {
+std::optional<qv::core::Value> readPropertyList(const std::string& path, std::optional<Kind> kind) {
     char resolved[PATH_MAX];
     if (!::realpath(stringByRemovingQuotes(path).c_str(), resolved)) return std::nullopt;
     const auto bytes = readWholeFile(resolved);
@@ -54,14 +54,14 @@ std::optional<foundation::Value> readPropertyList(const std::string& path, std::
     return readPropertyListData(*bytes, kind);
 }
 
-std::optional<foundation::Value> readPropertyListData(std::span<const std::uint8_t> bytes, std::optional<Kind> kind) {
+std::optional<qv::core::Value> readPropertyListData(std::span<const std::uint8_t> bytes, std::optional<Kind> kind) {
     if (bytes.empty()) return std::nullopt;
-    return ofKind(foundation::readPropertyListData(bytes), kind);
+    return ofKind(qv::core::readPropertyListData(bytes), kind);
 }
 
-std::optional<foundation::Value> readJSONData(std::span<const std::uint8_t> bytes, std::optional<Kind> kind) {
+std::optional<qv::core::Value> readJSONData(std::span<const std::uint8_t> bytes, std::optional<Kind> kind) {
     if (bytes.empty()) return std::nullopt;
-    return ofKind(foundation::readJSONData(bytes), kind);
+    return ofKind(qv::foundation::readJSONData(bytes), kind);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace qvkit {
+namespace qv::kit {
 
 // One instance of T per process, made on first call even when threads race; it lives until
 // the process ends.
@@ -12,4 +12,4 @@ std::shared_ptr<T> sharedInstance() {
     return instance;
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -6,7 +6,7 @@
 // The XSI form reports an unknown number as EINVAL instead of writing a text of its own.
 extern "C" int __xpg_strerror_r(int number, char* buffer, std::size_t size);
 
-namespace qvkit {
+namespace qv::kit {
 
 std::string systemErrorText(int number) {
     char text[1024];
@@ -14,4 +14,4 @@ std::string systemErrorText(int number) {
     return text;
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

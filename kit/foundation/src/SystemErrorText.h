@@ -2,10 +2,10 @@
 
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // The system's text for an error number, "Unknown error" for a number it does not know.
 // Thread-safe, unlike strerror().
 std::string systemErrorText(int number);
 
-}  // namespace qvkit
+}  // namespace qv::kit

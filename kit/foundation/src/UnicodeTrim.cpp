@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 icu::UnicodeString unicodeTrimmed(const icu::UnicodeString& text) {
     int32_t start = 0;
@@ -16,4 +16,4 @@ icu::UnicodeString unicodeTrimmed(const icu::UnicodeString& text) {
     return text.tempSubStringBetween(start, end);
 }
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -2,9 +2,9 @@
 
 #include <unicode/unistr.h>
 
-namespace qvkit {
+namespace qv::kit {
 
 // text without white space and line ends (the Unicode White_Space property) at either end.
 icu::UnicodeString unicodeTrimmed(const icu::UnicodeString& text);
 
-}  // namespace qvkit
+}  // namespace qv::kit

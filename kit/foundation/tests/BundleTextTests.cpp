@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace qvkit;
+using namespace qv::kit;
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace qvkit;
+using namespace qv::kit;
 using testsupport::TempDirectory;
 
 namespace {
 
-foundation::Data patternBytes(std::size_t size) {
-    foundation::Data bytes(size);
+qv::core::Data patternBytes(std::size_t size) {
+    qv::core::Data bytes(size);
     for (std::size_t index = 0; index < size; ++index)
         bytes[index] = static_cast<std::uint8_t>(index * 7 + index / 251);
     return bytes;
@@ -24,8 +24,8 @@ foundation::Data patternBytes(std::size_t size) {
 }  // namespace
 
 TEST(Data, HexStrings) {
-    EXPECT_EQ(dataFromHexString("0aFF"), (foundation::Data{0x0A, 0xFF}));
-    EXPECT_EQ(dataFromHexString(""), foundation::Data{});
+    EXPECT_EQ(dataFromHexString("0aFF"), (qv::core::Data{0x0A, 0xFF}));
+    EXPECT_EQ(dataFromHexString(""), qv::core::Data{});
     EXPECT_EQ(dataFromHexString("abc"), std::nullopt);
     EXPECT_EQ(dataFromHexString("zz"), std::nullopt);
     EXPECT_EQ(dataFromHexString("0g"), std::nullopt);
@@ -38,7 +38,7 @@ TEST(Data, WritesEverythingThroughAPipeThatTakesLessPerWrite) {
     const auto bytes = patternBytes(300000);
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    foundation::Data received;
+    qv::core::Data received;
     std::thread reader([&] {
         while (auto chunk = dataFromFileDescriptor(ends[0])) {
             EXPECT_LE(chunk->size(), fileDescriptorChunkSize);

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-using namespace qvkit;
-using foundation::Date;
+using namespace qv::kit;
+using qv::core::Date;
 
 namespace {
 

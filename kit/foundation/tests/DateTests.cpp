@@ -4,8 +4,8 @@
 
 #include <unicode/calendar.h>
 
-using namespace qvkit;
-using foundation::Date;
+using namespace qv::kit;
+using qv::core::Date;
 
 TEST(Dates, ComparisonsWithNoDate) {
     const Date date(100.0);

@@ -6,8 +6,8 @@
 
 #include <cctype>
 
-using namespace qvkit;
-using foundation::Date;
+using namespace qv::kit;
+using qv::core::Date;
 
 TEST(QVDateFormatter, DisplayFormatSpeaksThePreferredLanguageWithRelativeDays) {
     // LANGUAGE counts only while a locale is set, as with gettext.

@@ -6,16 +6,16 @@
 #include <cerrno>
 #include <cstring>
 
-using namespace qvkit;
-using foundation::ErrorRecord;
-using foundation::NSLocalizedFailureReasonErrorKey;
-using foundation::Value;
+using namespace qv::kit;
+using qv::core::Error;
+using qv::core::NSLocalizedFailureReasonErrorKey;
+using qv::core::Value;
 
 TEST(QVError, CodeZeroBecomesMinusOne) {
     EXPECT_EQ(QVError::create("reason", 0).code(), -1);
     EXPECT_EQ(QVError::create("reason", 5).code(), 5);
     const auto error = QVError::create("reason", 5);
-    EXPECT_EQ(error.userInfo(), (foundation::Dictionary{{NSLocalizedFailureReasonErrorKey, Value("reason")}}));
+    EXPECT_EQ(error.userInfo(), (qv::core::Dictionary{{NSLocalizedFailureReasonErrorKey, Value("reason")}}));
     EXPECT_EQ(QVError::createIn("/src/a.cpp", 1, 0, "x").code(), -1);
 }
 
@@ -38,18 +38,18 @@ TEST(QVError, NoFormatGivesUnknown) {
 }
 
 TEST(QVError, OneCallFillsTheOutParameterAndReturnsTheFailure) {
-    std::optional<ErrorRecord> error;
+    std::optional<Error> error;
     EXPECT_FALSE(errorNO(&error, "/src/a.cpp", 3, 0, "failed %s", "here"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), -1);
     EXPECT_EQ(error->localizedFailureReason(), "failed here");
 
-    std::optional<ErrorRecord> second;
+    std::optional<Error> second;
     EXPECT_EQ(errorNil(&second, "/src/b.cpp", 4, 9, "nil"), nullptr);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->code(), 9);
 
-    std::optional<ErrorRecord> third;
+    std::optional<Error> third;
     errorVoid(&third, "/src/c.cpp", 5, 2, "void %lu", 8ul);
     ASSERT_TRUE(third);
     EXPECT_EQ(third->localizedFailureReason(), "void 8");

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-using namespace qvkit;
-using foundation::Value;
+using namespace qv::kit;
+using qv::core::Value;
 
 TEST(QVException, ReasonHasThreeLines) {
     const Value prefs("prefs");
@@ -19,8 +19,8 @@ TEST(QVException, ReasonHasThreeLines) {
 }
 
 TEST(QVException, FromAnErrorRecord) {
-    const foundation::ErrorRecord error("org.example", 12,
-                                        {{foundation::NSLocalizedFailureReasonErrorKey, Value("no room")}});
+    const qv::core::Error error("org.example", 12,
+                                        {{qv::core::NSLocalizedFailureReasonErrorKey, Value("no room")}});
     const auto exception = QVException::exceptionAtLineWithError(7, "Saver.cpp", &error, "save %d files", 3);
     EXPECT_EQ(exception.reason(), "Error: save 3 files\nat: Saver.cpp:7\nbecause: no room");
     EXPECT_EQ(exception.errorCode(), 12);
@@ -43,5 +43,5 @@ TEST(QVException, FromAnErrorNumber) {
               std::string("Error: x\nat: b:3\nbecause: ") + std::strerror(ENOSPC));
     exception.setErrorCode(77);
     EXPECT_EQ(exception.error().code(), 77);
-    EXPECT_THROW(throw exception, foundation::Exception);
+    EXPECT_THROW(throw exception, qv::core::Exception);
 }

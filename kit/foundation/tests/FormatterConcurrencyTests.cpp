@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-using namespace qvkit;
-using foundation::Date;
+using namespace qv::kit;
+using qv::core::Date;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(FormatterConcurrency, OneSharedDateFormatterServesManyThreads) {
 
 TEST(FormatterConcurrency, RacingFirstUsesMakeOneQueueAndOneSharedInstance) {
     const auto formatter = QVDateFormatter::init();
-    std::vector<foundation::SerialQueue*> queues(threadCount);
+    std::vector<qv::core::SerialQueue*> queues(threadCount);
     std::vector<QVRFC1123DateFormatter*> shared(threadCount);
     runTogether([&](int index) {
         formatter->stringFromDate(Date(index));
@@ -62,7 +62,7 @@ TEST(FormatterConcurrency, SharedNumberFormatterServesManyThreads) {
     std::atomic<int> failures = 0;
     runTogether([&](int index) {
         for (int step = 0; step < 500; ++step) {
-            const foundation::Value number(index * 10000 + step);
+            const qv::core::Value number(index * 10000 + step);
             if (formatter->convertFromString(formatter->convertToString(number)) != number) ++failures;
         }
     });

@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_set>
 
-using namespace qvkit;
-using foundation::Value;
+using namespace qv::kit;
+using qv::core::Value;
 
 TEST(Kinds, EachKindPassesOnlyItsOwnValues) {
     const Value empty("");
@@ -16,9 +16,9 @@ TEST(Kinds, EachKindPassesOnlyItsOwnValues) {
     const Value integer(3);
     const Value real(2.5);
     const Value boolean(true);
-    const Value date(foundation::Date(0));
-    const Value array(foundation::Array{Value(1)});
-    const Value dictionary(foundation::Dictionary{{"k", Value(1)}});
+    const Value date(qv::core::Date(0));
+    const Value array(qv::core::Array{Value(1)});
+    const Value dictionary(qv::core::Dictionary{{"k", Value(1)}});
     const Value none;
 
     struct Case {
@@ -57,8 +57,8 @@ TEST(Kinds, EachKindPassesOnlyItsOwnValues) {
 }
 
 TEST(Kinds, MutableValuesPassBothTheMutableAndTheImmutableTest) {
-    Value array(foundation::Array{});
-    Value dictionary(foundation::Dictionary{});
+    Value array(qv::core::Array{});
+    Value dictionary(qv::core::Dictionary{});
     EXPECT_TRUE(isValid(Kind::MutableArray, &array));
     EXPECT_TRUE(isValid(Kind::Array, &array));
     EXPECT_FALSE(isValid(Kind::MutableDictionary, &array));
@@ -89,5 +89,5 @@ TEST(Kinds, SetsPassOnlyTheSetKind) {
     // Collections that keep duplicates or map keys to values are no sets.
     static_assert(!SetCollection<std::multiset<int>>);
     static_assert(!SetCollection<std::map<int, int>>);
-    static_assert(!SetCollection<foundation::Array>);
+    static_assert(!SetCollection<qv::core::Array>);
 }

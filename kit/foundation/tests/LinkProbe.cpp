@@ -7,12 +7,12 @@
 #include <cstdio>
 
 int main() {
-    const auto formatter = qvkit::QVSortableDateFormatter::sharedDateFormatter();
+    const auto formatter = qv::kit::QVSortableDateFormatter::sharedDateFormatter();
     const auto first = formatter->queue();
-    const auto replacement = std::make_shared<foundation::SerialQueue>("replacement");
+    const auto replacement = std::make_shared<qv::core::SerialQueue>("replacement");
     formatter->setQueue(replacement);
-    const auto text = formatter->stringFromDate(foundation::Date::dateWithTimeIntervalSince1970(1577836800.0));
+    const auto text = formatter->stringFromDate(qv::core::Date::dateWithTimeIntervalSince1970(1577836800.0));
     std::printf("%s %s %s %s\n", first->label().c_str(), formatter->queue()->label().c_str(), text.c_str(),
-                qvkit::mimeTypeForPath("style.css").c_str());
+                qv::kit::mimeTypeForPath("style.css").c_str());
     return 0;
 }

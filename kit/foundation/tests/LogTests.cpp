@@ -3,13 +3,13 @@
 #include "StandardErrorCapture.h"
 #include "testsupport/RunProgram.h"
 
-#include <foundation/Value.h>
+#include <qv/core/Value.h>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-using qvkit::test::StandardErrorCapture;
+using qv::kit::test::StandardErrorCapture;
 
 namespace {
 
@@ -66,12 +66,12 @@ TEST(Logging, DebugMessagesFollowTheLevel) {
 }
 
 TEST(Logging, MessagesAreWrittenUnchangedBehindTheProcessHeader) {
-    const foundation::Value name("prefs");
+    const qv::core::Value name("prefs");
     StandardErrorCapture capture;
     qv_log("load %@ %d %f %s", &name, 42, 3.5, "x");
     qv_log_info("info");
     qv_log_error("error");
-    qv_log_fault("fault %@", static_cast<const foundation::Value*>(nullptr));
+    qv_log_fault("fault %@", static_cast<const qv::core::Value*>(nullptr));
     const std::string text = capture.text();
     const std::string header = "[" + std::to_string(::getpid()) + ":";
     EXPECT_NE(text.find(header), std::string::npos) << text;

@@ -5,6 +5,6 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    for (int index = 1; index < argc; ++index) std::printf("%s\n", qvkit::mimeTypeForPath(argv[index]).c_str());
+    for (int index = 1; index < argc; ++index) std::printf("%s\n", qv::kit::mimeTypeForPath(argv[index]).c_str());
     return 0;
 }

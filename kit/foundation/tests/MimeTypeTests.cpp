@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-using namespace qvkit;
+using namespace qv::kit;
 
 namespace {
 

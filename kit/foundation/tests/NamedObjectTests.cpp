@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace qvkit;
+using namespace qv::kit;
 
 TEST(QVNamedObject, NamesMustBeGivenAndNonEmpty) {
     EXPECT_EQ(QVNamedObject::initWithName(std::string()), nullptr);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace qvkit;
-using foundation::Value;
+using namespace qv::kit;
+using qv::core::Value;
 
 TEST(QVNumberFormatter, WritesPlainDecimalsWithAtMostEightFractionDigits) {
     const auto formatter = QVNumberFormatter::init();

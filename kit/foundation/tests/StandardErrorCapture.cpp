@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace qvkit::test {
+namespace qv::kit::test {
 
 StandardErrorCapture::StandardErrorCapture() {
     std::fflush(stderr);
@@ -28,4 +28,4 @@ std::string StandardErrorCapture::text() {
     return testsupport::readFile(myDirectory / "stderr");
 }
 
-}  // namespace qvkit::test
+}  // namespace qv::kit::test

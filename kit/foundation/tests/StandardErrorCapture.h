@@ -7,7 +7,7 @@
 
 #include "testsupport/TempDirectory.h"
 
-namespace qvkit::test {
+namespace qv::kit::test {
 
 class StandardErrorCapture {
 public:
@@ -24,4 +24,4 @@ private:
     int mySavedDescriptor = -1;
 };
 
-}  // namespace qvkit::test
+}  // namespace qv::kit::test

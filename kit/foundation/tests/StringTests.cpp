@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-using namespace qvkit;
+using namespace qv::kit;
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-using namespace qvkit;
-using foundation::Value;
+using namespace qv::kit;
+using qv::core::Value;
 using testsupport::bytesOf;
 using testsupport::TempDirectory;
 using testsupport::writeFile;
@@ -41,14 +41,14 @@ const char* textList = R"({
 })";
 
 Value expectedList() {
-    return Value(foundation::Dictionary{
+    return Value(qv::core::Dictionary{
         {"name", Value("Grün")},
         {"count", Value(3)},
         {"ratio", Value(0.5)},
         {"on", Value(true)},
-        {"items", Value(foundation::Array{Value("a"), Value("b")})},
-        {"bytes", Value(foundation::Data{0, 1, 2})},
-        {"when", Value(foundation::Date::dateWithTimeIntervalSince1970(1577836800.0))},
+        {"items", Value(qv::core::Array{Value("a"), Value("b")})},
+        {"bytes", Value(qv::core::Data{0, 1, 2})},
+        {"when", Value(qv::core::Date::dateWithTimeIntervalSince1970(1577836800.0))},
     });
 }
 
@@ -117,7 +117,7 @@ TEST(JSON, BareValuesAndKindChecks) {
     const auto body = readJSONData(bytesOf(R"({"bind-value":"prefs.name","value":[1,2.5,true]})"), Kind::Dictionary);
     ASSERT_TRUE(body);
     EXPECT_EQ(*body->find("bind-value"), Value("prefs.name"));
-    EXPECT_EQ(readJSONData(bytesOf("[1]"), Kind::Array), Value(foundation::Array{Value(1)}));
+    EXPECT_EQ(readJSONData(bytesOf("[1]"), Kind::Array), Value(qv::core::Array{Value(1)}));
     EXPECT_EQ(readJSONData(bytesOf("[1]"), Kind::Dictionary), std::nullopt);
     EXPECT_EQ(readJSONData(bytesOf("{\"a\":")), std::nullopt);
     EXPECT_EQ(readJSONData({}), std::nullopt);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace qvkit;
+using namespace qv::kit;
 
 TEST(QVSynchronizable, QueueIsMadeOnceWithTheNameAndCanBeReplaced) {
     QVSynchronizable object("scanner");
@@ -11,7 +11,7 @@ TEST(QVSynchronizable, QueueIsMadeOnceWithTheNameAndCanBeReplaced) {
     EXPECT_EQ(first->label(), "scanner");
     EXPECT_EQ(object.queue(), first);
 
-    const auto replacement = std::make_shared<foundation::SerialQueue>("other");
+    const auto replacement = std::make_shared<qv::core::SerialQueue>("other");
     object.setQueue(replacement);
     EXPECT_EQ(object.queue(), replacement);
     object.setQueue(replacement);  // the queue already held: nothing changes

@@ -1,13 +1,18 @@
-#include "foundation/JSON.h"
+#include "qv/foundation/JSON.h"
 
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "NestingLimit.h"
+#include "qv/core/NestingLimit.h"
 
-namespace foundation {
+namespace qv::foundation {
+
+using core::Array;
+using core::Data;
+using core::Dictionary;
+using core::Value;
 namespace {
 
 using Json = nlohmann::json;
@@ -69,7 +74,7 @@ private:
         return true;
     }
     bool open(Value container) {
-        if (myOpen.size() >= static_cast<std::size_t>(detail::maximumNestingDepth)) return false;
+        if (myOpen.size() >= static_cast<std::size_t>(core::detail::maximumNestingDepth)) return false;
         myOpen.push_back(place(std::move(container)));
         myDone = false;
         return true;
@@ -145,4 +150,4 @@ std::optional<std::string> writeJSONString(const Value& value) {
     return json->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace foundation
+}  // namespace qv::foundation

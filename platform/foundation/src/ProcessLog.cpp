@@ -1,4 +1,4 @@
-#include "foundation/ProcessLog.h"
+#include "qv/foundation/ProcessLog.h"
 
 #include <errno.h>
 #include <sys/syscall.h>
@@ -8,7 +8,14 @@
 #include <cstdio>
 #include <ctime>
 
-namespace foundation {
+namespace qv::foundation {
+
+using core::Array;
+using core::Data;
+using core::Dictionary;
+using core::Value;
+using core::format;
+using core::formatV;
 namespace {
 
 std::atomic<int> logDescriptor{STDERR_FILENO};
@@ -61,4 +68,4 @@ void logv(const char* format, va_list arguments) { logMessage(formatV(format, ar
 
 int setLogFileDescriptor(int descriptor) { return logDescriptor.exchange(descriptor); }
 
-}  // namespace foundation
+}  // namespace qv::foundation

@@ -1,10 +1,11 @@
-#include "foundation/URL.h"
+#include "qv/foundation/URL.h"
 
 #include <glib.h>
 
 #include <memory>
 
-namespace foundation {
+namespace qv::foundation {
+
 namespace {
 
 // Parts stay percent-encoded as written, so printing gives back the text.
@@ -129,4 +130,4 @@ URL URL::URLByDeletingLastPathComponent() const {
 
 URL URL::URLByDeletingFragment() const { return withParts(myEncodedPath, myQuery, std::nullopt); }
 
-}  // namespace foundation
+}  // namespace qv::foundation

@@ -1,11 +1,17 @@
-#include "foundation/JSON.h"
+#include "qv/foundation/JSON.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace foundation {
+namespace qv::foundation {
+
+using core::Array;
+using core::Data;
+using core::Dictionary;
+using core::Date;
+using core::Value;
 namespace {
 
 TEST(JSON, ReadsDocumentsAndBareTopLevelValues) {
@@ -54,4 +60,4 @@ TEST(JSON, WritesCompactTextAndRefusesWhatJSONCannotHold) {
 }
 
 }  // namespace
-}  // namespace foundation
+}  // namespace qv::foundation

@@ -1,4 +1,4 @@
-#include "foundation/ProcessLog.h"
+#include "qv/foundation/ProcessLog.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -13,7 +13,12 @@
 #include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
 
-namespace foundation {
+namespace qv::foundation {
+
+using core::Array;
+using core::Data;
+using core::Dictionary;
+using core::Value;
 namespace {
 
 void logThroughVaList(const char* format, ...) {
@@ -93,4 +98,4 @@ TEST(ProcessLog, LinesFromManyThreadsStayWhole) {
 }
 
 }  // namespace
-}  // namespace foundation
+}  // namespace qv::foundation

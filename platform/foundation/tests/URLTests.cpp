@@ -1,9 +1,10 @@
-#include "foundation/URL.h"
+#include "qv/foundation/URL.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace foundation {
+namespace qv::foundation {
+
 namespace {
 
 TEST(URL, FileURLsFromPathsAndBack) {
@@ -71,4 +72,4 @@ TEST(URL, DerivedURLsAndEquality) {
 }
 
 }  // namespace
-}  // namespace foundation
+}  // namespace qv::foundation

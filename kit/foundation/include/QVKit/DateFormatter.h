@@ -2,13 +2,13 @@
 
 #include <QVKit/QVKitExport.h>
 
-#include <foundation/Date.h>
+#include <qv/core/Date.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // The platform date formatter the kit's formatter classes wrap: a UTS #35 pattern or a
 // pair of styles, a locale, a time zone and optional relative day names, backed by ICU.
@@ -41,9 +41,9 @@ public:
     bool doesRelativeDateFormatting() const { return myRelative; }
     void setDoesRelativeDateFormatting(bool relative);
 
-    std::string stringFromDate(const foundation::Date& date);
+    std::string stringFromDate(const qv::core::Date& date);
     // The whole text must match; anything else gives no date.
-    std::optional<foundation::Date> dateFromString(const std::string& text);
+    std::optional<qv::core::Date> dateFromString(const std::string& text);
 
 private:
     struct Engine;
@@ -59,4 +59,4 @@ private:
     std::unique_ptr<Engine> myEngine;
 };
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -2,13 +2,13 @@
 
 #include <QVKit/QVKitExport.h>
 
-#include <foundation/Value.h>
+#include <qv/core/Value.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // The platform number formatter the kit's QVNumberFormatter wraps, backed by ICU: plain
 // decimal text without grouping in a locale (the user's current one unless set). Like the
@@ -30,10 +30,10 @@ public:
     void setMaximumSignificantDigits(int digits);
 
     // "" for a value that is not a number (booleans count as 1 and 0).
-    std::string stringFromNumber(const foundation::Value& number);
+    std::string stringFromNumber(const qv::core::Value& number);
     // An integer when the text holds one that fits, else a real; none unless the whole text
     // is a number.
-    std::optional<foundation::Value> numberFromString(const std::string& text);
+    std::optional<qv::core::Value> numberFromString(const std::string& text);
 
 private:
     struct Engine;
@@ -45,4 +45,4 @@ private:
     std::unique_ptr<Engine> myEngine;
 };
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -5,7 +5,7 @@
 
 #include <QVKit/QVKitExport.h>
 
-#include <foundation/Value.h>
+#include <qv/core/Value.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 inline constexpr std::size_t fileDescriptorChunkSize = 16384;
 
@@ -21,13 +21,13 @@ inline constexpr std::size_t fileDescriptorChunkSize = 16384;
 // write fails. True at once for no bytes.
 QVKIT_EXPORT bool writeToFileDescriptor(std::span<const std::uint8_t> bytes, int descriptor);
 // One read of up to a chunk; none at end of file or on a read error.
-QVKIT_EXPORT std::optional<foundation::Data> dataFromFileDescriptor(int descriptor);
+QVKIT_EXPORT std::optional<qv::core::Data> dataFromFileDescriptor(int descriptor);
 // Copies input to output chunk by chunk until input ends; output failures are not fatal.
 // Gives the number of bytes read.
 QVKIT_EXPORT std::uint64_t pipeFromFileDescriptor(int input, int output);
 
 // One byte per pair of hex digits (either case); none for an odd length or any pair that is
 // not two hex digits. "" gives no bytes.
-QVKIT_EXPORT std::optional<foundation::Data> dataFromHexString(const std::string& text);
+QVKIT_EXPORT std::optional<qv::core::Data> dataFromHexString(const std::string& text);
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -4,7 +4,7 @@
 
 #include <QVKit/QVKitExport.h>
 
-#include <foundation/Date.h>
+#include <qv/core/Date.h>
 
 #include <memory>
 #include <optional>
@@ -15,19 +15,19 @@ U_NAMESPACE_BEGIN
 class Calendar;
 U_NAMESPACE_END
 
-namespace qvkit {
+namespace qv::kit {
 
 // Same millisecond (each time rounded to whole milliseconds); false for none.
-QVKIT_EXPORT bool isSameAs(const foundation::Date& date, const std::optional<foundation::Date>& other);
+QVKIT_EXPORT bool isSameAs(const qv::core::Date& date, const std::optional<qv::core::Date>& other);
 // False for none.
-QVKIT_EXPORT bool isEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other);
-QVKIT_EXPORT bool isEqualToOrEarlierThan(const foundation::Date& date, const std::optional<foundation::Date>& other);
+QVKIT_EXPORT bool isEarlierThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other);
+QVKIT_EXPORT bool isEqualToOrEarlierThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other);
 // True for none: every date is later than no date.
-QVKIT_EXPORT bool isLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other);
-QVKIT_EXPORT bool isEqualToOrLaterThan(const foundation::Date& date, const std::optional<foundation::Date>& other);
+QVKIT_EXPORT bool isLaterThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other);
+QVKIT_EXPORT bool isEqualToOrLaterThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other);
 
 // The process's one Gregorian calendar (ICU), made on first use. Shared and so read-only:
 // clone() it to compute with it.
 QVKIT_EXPORT std::shared_ptr<const icu::Calendar> calendar();
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -4,14 +4,14 @@
 #include <QVKit/QVKitExport.h>
 #include <QVKit/QVSynchronizable.h>
 
-#include <foundation/Date.h>
+#include <qv/core/Date.h>
 
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // A fixed date format, safe to share between threads: every conversion runs on the
 // object's serial queue. Changes of pattern, locale or time zone through formatter() and
@@ -31,9 +31,9 @@ public:
     static std::shared_ptr<QVDateFormatter> sharedDateFormatter();
 
     // "" for a missing date.
-    std::string stringFromDate(const std::optional<foundation::Date>& date);
+    std::string stringFromDate(const std::optional<qv::core::Date>& date);
     // No date for a missing or empty text, or one that does not match.
-    virtual std::optional<foundation::Date> dateFromString(const std::optional<std::string>& text);
+    virtual std::optional<qv::core::Date> dateFromString(const std::optional<std::string>& text);
 
     std::string timeZone() const;
     void setTimeZone(const std::string& identifier);
@@ -89,11 +89,11 @@ QV_DECLARE_DATE_FORMATTER(QVDOSDateFormatter)
 class QVKIT_EXPORT QVDCDateFormatter : public QVDateFormatterClass<QVDCDateFormatter> {
 public:
     QVDCDateFormatter();
-    std::optional<foundation::Date> dateFromString(const std::optional<std::string>& text) override;
+    std::optional<qv::core::Date> dateFromString(const std::optional<std::string>& text) override;
 
     // The rewritten text that is handed to the pattern; none for a missing or empty text.
     static std::optional<std::string> normalizedText(const std::string& text);
 };
 extern template class QVDateFormatterClass<QVDCDateFormatter>;
 
-}  // namespace qvkit
+}  // namespace qv::kit

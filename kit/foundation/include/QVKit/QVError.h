@@ -3,11 +3,11 @@
 // The kit's one form of error record and the standard "Failed to ..." sentences.
 //
 // Formats and their arguments follow foundation/Format.h's C argument rules: an
-// argument for "%@" is passed as a `const foundation::Value*`.
+// argument for "%@" is passed as a `const qv::core::Value*`.
 
 #include <QVKit/QVKitExport.h>
 
-#include <foundation/ErrorRecord.h>
+#include <qv/core/Error.h>
 
 #include <cstdarg>
 #include <cstddef>
@@ -15,27 +15,27 @@
 #include <optional>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // User-information keys of errors made with a source location.
 inline constexpr const char* QVSourceFileKey = "QVSourceFile";
 inline constexpr const char* QVSourceLineKey = "QVSourceLine";
 
 // The caller's error out-parameter; a null pointer means the caller wants no error.
-using ErrorOut = std::optional<foundation::ErrorRecord>*;
+using ErrorOut = std::optional<qv::core::Error>*;
 
 // Error records. Codes of 0 become -1, so an error made here never has code 0.
 struct QVKIT_EXPORT QVError {
     // Domain: the main bundle's identifier ("" when it has none). Only the failure reason.
-    static foundation::ErrorRecord create(const std::string& reason, std::int64_t code);
+    static qv::core::Error create(const std::string& reason, std::int64_t code);
 
     // With a format: as createInAtCodeReasonArguments. Without one (null): the reason is the
     // localized "Unknown" and the domain the main bundle's identifier.
-    static foundation::ErrorRecord createIn(const char* file, int line, std::int64_t code, const char* format, ...);
+    static qv::core::Error createIn(const char* file, int line, std::int64_t code, const char* format, ...);
 
     // The message is the format over the arguments (the format is not localized); the domain
     // is the main bundle's identifier, else the kit's own.
-    static foundation::ErrorRecord createInAtCodeReasonArguments(const char* file, int line, std::int64_t code,
+    static qv::core::Error createInAtCodeReasonArguments(const char* file, int line, std::int64_t code,
                                                                  const char* format, va_list arguments);
 };
 
@@ -57,4 +57,4 @@ QVKIT_EXPORT std::string buildErrnoString(const std::string& action, const std::
 // The kit's own bundle identifier, used as error domain when the application has none.
 QVKIT_EXPORT std::string kitBundleIdentifier();
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -2,14 +2,14 @@
 
 #include <QVKit/QVKitExport.h>
 
-#include <foundation/Value.h>
+#include <qv/core/Value.h>
 
 #include <concepts>
 #include <cstddef>
 #include <optional>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // The kinds a value can be tested for. A value reached through a const pointer is
 // immutable: it passes Array and Dictionary, never the mutable kinds.
@@ -18,9 +18,9 @@ enum class Kind { String, Number, Date, Array, MutableArray, Dictionary, Mutable
 // Whether value is present and can act as the kind. Strings must also be non-empty; numbers
 // include booleans, which the platform keeps as numbers too. None values and null pointers fail.
 // No Value is a set (property lists and JSON have none), so Set fails every Value.
-QVKIT_EXPORT bool isValid(Kind kind, const foundation::Value* value);
-QVKIT_EXPORT bool isValid(Kind kind, foundation::Value* value);
-QVKIT_EXPORT bool isValid(Kind kind, const std::optional<foundation::Value>& value);
+QVKIT_EXPORT bool isValid(Kind kind, const qv::core::Value* value);
+QVKIT_EXPORT bool isValid(Kind kind, qv::core::Value* value);
+QVKIT_EXPORT bool isValid(Kind kind, const std::optional<qv::core::Value>& value);
 inline bool isValid(Kind, std::nullptr_t) { return false; }
 
 // A collection of unique elements that a new element can be added to: std::set,
@@ -40,4 +40,4 @@ bool isValid(Kind kind, const Set* set) {
 // The string kind test for a plain string: present and non-empty.
 QVKIT_EXPORT bool isValid(const std::optional<std::string>& text);
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -4,7 +4,7 @@
 // process log adds the time stamp, the "name[pid:tid]" header and the line end.
 //
 // Formats follow foundation/Format.h's C argument rules: printf conversions, and "%@" for
-// a `const foundation::Value*`.
+// a `const qv::core::Value*`.
 //
 // QV_LOG_LEVEL: read once, at the first call of a writing function; only its first
 // character counts, and only when it is a digit ("12" gives 1, "x3" changes nothing).

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // Base of the kit's named objects: a name that also labels the object's work queue,
 // and a log level of the object's own (the kit itself never reads it).
@@ -32,4 +32,4 @@ private:
     std::string myName;
 };
 
-}  // namespace qvkit
+}  // namespace qv::kit

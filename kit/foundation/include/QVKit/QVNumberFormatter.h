@@ -3,14 +3,14 @@
 #include <QVKit/NumberFormatter.h>
 #include <QVKit/QVKitExport.h>
 
-#include <foundation/Value.h>
+#include <qv/core/Value.h>
 
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // A number format safe to share between threads: every conversion holds a recursive lock on
 // the wrapped formatter. At most 8 fraction digits (and 20 significant ones).
@@ -22,9 +22,9 @@ public:
     // The one shared instance, made once per process.
     static std::shared_ptr<QVNumberFormatter> sharedNumberFormatter();
 
-    std::string convertToString(const foundation::Value& number);
+    std::string convertToString(const qv::core::Value& number);
     // None when the text is not a number.
-    std::optional<foundation::Value> convertFromString(const std::string& text);
+    std::optional<qv::core::Value> convertFromString(const std::string& text);
 
     std::string locale();
     // An unchanged locale keeps the wrapped formatter's built state.
@@ -39,4 +39,4 @@ private:
     std::unique_ptr<NumberFormatter> myFormatter;
 };
 
-}  // namespace qvkit
+}  // namespace qv::kit

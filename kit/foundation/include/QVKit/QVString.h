@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // A fresh UUID in its standard 36-character text form; none when the system cannot make one.
 QVKIT_EXPORT std::optional<std::string> UUID();
@@ -52,4 +52,4 @@ QVKIT_EXPORT std::size_t lineCount(const std::string& text);
 // other extension the database does not know, or no extension at all.
 QVKIT_EXPORT std::string mimeTypeForPath(const std::string& path);
 
-}  // namespace qvkit
+}  // namespace qv::kit

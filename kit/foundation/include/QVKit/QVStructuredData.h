@@ -7,22 +7,22 @@
 #include <QVKit/QVKinds.h>
 #include <QVKit/QVKitExport.h>
 
-#include <foundation/Value.h>
+#include <qv/core/Value.h>
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 
-namespace qvkit {
+namespace qv::kit {
 
 // The path may come quoted; symbolic links in it are resolved. None for a missing or empty file.
-QVKIT_EXPORT std::optional<foundation::Value> readPropertyList(const std::string& path,
+QVKIT_EXPORT std::optional<qv::core::Value> readPropertyList(const std::string& path,
                                                                std::optional<Kind> kind = std::nullopt);
-QVKIT_EXPORT std::optional<foundation::Value> readPropertyListData(std::span<const std::uint8_t> bytes,
+QVKIT_EXPORT std::optional<qv::core::Value> readPropertyListData(std::span<const std::uint8_t> bytes,
                                                                    std::optional<Kind> kind = std::nullopt);
 // A bare value (string, number, null) at the top level is allowed.
-QVKIT_EXPORT std::optional<foundation::Value> readJSONData(std::span<const std::uint8_t> bytes,
+QVKIT_EXPORT std::optional<qv::core::Value> readJSONData(std::span<const std::uint8_t> bytes,
                                                            std::optional<Kind> kind = std::nullopt);
 
-}  // namespace qvkit
+}  // namespace qv::kit

@@ -3,11 +3,11 @@
 #include <QVKit/QVKitExport.h>
 #include <QVKit/QVNamedObject.h>
 
-#include <foundation/SerialQueue.h>
+#include <qv/core/SerialQueue.h>
 
 #include <memory>
 
-namespace qvkit {
+namespace qv::kit {
 
 // A named object with a serial queue of its own, labelled with its name.
 class QVKIT_EXPORT QVSynchronizable : public QVNamedObject {
@@ -15,12 +15,12 @@ public:
     using QVNamedObject::QVNamedObject;
 
     // Made on first use, exactly once even when first uses race.
-    std::shared_ptr<foundation::SerialQueue> queue();
+    std::shared_ptr<qv::core::SerialQueue> queue();
     // Setting the queue already held changes nothing.
-    void setQueue(std::shared_ptr<foundation::SerialQueue> queue);
+    void setQueue(std::shared_ptr<qv::core::SerialQueue> queue);
 
 private:
-    foundation::SerialQueueSlot myQueue;
+    qv::core::SerialQueueSlot myQueue;
 };
 
-}  // namespace qvkit
+}  // namespace qv::kit

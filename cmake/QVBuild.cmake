@@ -1,0 +1,46 @@
+# Build helpers shared by every component.
+
+# One of our frameworks: a shared library with hidden internals (only what carries the
+# library's export macro leaves it), public headers in include/, private ones in src/.
+function(qv_framework_library target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  target_include_directories(${target}
+    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_compile_features(${target} PUBLIC cxx_std_23)
+  target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+endfunction()
+
+# A GoogleTest program whose tests CTest discovers:
+#   qv_add_gtest(target [PREFIX prefix] SOURCES ... [LIBRARIES ...])
+# The CTest label is the component's (qv_add_component); DISPLAY adds "display" for tests that
+# need a display server (CI runs them under Xvfb).
+function(qv_add_gtest target)
+  cmake_parse_arguments(ARG "DISPLAY" "PREFIX" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
+  set(labels ${QV_COMPONENT_LABEL})
+  if(ARG_DISPLAY)
+    set(labels "${QV_COMPONENT_LABEL}\\;display")
+  endif()
+  gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
+endfunction()
+
+# A component directory. Its CMakeLists.txt must exist: a missing one is a configure error,
+# never a silent skip. Every test defined below it carries the CTest label given (a nested
+# component without one keeps its parent's).
+function(qv_add_component dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing")
+  endif()
+  if(ARGC GREATER 1)
+    set(QV_COMPONENT_LABEL ${ARGV1})
+  endif()
+  add_subdirectory(${dir})
+  if(QV_COMPONENT_LABEL)
+    set_property(DIRECTORY ${dir} PROPERTY LABELS ${QV_COMPONENT_LABEL})
+  endif()
+endfunction()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "qv/core/Export.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "qv/core/Value.h"
+
+namespace qv::core {
+
+enum class PropertyListFormat { XML, Binary, OpenStep };
+
+// Parses a property list in any of the three encodings, told apart by their
+// first bytes: "bplist00" binary, "<?xml" / "<plist" / "<!DOCTYPE" XML (after
+// an optional byte-order mark and white space), anything else the old text
+// form. None on any failure, including empty input. XML goes through libplist,
+// binary is read here, and so is the old text form (dictionaries, arrays, quoted and
+// bare strings with \n \t \" \\ \Uxxxx and octal escapes, <hex> data, // and
+// /* */ comments, and a top level of "key = value;" pairs).
+// When format is given, it receives the encoding that was read.
+QV_CORE_EXPORT std::optional<Value> readPropertyListData(std::span<const std::uint8_t> bytes, PropertyListFormat* format = nullptr);
+QV_CORE_EXPORT std::optional<Value> readPropertyListData(std::string_view bytes, PropertyListFormat* format = nullptr);
+
+// Reads and parses a whole file; none when it is missing, empty or invalid.
+QV_CORE_EXPORT std::optional<Value> readPropertyListFile(const std::string& path, PropertyListFormat* format = nullptr);
+
+}  // namespace qv::core

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "qv/foundation/Export.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "qv/core/Value.h"
+
+namespace qv::foundation {
+
+// Parses JSON text (UTF-8) with nlohmann-json. Any value may stand at the top
+// level: an object, an array, a string, a number, true/false or null (null
+// gives a none Value). Integers that fit 64 bits stay integers; other numbers
+// become reals. None (std::nullopt) when the text is empty or not JSON.
+QV_FOUNDATION_EXPORT std::optional<core::Value> readJSONData(std::string_view text);
+QV_FOUNDATION_EXPORT std::optional<core::Value> readJSONData(std::span<const std::uint8_t> bytes);
+
+// Compact JSON text for value; none when it holds data, a date, or a real
+// that is not finite (JSON has no form for them).
+QV_FOUNDATION_EXPORT std::optional<std::string> writeJSONString(const core::Value& value);
+
+}  // namespace qv::foundation

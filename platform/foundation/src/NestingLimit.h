@@ -1,9 +1,0 @@
-#pragma once
-
-namespace foundation::detail {
-
-// Readers refuse documents nested deeper than this, so hostile input cannot
-// exhaust the stack in the recursive walks over a Value tree.
-inline constexpr int maximumNestingDepth = 512;
-
-}  // namespace foundation::detail
