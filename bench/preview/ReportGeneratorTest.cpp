@@ -18,7 +18,7 @@ namespace {
 // Runs the generator with the given arguments from inside directory, where a relative output
 // name would land. The child inherits a file-size limit, so a generator that misreads its
 // size is stopped (by SIGXFSZ) instead of filling the disk.
-testsupport::ProgramResult runGeneratorIn(const std::string& directory, std::vector<std::string> arguments) {
+qv::testsupport::ProgramResult runGeneratorIn(const std::string& directory, std::vector<std::string> arguments) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(directory);
     rlimit saved{};
@@ -27,7 +27,7 @@ testsupport::ProgramResult runGeneratorIn(const std::string& directory, std::vec
     bounded.rlim_cur = std::min<rlim_t>(saved.rlim_max, rlim_t{16} << 20);
     setrlimit(RLIMIT_FSIZE, &bounded);
     arguments.insert(arguments.begin(), QV_REPORT_GENERATOR);
-    testsupport::ProgramResult result = testsupport::runProgram(arguments);
+    qv::testsupport::ProgramResult result = qv::testsupport::runProgram(arguments);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::filesystem::current_path(previous);
     return result;
@@ -51,19 +51,19 @@ TEST(ReportGenerator, MistypedCommandLinesAreUsageErrorsThatWriteNothing) {
     for (const auto& arguments : commandLines) {
         std::string shown;
         for (const auto& argument : arguments) shown += " " + argument;
-        testsupport::TempDirectory directory;
-        const testsupport::ProgramResult result = runGeneratorIn(directory.path(), arguments);
+        qv::testsupport::TempDirectory directory;
+        const qv::testsupport::ProgramResult result = runGeneratorIn(directory.path(), arguments);
         EXPECT_EQ(result.exitStatus, 2) << shown;
         EXPECT_NE(result.standardError.find("usage: "), std::string::npos) << shown;
-        EXPECT_TRUE(testsupport::namesInReadOrder(directory.path()).empty()) << shown;
+        EXPECT_TRUE(qv::testsupport::namesInReadOrder(directory.path()).empty()) << shown;
     }
 }
 
 TEST(ReportGenerator, WritesACompleteReportOfTheAskedSize) {
-    testsupport::TempDirectory directory;
-    const testsupport::ProgramResult result = runGeneratorIn(directory.path(), {"--megabytes", "1", "report.xml"});
+    qv::testsupport::TempDirectory directory;
+    const qv::testsupport::ProgramResult result = runGeneratorIn(directory.path(), {"--megabytes", "1", "report.xml"});
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
-    const std::string report = testsupport::readFile(directory / "report.xml");
+    const std::string report = qv::testsupport::readFile(directory / "report.xml");
     EXPECT_GE(report.size(), 1'000'000u);
     EXPECT_LT(report.size(), 1'100'000u);
     EXPECT_TRUE(report.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));

@@ -33,7 +33,7 @@ class CancelledWalk : public ::testing::TestWithParam<bool /* FIFO */> {};
 
 TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
     const bool useFifo = GetParam();
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     // tree/d/d/... : every level holds a file f and the next level d; the
     // deepest one holds only f. The control word arrives as the walk reaches it.
     std::vector<std::string> levels = {temp.makeDirectory("tree")};
@@ -41,7 +41,7 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
         levels.push_back(temp.makeDirectory(levels.back().substr(temp.path().size() + 1) + "/d"));
     long long b = 0;
     for (const std::string& level : levels)
-        b = testsupport::blocksOf(temp.makeFile(level.substr(temp.path().size() + 1) + "/f", 4096));
+        b = qv::testsupport::blocksOf(temp.makeFile(level.substr(temp.path().size() + 1) + "/f", 4096));
 
     const std::string control = temp / "control";
     int writer;
@@ -49,19 +49,19 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
         ASSERT_EQ(::mkfifo(control.c_str(), 0600), 0);
         writer = ::open(control.c_str(), O_RDWR | O_NONBLOCK);
     } else {
-        testsupport::writeFile(control, "");
+        qv::testsupport::writeFile(control, "");
         writer = ::open(control.c_str(), O_WRONLY | O_APPEND);
     }
     ASSERT_GE(writer, 0);
 
-    testsupport::StagedFileSystem fileSystem;
+    qv::testsupport::StagedFileSystem fileSystem;
     diskmeter::ControlChannel control_;
     bool cancelSeen = false;
     fileSystem.onLstat = [&](const std::string& path) {
         if (path == levels.back() && !cancelSeen) cancelSeen = cancelAndWait(writer, control_);
     };
-    testsupport::SessionResult result =
-        testsupport::runStagedSession(fileSystem, control_, {levels[0], temp / "scan.out", control});
+    qv::testsupport::SessionResult result =
+        qv::testsupport::runStagedSession(fileSystem, control_, {levels[0], temp / "scan.out", control});
     ::close(writer);
     ASSERT_TRUE(cancelSeen);
 
@@ -70,9 +70,9 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
     std::string expected = "^start$\n";
     long long partial = 0;
     for (int i = depth - 1; i >= 0; --i) {
-        auto names = testsupport::namesInReadOrder(levels[i]);
+        auto names = qv::testsupport::namesInReadOrder(levels[i]);
         if (names.front() == "f") partial += b;
-        if (partial > 0) expected += testsupport::line(partial, levels[i]);
+        if (partial > 0) expected += qv::testsupport::line(partial, levels[i]);
     }
     expected += "^cancel$\n";
     EXPECT_EQ(result.output, expected);
@@ -81,25 +81,25 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
 TEST(CancelAfterTheLastCheck, StillEndsWithTheMarker) {
     // The word arrives while the only file is looked at, after the walk's
     // last isCancelled(): every size is whole, and the marker follows.
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     const std::string tree = temp.makeDirectory("tree");
     const std::string file = temp.makeFile("tree/f", 4096);
     const std::string control = temp / "control";
-    testsupport::writeFile(control, "");
+    qv::testsupport::writeFile(control, "");
     int writer = ::open(control.c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(writer, 0);
 
-    testsupport::StagedFileSystem fileSystem;
+    qv::testsupport::StagedFileSystem fileSystem;
     diskmeter::ControlChannel control_;
     bool cancelSeen = false;
     fileSystem.onLstat = [&](const std::string& path) {
         if (path == file) cancelSeen = cancelAndWait(writer, control_);
     };
-    testsupport::SessionResult result =
-        testsupport::runStagedSession(fileSystem, control_, {tree, temp / "scan.out", control});
+    qv::testsupport::SessionResult result =
+        qv::testsupport::runStagedSession(fileSystem, control_, {tree, temp / "scan.out", control});
     ::close(writer);
     ASSERT_TRUE(cancelSeen);
-    EXPECT_EQ(result.output, "^start$\n" + testsupport::line(testsupport::blocksOf(file), tree) + "^cancel$\n");
+    EXPECT_EQ(result.output, "^start$\n" + qv::testsupport::line(qv::testsupport::blocksOf(file), tree) + "^cancel$\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(ControlFileKinds, CancelledWalk, ::testing::Values(true, false),

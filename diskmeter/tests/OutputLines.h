@@ -2,11 +2,11 @@
 
 #include <string>
 
-namespace testsupport {
+namespace qv::testsupport {
 
 // A directory line of the output file, as the tests expect it.
 inline std::string line(long long size, const std::string& path) {
     return "^" + std::to_string(size) + "\t" + path + "$\n";
 }
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

@@ -16,10 +16,10 @@
 
 namespace {
 
-using testsupport::blocksOf;
-using testsupport::namesInReadOrder;
+using qv::testsupport::blocksOf;
+using qv::testsupport::namesInReadOrder;
 
-using testsupport::line;
+using qv::testsupport::line;
 
 class DiskmeterProgram : public ::testing::Test {
 protected:
@@ -35,19 +35,19 @@ protected:
     }
 
     struct Scan {
-        testsupport::ProgramResult program;
+        qv::testsupport::ProgramResult program;
         std::string output;
     };
 
     Scan scan(const std::string& root, const std::vector<std::string>& control = {}) {
         std::vector<std::string> arguments = {DISKMETER_PROGRAM, root, outputPath};
         arguments.insert(arguments.end(), control.begin(), control.end());
-        Scan result{testsupport::runProgram(arguments), testsupport::readFile(outputPath)};
+        Scan result{qv::testsupport::runProgram(arguments), qv::testsupport::readFile(outputPath)};
         EXPECT_EQ(result.program.exitStatus, 0);
         return result;
     }
 
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     std::string tree;
     std::string outputPath = temp / "scan.out";
 };
@@ -103,7 +103,7 @@ TEST_F(DiskmeterProgram, ReportsAPackageAsOneLine) {
         }
         expected += line(whole, tree);
         EXPECT_EQ(scan(tree).output, expected);
-        testsupport::removeTree(tree);
+        qv::testsupport::removeTree(tree);
         temp.makeDirectory("tree");
     }
 }
@@ -178,12 +178,12 @@ TEST_F(DiskmeterProgram, ArgumentsAndAnUnopenableOutput) {
     temp.makeFile("tree/f", 9000);
     for (auto arguments :
          {std::vector<std::string>{DISKMETER_PROGRAM}, std::vector<std::string>{DISKMETER_PROGRAM, tree}}) {
-        testsupport::ProgramResult result = testsupport::runProgram(arguments);
+        qv::testsupport::ProgramResult result = qv::testsupport::runProgram(arguments);
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(result.standardOutput, "");  // ended before measuring anything
     }
-    testsupport::ProgramResult unopenable =
-        testsupport::runProgram({DISKMETER_PROGRAM, tree, temp / "no-such-dir/out", temp / "no-control", "extra"});
+    qv::testsupport::ProgramResult unopenable =
+        qv::testsupport::runProgram({DISKMETER_PROGRAM, tree, temp / "no-such-dir/out", temp / "no-control", "extra"});
     EXPECT_EQ(unopenable.exitStatus, 0);
     EXPECT_EQ(unopenable.standardOutput.rfind("/\n", 0), 0u);
 }
@@ -234,7 +234,7 @@ TEST_F(DiskmeterProgram, ControlFileReadAtStart) {
         ::unlink(control.c_str());
         int fifo = -1;
         if (c.kind == Kind::regularFile) {
-            testsupport::writeFile(control, c.content);
+            qv::testsupport::writeFile(control, c.content);
         } else {
             ASSERT_EQ(::mkfifo(control.c_str(), 0600), 0);
             fifo = ::open(control.c_str(), O_RDWR | O_NONBLOCK);  // keeps the written bytes in the pipe

@@ -15,7 +15,7 @@
 #include "testsupport/TempDirectory.h"
 #include "filesystem/FileSystem.h"
 
-namespace testsupport {
+namespace qv::testsupport {
 
 struct SessionResult {
     std::string output;  // the output file (empty when there is none)
@@ -48,4 +48,4 @@ inline SessionResult runStagedSession(filesystem::FileSystem& fileSystem, diskme
     return result;
 }
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

@@ -1,6 +1,6 @@
 #include "StagedFileSystem.h"
 
-namespace testsupport {
+namespace qv::testsupport {
 
 std::optional<filesystem::VolumeStatus> StagedFileSystem::statfs(const std::string& path) {
     auto staged = volumes.find(path);
@@ -32,4 +32,4 @@ filesystem::VolumeStatus volumeWithUsedUnits(std::uint64_t usedUnits) {
     return volume;
 }
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

@@ -10,7 +10,7 @@
 
 #include "filesystem/LinuxFileSystem.h"
 
-namespace testsupport {
+namespace qv::testsupport {
 
 class StagedFileSystem : public filesystem::LinuxFileSystem {
 public:
@@ -28,4 +28,4 @@ public:
 // A volume whose used space is usedUnits 512-byte units.
 filesystem::VolumeStatus volumeWithUsedUnits(std::uint64_t usedUnits);
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

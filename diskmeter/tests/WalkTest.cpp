@@ -15,10 +15,10 @@
 
 namespace {
 
-using testsupport::blocksOf;
-using testsupport::volumeWithUsedUnits;
+using qv::testsupport::blocksOf;
+using qv::testsupport::volumeWithUsedUnits;
 
-using testsupport::line;
+using qv::testsupport::line;
 
 // Attributes of a directory that has more than one hard link to it.
 filesystem::DirectoryAttributes linkedDirectory(std::uint64_t fileID) {
@@ -42,13 +42,13 @@ protected:
         return blocks;
     }
 
-    testsupport::SessionResult run(const std::string& root) {
+    qv::testsupport::SessionResult run(const std::string& root) {
         diskmeter::ControlChannel control;
-        return testsupport::runStagedSession(fileSystem, control, {root, temp / "scan.out"});
+        return qv::testsupport::runStagedSession(fileSystem, control, {root, temp / "scan.out"});
     }
 
-    testsupport::TempDirectory temp;
-    testsupport::StagedFileSystem fileSystem;
+    qv::testsupport::TempDirectory temp;
+    qv::testsupport::StagedFileSystem fileSystem;
     std::string tree;
 };
 
@@ -106,7 +106,7 @@ TEST_F(StagedWalk, MountPointBelowTheRootIsLeftOut) {
     mountPoint.fileID = 99;
     mountPoint.mountStatus = 1;
     fileSystem.attributes[tree + "/volume"] = mountPoint;
-    testsupport::SessionResult result = run(tree);
+    qv::testsupport::SessionResult result = run(tree);
     EXPECT_EQ(result.output, "^start$\n" + line(b, tree + "/kept") + line(b, tree));
     EXPECT_EQ(result.standardError, tree + "/volume mount status 1\n");
 }
@@ -118,8 +118,8 @@ TEST_F(StagedWalk, AnOutputFileThatCannotBeOpenedStillWalks) {
     mountPoint.mountStatus = 1;
     fileSystem.attributes[tree + "/volume"] = mountPoint;
     diskmeter::ControlChannel control;
-    testsupport::SessionResult result =
-        testsupport::runStagedSession(fileSystem, control, {tree, temp / "missing/scan.out"});
+    qv::testsupport::SessionResult result =
+        qv::testsupport::runStagedSession(fileSystem, control, {tree, temp / "missing/scan.out"});
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.standardError, tree + "/volume mount status 1\n");
 }
@@ -140,7 +140,7 @@ TEST_F(StagedWalk, OnlyTheExactRootPathSkipsTheAttributeQuery) {
         diskmeter::ReportStream output;
         diskmeter::Scanner scanner(fileSystem, control, output, err);
         EXPECT_EQ(scanner.shouldProcessDirectory(c.path), c.walked);
-        EXPECT_EQ(testsupport::contentsAndClose(err), c.standardError);
+        EXPECT_EQ(qv::testsupport::contentsAndClose(err), c.standardError);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(StagedWalk, AttributeAnswersDecideWhetherADirectoryIsWalked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fileSystem.attributes[tree + "/sub"] = c.attributes;
-        testsupport::SessionResult result = run(tree);
+        qv::testsupport::SessionResult result = run(tree);
         EXPECT_EQ(result.output, c.walked ? "^start$\n" + line(b, tree + "/sub") + line(b, tree) : "^start$\n");
         EXPECT_EQ(result.standardError, "");
     }
@@ -169,7 +169,7 @@ TEST_F(StagedWalk, AMultiplyLinkedDirectoryIsWalkedOnce) {
     makeEqualFiles("tree/y", 1);
     fileSystem.attributes[tree + "/x"] = linkedDirectory(4242);
     fileSystem.attributes[tree + "/y"] = linkedDirectory(4242);
-    const std::string first = testsupport::namesInReadOrder(tree).front();
+    const std::string first = qv::testsupport::namesInReadOrder(tree).front();
     EXPECT_EQ(run(tree).output, "^start$\n" + line(b, tree + "/" + first) + line(b, tree));
 }
 
@@ -182,7 +182,7 @@ TEST_F(StagedWalk, HardLinkSetIsKeyedByTheNumberAlone) {
     struct stat status {};
     ASSERT_EQ(::stat(data.c_str(), &status), 0);
     fileSystem.attributes[tree + "/b"] = linkedDirectory(status.st_ino);
-    const std::string first = testsupport::namesInReadOrder(tree).front();
+    const std::string first = qv::testsupport::namesInReadOrder(tree).front();
     EXPECT_EQ(run(tree).output, "^start$\n" + line(blocksOf(data), tree + "/" + first) + line(b, tree));
 }
 
@@ -192,7 +192,7 @@ namespace {
 
 // Whether descriptor fd only names a file (O_PATH) instead of having it open for reading.
 bool isPathOnly(const std::string& fd) {
-    std::string info = testsupport::readFile("/proc/self/fdinfo/" + fd);
+    std::string info = qv::testsupport::readFile("/proc/self/fdinfo/" + fd);
     std::size_t at = info.find("flags:");
     return at != std::string::npos && (std::stoul(info.substr(at + 6), nullptr, 8) & O_PATH) != 0;
 }
@@ -200,7 +200,7 @@ bool isPathOnly(const std::string& fd) {
 // Descriptors of this process that have something below path open for reading.
 int descriptorsOpenBelow(const std::string& path) {
     int count = 0;
-    for (const std::string& fd : testsupport::namesInReadOrder("/proc/self/fd")) {
+    for (const std::string& fd : qv::testsupport::namesInReadOrder("/proc/self/fd")) {
         char target[4096];
         ssize_t length = ::readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target);
         if (length > 0 && std::string(target, length).starts_with(path) && !isPathOnly(fd)) ++count;

@@ -25,20 +25,20 @@ enum class RunAs { PreviewHost, GivenProgram };
 
 // Runs preview-host (or, with GivenProgram, the program ARGUMENTS begin with) with ARGUMENTS,
 // its output streams captured in FOLDER.
-inline HostRun runHost(const testsupport::TempDirectory& folder, std::vector<std::string> arguments,
+inline HostRun runHost(const qv::testsupport::TempDirectory& folder, std::vector<std::string> arguments,
                        RunAs program = RunAs::PreviewHost) {
     if (program == RunAs::PreviewHost) arguments.insert(arguments.begin(), QV_PREVIEW_HOST);
     const auto outPath = folder / "host.stdout";
     const auto errPath = folder / "host.stderr";
     HostRun run;
-    const testsupport::RunningProgram host = testsupport::startProgram(arguments, {}, outPath, errPath);
+    const qv::testsupport::RunningProgram host = qv::testsupport::startProgram(arguments, {}, outPath, errPath);
     // wait4 rather than waitForProgram: the peak memory comes with the exit status.
     int wait = 0;
     rusage usage{};
     if (wait4(host.pid, &wait, 0, &usage) == host.pid && WIFEXITED(wait)) run.status = WEXITSTATUS(wait);
     run.peakResidentKiB = usage.ru_maxrss;
-    run.out = testsupport::readFile(outPath);
-    run.err = testsupport::readFile(errPath);
+    run.out = qv::testsupport::readFile(outPath);
+    run.err = qv::testsupport::readFile(errPath);
     return run;
 }
 

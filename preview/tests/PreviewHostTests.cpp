@@ -15,7 +15,7 @@ constexpr int kBundleError = 3;
 const std::filesystem::path kSamples = QV_SAMPLES_DIR;
 
 TEST(PreviewHostTest, RendersEverySampleInBothAppearances) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     int samples = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kSamples)) {
         if (entry.path().extension() != ".gz") continue;
@@ -26,7 +26,7 @@ TEST(PreviewHostTest, RendersEverySampleInBothAppearances) {
                 runHost(folder, {"-o", html, "--appearance", appearance, QV_PREVIEW_BUNDLE, entry.path().string()});
             ASSERT_EQ(run.status, kPreviewWritten) << entry.path() << ": " << run.err;
             EXPECT_TRUE(run.out.empty());
-            const auto page = testsupport::readFile(html);
+            const auto page = qv::testsupport::readFile(html);
             EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << html;
             EXPECT_NE(page.find("<body class=\"" + appearance + " quicklook\">"), std::string::npos) << html;
             EXPECT_NE(page.find("<h1>"), std::string::npos) << html;
@@ -37,7 +37,7 @@ TEST(PreviewHostTest, RendersEverySampleInBothAppearances) {
 }
 
 TEST(PreviewHostTest, WritesToStandardOutputWithoutAnOutputFile) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, (kSamples / "laptop.xml.gz").string()});
     ASSERT_EQ(run.status, kPreviewWritten) << run.err;
     EXPECT_NE(run.out.find("<title>Laptop check before travelling</title>"), std::string::npos);
@@ -45,9 +45,9 @@ TEST(PreviewHostTest, WritesToStandardOutputWithoutAnOutputFile) {
 }
 
 TEST(PreviewHostTest, ReportsWithoutAPreviewSayWhyAndFail) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const std::string plain =
-        testsupport::readFile(std::filesystem::path(QV_GENERATED_SAMPLES_DIR) / "workstation.xml");
+        qv::testsupport::readFile(std::filesystem::path(QV_GENERATED_SAMPLES_DIR) / "workstation.xml");
     ASSERT_FALSE(plain.empty());
     const struct {
         const char* name;
@@ -74,7 +74,7 @@ TEST(PreviewHostTest, ReportsWithoutAPreviewSayWhyAndFail) {
 
 // A host inside an application bundle with a German string table passes its language on.
 TEST(PreviewHostTest, TheLanguageIsTheHostsLocalisationOfEn) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const std::filesystem::path application = folder / "Host.app/Contents";
     std::filesystem::create_directories(application / "Linux");
     std::filesystem::create_directories(application / "Resources/locale/de/LC_MESSAGES");
@@ -93,7 +93,7 @@ TEST(PreviewHostTest, TheLanguageIsTheHostsLocalisationOfEn) {
 }
 
 TEST(PreviewHostTest, BadCommandLinesAndBundlesAreRefused) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const std::string report = (kSamples / "workstation.xml.gz").string();
     for (const auto& arguments :
          std::vector<std::vector<std::string>>{{},

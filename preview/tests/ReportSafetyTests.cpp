@@ -31,7 +31,7 @@ std::string reportWithTitle(const std::string& doctype, const std::string& title
 }
 
 TEST(ReportSafetyTest, ExternalEntitiesAndDTDsAreNotRead) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const auto secret = folder.write("secret.txt", kSecret);
     const auto dtd = folder.write("evil.dtd", std::string("<!ENTITY leak \"") + kSecret + "\">");
     const struct {
@@ -64,7 +64,7 @@ TEST(ReportSafetyTest, ExternalEntitiesAndDTDsAreNotRead) {
 // A report cannot bring a stylesheet of its own (by processing instruction, or by being one
 // that includes other files) nor pull files in through XInclude: it is only ever data for ours.
 TEST(ReportSafetyTest, ReportsBringNoStylesheetsOrInclusionsOfTheirOwn) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const auto secret = folder.write("secret.xml", std::string("<s>") + kSecret + "</s>");
     const std::string takeover = "TAKEOVER-2291";
     const auto evil =
@@ -97,7 +97,7 @@ TEST(ReportSafetyTest, ReportsBringNoStylesheetsOrInclusionsOfTheirOwn) {
 // A report that expands past what the parser takes is refused where it passes that limit, or
 // at once when its trailer admits no length within it: the host never holds the expansion.
 TEST(ReportSafetyTest, AReportExpandingPastTheParsersLimitIsRefusedWithoutExpandingIt) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const struct {
         const char* name;
         std::uint32_t storedSize;
@@ -118,7 +118,7 @@ TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
 #endif
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     // The trailer claims the largest length the pipeline admits, so the unpacking starts.
     const auto report = folder.write("expanding.xml.gz", expandingReport(2048, INT_MAX));
     // The host inherits an address-space limit well below what the report unpacks to.
@@ -138,7 +138,7 @@ TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
 TEST(ReportSafetyTest, ThePlainReportStillPreviews) {
     // The same report without outside references renders, so the cases above fail for the
     // references alone.
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const auto report = folder.write("plain.xml.gz", gzipped(reportWithTitle("", "Inside only")));
     const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
     ASSERT_EQ(run.status, 0) << run.err;

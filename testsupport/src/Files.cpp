@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace testsupport {
+namespace qv::testsupport {
 namespace {
 
 class Descriptor {
@@ -87,4 +87,4 @@ bool makeDirectories(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace testsupport {
+namespace qv::testsupport {
 namespace {
 
 std::string_view nameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
@@ -79,4 +79,4 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const std::v
     return result;
 }
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

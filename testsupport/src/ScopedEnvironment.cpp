@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace testsupport {
+namespace qv::testsupport {
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : myName(name) {
     if (const char* old = std::getenv(name)) myOldValue = old;
@@ -13,4 +13,4 @@ ScopedEnvironment::~ScopedEnvironment() {
     myOldValue ? ::setenv(myName.c_str(), myOldValue->c_str(), 1) : ::unsetenv(myName.c_str());
 }
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

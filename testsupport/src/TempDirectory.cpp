@@ -9,7 +9,7 @@
 
 #include "testsupport/Files.h"
 
-namespace testsupport {
+namespace qv::testsupport {
 namespace {
 
 std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -74,4 +74,4 @@ void removeTree(const std::string& path) {
     }
 }
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

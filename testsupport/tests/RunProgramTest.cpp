@@ -10,7 +10,7 @@
 namespace {
 
 TEST(RunProgram, CapturesBothStreamsAndTheExitStatus) {
-    const auto result = testsupport::runProgram({"/bin/sh", "-c", "printf 'out\\n'; printf 'err' >&2; exit 3"});
+    const auto result = qv::testsupport::runProgram({"/bin/sh", "-c", "printf 'out\\n'; printf 'err' >&2; exit 3"});
     EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(result.standardOutput, "out\n");
     EXPECT_EQ(result.standardError, "err");
@@ -18,43 +18,43 @@ TEST(RunProgram, CapturesBothStreamsAndTheExitStatus) {
 
 TEST(RunProgram, ArgumentsReachTheProgramUninterpreted) {
     const std::string awkward = "a b;$(touch x)'\"*";
-    const auto result = testsupport::runProgram({"/bin/echo", awkward, ""});
+    const auto result = qv::testsupport::runProgram({"/bin/echo", awkward, ""});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, awkward + " \n");
 }
 
 TEST(RunProgram, StandardInputIsEmpty) {
-    const auto result = testsupport::runProgram({"/bin/cat"});
+    const auto result = qv::testsupport::runProgram({"/bin/cat"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, "");
 }
 
 TEST(RunProgram, EnvironmentEntriesAddReplaceAndRemove) {
-    testsupport::ScopedEnvironment kept("QV_TEST_KEPT", "kept");
-    testsupport::ScopedEnvironment replaced("QV_TEST_REPLACED", "old");
-    testsupport::ScopedEnvironment removed("QV_TEST_REMOVED", "here");
-    const auto result = testsupport::runProgram(
+    qv::testsupport::ScopedEnvironment kept("QV_TEST_KEPT", "kept");
+    qv::testsupport::ScopedEnvironment replaced("QV_TEST_REPLACED", "old");
+    qv::testsupport::ScopedEnvironment removed("QV_TEST_REMOVED", "here");
+    const auto result = qv::testsupport::runProgram(
         {"/bin/sh", "-c", "echo \"$QV_TEST_KEPT/$QV_TEST_REPLACED/$QV_TEST_ADDED/${QV_TEST_REMOVED-unset}\""},
         {"QV_TEST_REPLACED=new", "QV_TEST_ADDED=a=b", "QV_TEST_REMOVED"});
     EXPECT_EQ(result.standardOutput, "kept/new/a=b/unset\n");
 }
 
 TEST(RunProgram, AbnormalEndAndMissingProgram) {
-    EXPECT_EQ(testsupport::runProgram({"/bin/sh", "-c", "kill -KILL $$"}).exitStatus, -1);
-    EXPECT_THROW(testsupport::runProgram({"/nonexistent/program"}), std::runtime_error);
-    EXPECT_THROW(testsupport::runProgram({}), std::invalid_argument);
+    EXPECT_EQ(qv::testsupport::runProgram({"/bin/sh", "-c", "kill -KILL $$"}).exitStatus, -1);
+    EXPECT_THROW(qv::testsupport::runProgram({"/nonexistent/program"}), std::runtime_error);
+    EXPECT_THROW(qv::testsupport::runProgram({}), std::invalid_argument);
 }
 
 TEST(StartProgram, OutputIsInTheFileWhileAndAfterItRuns) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     const std::string out = temp / "out";
     const std::string err = temp / "err";
     const auto running =
-        testsupport::startProgram({"/bin/sh", "-c", "echo started; echo oops >&2; exit 7"}, {}, out, err);
+        qv::testsupport::startProgram({"/bin/sh", "-c", "echo started; echo oops >&2; exit 7"}, {}, out, err);
     EXPECT_EQ(running.standardOutputPath, out);
-    EXPECT_EQ(testsupport::waitForProgram(running), 7);
-    EXPECT_EQ(testsupport::readFile(out), "started\n");
-    EXPECT_EQ(testsupport::readFile(err), "oops\n");
+    EXPECT_EQ(qv::testsupport::waitForProgram(running), 7);
+    EXPECT_EQ(qv::testsupport::readFile(out), "started\n");
+    EXPECT_EQ(qv::testsupport::readFile(err), "oops\n");
     struct stat status {};
     ASSERT_EQ(::stat(out.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 077, 0u) << "captured output is private to the user";

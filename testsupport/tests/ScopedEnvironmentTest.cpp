@@ -15,13 +15,13 @@ std::optional<std::string> variable(const char* name) {
 TEST(ScopedEnvironment, PutsBackAValueOrItsAbsence) {
     ::unsetenv("QV_TEST_SCOPED");
     {
-        testsupport::ScopedEnvironment set("QV_TEST_SCOPED", "first");
+        qv::testsupport::ScopedEnvironment set("QV_TEST_SCOPED", "first");
         EXPECT_EQ(variable("QV_TEST_SCOPED"), "first");
         {
-            testsupport::ScopedEnvironment unset("QV_TEST_SCOPED", nullptr);
+            qv::testsupport::ScopedEnvironment unset("QV_TEST_SCOPED", nullptr);
             EXPECT_EQ(variable("QV_TEST_SCOPED"), std::nullopt);
             {
-                testsupport::ScopedEnvironment empty("QV_TEST_SCOPED", "");
+                qv::testsupport::ScopedEnvironment empty("QV_TEST_SCOPED", "");
                 EXPECT_EQ(variable("QV_TEST_SCOPED"), "");
             }
             EXPECT_EQ(variable("QV_TEST_SCOPED"), std::nullopt);

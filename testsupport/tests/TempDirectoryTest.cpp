@@ -24,11 +24,11 @@ mode_t modeOf(const std::string& path) {
 }
 
 TEST(TempDirectory, IsPrivateUnderTmpdirAndGoneAfterwards) {
-    testsupport::TempDirectory base;
-    testsupport::ScopedEnvironment tmpdir("TMPDIR", base.path().c_str());
+    qv::testsupport::TempDirectory base;
+    qv::testsupport::ScopedEnvironment tmpdir("TMPDIR", base.path().c_str());
     std::string path;
     {
-        testsupport::TempDirectory temp;
+        qv::testsupport::TempDirectory temp;
         path = temp.path();
         EXPECT_EQ(path.rfind(base.path() + "/", 0), 0u) << path;
         EXPECT_EQ(modeOf(path) & 07777, 0700u);
@@ -39,30 +39,30 @@ TEST(TempDirectory, IsPrivateUnderTmpdirAndGoneAfterwards) {
 }
 
 TEST(TempDirectory, TwoAreNeverTheSame) {
-    testsupport::TempDirectory first;
-    testsupport::TempDirectory second;
+    qv::testsupport::TempDirectory first;
+    qv::testsupport::TempDirectory second;
     EXPECT_NE(first.path(), second.path());
 }
 
 TEST(TempDirectory, FailsLoudlyWhenTmpdirCannotHoldIt) {
-    testsupport::ScopedEnvironment tmpdir("TMPDIR", "/nonexistent/qv-test-base");
-    EXPECT_THROW(testsupport::TempDirectory(), std::runtime_error);
+    qv::testsupport::ScopedEnvironment tmpdir("TMPDIR", "/nonexistent/qv-test-base");
+    EXPECT_THROW(qv::testsupport::TempDirectory(), std::runtime_error);
 }
 
 TEST(TempDirectory, WriteMakesParentsAndKeepsEveryByte) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     const std::string bytes("zero\0and\xff", 9);
     const std::string file = temp.write("one/two/data", bytes);
     EXPECT_EQ(file, temp / "one/two/data");
-    EXPECT_EQ(testsupport::readFile(file), bytes);
-    EXPECT_EQ(testsupport::readFile(temp.makeFile("sized", 5000)), std::string(5000, 'x'));
+    EXPECT_EQ(qv::testsupport::readFile(file), bytes);
+    EXPECT_EQ(qv::testsupport::readFile(temp.makeFile("sized", 5000)), std::string(5000, 'x'));
     EXPECT_TRUE(S_ISDIR(modeOf(temp.makeDirectory("x/y/z"))));
 }
 
 TEST(TempDirectory, RemovesTreesDeeperThanPathMax) {
     std::string top;
     {
-        testsupport::TempDirectory temp;
+        qv::testsupport::TempDirectory temp;
         top = temp.path();
         // Built level by level with chdir, as no single path can name the bottom.
         const std::string name(200, 'd');
@@ -72,33 +72,33 @@ TEST(TempDirectory, RemovesTreesDeeperThanPathMax) {
             ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
             ASSERT_EQ(::chdir(name.c_str()), 0);
         }
-        testsupport::writeFile("bottom", "x");
+        qv::testsupport::writeFile("bottom", "x");
         ASSERT_EQ(::chdir("/"), 0);
     }
     EXPECT_FALSE(exists(top));
 }
 
 TEST(TempDirectory, RemovesLinksWithoutFollowingThem) {
-    testsupport::TempDirectory outside;
+    qv::testsupport::TempDirectory outside;
     const std::string kept = outside.write("dir/kept", "still here");
     {
-        testsupport::TempDirectory temp;
+        qv::testsupport::TempDirectory temp;
         ASSERT_EQ(::symlink((outside / "dir").c_str(), (temp / "to-directory").c_str()), 0);
         ASSERT_EQ(::symlink(kept.c_str(), (temp / "to-file").c_str()), 0);
         ASSERT_EQ(::symlink("/nonexistent", (temp / "dangling").c_str()), 0);
     }
-    EXPECT_EQ(testsupport::readFile(kept), "still here");
+    EXPECT_EQ(qv::testsupport::readFile(kept), "still here");
 }
 
 TEST(RemoveTree, RemovesAPlainFileOrALinkItself) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     const std::string file = temp.write("file", "x");
     const std::string link = temp / "link";
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
-    testsupport::removeTree(link);
+    qv::testsupport::removeTree(link);
     EXPECT_FALSE(exists(link));
     EXPECT_TRUE(exists(file));
-    testsupport::removeTree(file);
+    qv::testsupport::removeTree(file);
     EXPECT_FALSE(exists(file));
 }
 

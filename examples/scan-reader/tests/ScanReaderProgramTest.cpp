@@ -15,13 +15,13 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(ScanReaderProgram, PlainOutputAndNothingLeftBehind) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     std::string tree = temp.makeDirectory("tree");
-    long long big = testsupport::blocksOf(temp.makeFile("tree/big/data", 3 * 1024 * 1024));
-    long long small = testsupport::blocksOf(temp.makeFile("tree/small/data", 1000));
+    long long big = qv::testsupport::blocksOf(temp.makeFile("tree/big/data", 3 * 1024 * 1024));
+    long long small = qv::testsupport::blocksOf(temp.makeFile("tree/small/data", 1000));
     std::string privateTemp = temp.makeDirectory("tmp");
 
-    testsupport::ProgramResult result = testsupport::runProgram({SCAN_READER_PROGRAM, tree}, {"TMPDIR=" + privateTemp});
+    qv::testsupport::ProgramResult result = qv::testsupport::runProgram({SCAN_READER_PROGRAM, tree}, {"TMPDIR=" + privateTemp});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput.find('\033'), std::string::npos) << "escape codes off a terminal";
     EXPECT_EQ(result.standardOutput.find('\r'), std::string::npos);
@@ -31,25 +31,25 @@ TEST(ScanReaderProgram, PlainOutputAndNothingLeftBehind) {
     EXPECT_NE(result.standardOutput.find(tree + "/small\n"), std::string::npos);
     EXPECT_EQ(big, 3 * 1024 * 2);
     EXPECT_GT(small, 0);
-    EXPECT_TRUE(testsupport::namesInReadOrder(privateTemp).empty()) << "left files in TMPDIR";
+    EXPECT_TRUE(qv::testsupport::namesInReadOrder(privateTemp).empty()) << "left files in TMPDIR";
 }
 
 TEST(ScanReaderProgram, InterruptCancelsThroughTheControlFile) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     std::string privateTemp = temp.makeDirectory("tmp");
     // "/" takes far longer to walk than the interrupt takes to arrive.
-    auto program = testsupport::startProgram({SCAN_READER_PROGRAM, "/"}, {"TMPDIR=" + privateTemp}, temp / "out");
+    auto program = qv::testsupport::startProgram({SCAN_READER_PROGRAM, "/"}, {"TMPDIR=" + privateTemp}, temp / "out");
     for (auto until = std::chrono::steady_clock::now() + 10s;
-         testsupport::readFile(temp / "out").find("Scanning") == std::string::npos &&
+         qv::testsupport::readFile(temp / "out").find("Scanning") == std::string::npos &&
          std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(5ms);
     }
     ::kill(program.pid, SIGINT);
-    EXPECT_EQ(testsupport::waitForProgram(program), 130);
-    std::string out = testsupport::readFile(temp / "out");
+    EXPECT_EQ(qv::testsupport::waitForProgram(program), 130);
+    std::string out = qv::testsupport::readFile(temp / "out");
     EXPECT_NE(out.find("Cancelling ...\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Scan cancelled: the sizes below are partial.\n"), std::string::npos) << out;
-    EXPECT_TRUE(testsupport::namesInReadOrder(privateTemp).empty()) << "left files in TMPDIR";
+    EXPECT_TRUE(qv::testsupport::namesInReadOrder(privateTemp).empty()) << "left files in TMPDIR";
 }
 
 }  // namespace

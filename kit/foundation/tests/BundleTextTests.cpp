@@ -24,10 +24,10 @@ public:
         const std::string contents = myDirectory / "Staged.app/Contents";
         const std::string messages = contents + "/Resources/locale/de/LC_MESSAGES";
         std::filesystem::create_directories(messages);
-        testsupport::writeFile(contents + "/Info.plist", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+        qv::testsupport::writeFile(contents + "/Info.plist", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>CFBundleIdentifier</key><string>)") +
                                                              stagedIdentifier + "</string></dict></plist>\n");
-        testsupport::writeFile(myDirectory / "Localizable.po", R"(msgid ""
+        qv::testsupport::writeFile(myDirectory / "Localizable.po", R"(msgid ""
 msgstr "Content-Type: text/plain; charset=UTF-8\n"
 
 msgid "Failed to %@. %@"
@@ -36,7 +36,7 @@ msgstr "%@ ist fehlgeschlagen. %@"
 msgid "Unknown"
 msgstr "Unbekannt"
 )");
-        ASSERT_EQ(testsupport::runProgram(
+        ASSERT_EQ(qv::testsupport::runProgram(
                       {QVKIT_TEST_MSGFMT, "-o", messages + "/Localizable.mo", myDirectory / "Localizable.po"})
                       .exitStatus,
                   0);
@@ -46,7 +46,7 @@ msgstr "Unbekannt"
     }
 
 private:
-    testsupport::TempDirectory myDirectory;
+    qv::testsupport::TempDirectory myDirectory;
 };
 
 const auto* const stagedBundle = testing::AddGlobalTestEnvironment(new StagedMainBundle);

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 using namespace qv::kit;
-using testsupport::TempDirectory;
+using qv::testsupport::TempDirectory;
 
 namespace {
 
@@ -64,13 +64,13 @@ TEST(Data, FailuresAndEndOfFile) {
 TEST(Data, PipesAFileAcrossInChunks) {
     TempDirectory directory;
     const auto bytes = patternBytes(3 * fileDescriptorChunkSize + 123);
-    testsupport::writeFile(directory / "in", std::string(bytes.begin(), bytes.end()));
+    qv::testsupport::writeFile(directory / "in", std::string(bytes.begin(), bytes.end()));
     const int input = ::open((directory / "in").c_str(), O_RDONLY);
     const int output = ::open((directory / "out").c_str(), O_WRONLY | O_CREAT, 0600);
     EXPECT_EQ(pipeFromFileDescriptor(input, output), bytes.size());
     ::close(input);
     ::close(output);
-    EXPECT_EQ(testsupport::readFile(directory / "out"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(qv::testsupport::readFile(directory / "out"), std::string(bytes.begin(), bytes.end()));
 
     // A failing output does not stop the count of what was read.
     const int again = ::open((directory / "in").c_str(), O_RDONLY);

@@ -12,8 +12,8 @@ using qv::core::Date;
 TEST(QVDateFormatter, DisplayFormatSpeaksThePreferredLanguageWithRelativeDays) {
     // LANGUAGE counts only while a locale is set, as with gettext.
     const auto formatter = [] {
-        testsupport::ScopedEnvironment locale("LC_ALL", "en_GB.UTF-8");
-        testsupport::ScopedEnvironment languages("LANGUAGE", "en_GB:de");
+        qv::testsupport::ScopedEnvironment locale("LC_ALL", "en_GB.UTF-8");
+        qv::testsupport::ScopedEnvironment languages("LANGUAGE", "en_GB:de");
         return QVDisplayDateFormatter::init();
     }();
     EXPECT_EQ(formatter->formatter()->locale(), "en_GB");

@@ -16,7 +16,7 @@ namespace {
 std::string probeOutput(const std::string& environment, const char* mode) {
     // No entry leaves the level unset: a bare name takes the variable away.
     const auto probe =
-        testsupport::runProgram({QVKIT_TEST_LOG_PROBE, mode}, {environment.empty() ? "QV_LOG_LEVEL" : environment});
+        qv::testsupport::runProgram({QVKIT_TEST_LOG_PROBE, mode}, {environment.empty() ? "QV_LOG_LEVEL" : environment});
     EXPECT_EQ(probe.exitStatus, 0) << environment << " " << mode;
     return probe.standardOutput;
 }

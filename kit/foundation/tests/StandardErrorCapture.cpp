@@ -25,7 +25,7 @@ std::string StandardErrorCapture::text() {
         ::close(mySavedDescriptor);
         mySavedDescriptor = -1;
     }
-    return testsupport::readFile(myDirectory / "stderr");
+    return qv::testsupport::readFile(myDirectory / "stderr");
 }
 
 }  // namespace qv::kit::test

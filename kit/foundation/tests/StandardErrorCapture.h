@@ -20,7 +20,7 @@ public:
     std::string text();
 
 private:
-    testsupport::TempDirectory myDirectory;
+    qv::testsupport::TempDirectory myDirectory;
     int mySavedDescriptor = -1;
 };
 

@@ -10,9 +10,9 @@
 
 using namespace qv::kit;
 using qv::core::Value;
-using testsupport::bytesOf;
-using testsupport::TempDirectory;
-using testsupport::writeFile;
+using qv::testsupport::bytesOf;
+using qv::testsupport::TempDirectory;
+using qv::testsupport::writeFile;
 
 namespace {
 
@@ -62,11 +62,11 @@ TEST(PropertyLists, XMLAndBinaryFromAnotherToolReadTheSame) {
     EXPECT_EQ(*fromXML, expectedList());
 
 #ifdef QVKIT_TEST_PLISTUTIL
-    ASSERT_EQ(testsupport::runProgram(
+    ASSERT_EQ(qv::testsupport::runProgram(
                   {QVKIT_TEST_PLISTUTIL, "-i", directory / "list.plist", "-o", directory / "list.bplist", "-f", "bin"})
                   .exitStatus,
               0);
-    ASSERT_EQ(testsupport::readFile(directory / "list.bplist").rfind("bplist00", 0), 0u);
+    ASSERT_EQ(qv::testsupport::readFile(directory / "list.bplist").rfind("bplist00", 0), 0u);
     EXPECT_EQ(readPropertyList(directory / "list.bplist"), expectedList());
 #else
     GTEST_SKIP() << "plistutil (libplist-utils) not found at configure time";

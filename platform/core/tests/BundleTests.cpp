@@ -15,8 +15,8 @@
 namespace qv::core {
 namespace {
 
-using testsupport::ScopedEnvironment;
-using testsupport::TempDirectory;
+using qv::testsupport::ScopedEnvironment;
+using qv::testsupport::TempDirectory;
 
 constexpr const char* infoPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
@@ -183,16 +183,16 @@ TEST_F(StagedBundle, MainBundleDiscoveryOrder) {
     const std::string report = directory / "report.txt";
     {
         ScopedEnvironment noOverride("QV_MAIN_BUNDLE", nullptr);
-        ASSERT_EQ(testsupport::runProgram({probe, report}).exitStatus, 0);
+        ASSERT_EQ(qv::testsupport::runProgram({probe, report}).exitStatus, 0);
     }
-    EXPECT_EQ(testsupport::readFile(report), myRoot + "\norg.example.testapp\n");
+    EXPECT_EQ(qv::testsupport::readFile(report), myRoot + "\norg.example.testapp\n");
 
     // Outside any bundle: the program's directory, without an identifier.
     {
         ScopedEnvironment noOverride("QV_MAIN_BUNDLE", nullptr);
-        ASSERT_EQ(testsupport::runProgram({BUNDLE_PROBE_PATH, report}).exitStatus, 0);
+        ASSERT_EQ(qv::testsupport::runProgram({BUNDLE_PROBE_PATH, report}).exitStatus, 0);
     }
-    EXPECT_EQ(testsupport::readFile(report),
+    EXPECT_EQ(qv::testsupport::readFile(report),
               std::filesystem::path(BUNDLE_PROBE_PATH).parent_path().string() + "\n(none)\n");
 
     // The environment names a bundle; an explicit one wins over that.

@@ -11,11 +11,11 @@
 namespace qv::core::testing {
 
 // Compiles poText into moPath with msgfmt, making moPath's folders; true when msgfmt succeeded.
-inline bool compileCatalog(const testsupport::TempDirectory& scratch, const std::string& poText,
+inline bool compileCatalog(const qv::testsupport::TempDirectory& scratch, const std::string& poText,
                            const std::string& moPath) {
     const std::string poPath = scratch.write("catalog-source.po", poText);
-    testsupport::makeDirectories(moPath.substr(0, moPath.rfind('/')));
-    return testsupport::runProgram({MSGFMT_PATH, "-o", moPath, poPath}).exitStatus == 0;
+    qv::testsupport::makeDirectories(moPath.substr(0, moPath.rfind('/')));
+    return qv::testsupport::runProgram({MSGFMT_PATH, "-o", moPath, poPath}).exitStatus == 0;
 }
 
 }  // namespace qv::core::testing

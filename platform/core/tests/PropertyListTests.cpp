@@ -9,7 +9,7 @@
 namespace qv::core {
 namespace {
 
-using testsupport::TempDirectory;
+using qv::testsupport::TempDirectory;
 
 constexpr const char* sampleXML = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -48,8 +48,8 @@ TEST(PropertyList, ReadsXMLAndBinaryMadeByAnotherTool) {
     TempDirectory directory;
     const std::string xmlPath = directory.write("sample.plist", sampleXML);
     const std::string binaryPath = directory / "sample.bplist";
-    ASSERT_EQ(testsupport::runProgram({PLISTUTIL_PATH, "-i", xmlPath, "-o", binaryPath, "-f", "bin"}).exitStatus, 0);
-    ASSERT_EQ(testsupport::readFile(binaryPath).substr(0, 8), "bplist00");
+    ASSERT_EQ(qv::testsupport::runProgram({PLISTUTIL_PATH, "-i", xmlPath, "-o", binaryPath, "-f", "bin"}).exitStatus, 0);
+    ASSERT_EQ(qv::testsupport::readFile(binaryPath).substr(0, 8), "bplist00");
 
     PropertyListFormat format{};
     const auto fromXML = readPropertyListFile(xmlPath, &format);

@@ -17,7 +17,7 @@ using filesystem::DirectoryAttributes;
 
 class DirectoryAnswers : public ::testing::Test {
 protected:
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     filesystem::LinuxFileSystem fileSystem;
 };
 
@@ -114,7 +114,7 @@ TEST_F(DirectoryAnswers, LstatDoesNotFollowLinks) {
     ASSERT_TRUE(fileSystem.lstat(file, info));
     EXPECT_EQ(info.mode & filesystem::fileTypeMask, filesystem::regularFileType);
     EXPECT_EQ(info.linkCount, 2u);
-    EXPECT_EQ(static_cast<long long>(info.blocks), testsupport::blocksOf(file));
+    EXPECT_EQ(static_cast<long long>(info.blocks), qv::testsupport::blocksOf(file));
     EXPECT_GT(info.blocks, 0u);
     ASSERT_TRUE(fileSystem.lstat(temp / "link", info));
     EXPECT_EQ(info.mode & filesystem::fileTypeMask, 0xA000u);

@@ -68,9 +68,9 @@ void watch(filesystem::FileHandle& handle, PieceLog& log) {
 }
 
 TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     std::string path = temp / "control";
-    testsupport::writeFile(path, "first");
+    qv::testsupport::writeFile(path, "first");
     int writer = ::open(path.c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(writer, 0);
     PieceLog log;
@@ -89,7 +89,7 @@ TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
 }
 
 TEST(FileHandle, FifoKeepsWorkingAfterAWriterHangsUp) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     std::string path = temp / "fifo";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     PieceLog log;
@@ -112,10 +112,10 @@ TEST(FileHandle, FifoKeepsWorkingAfterAWriterHangsUp) {
 }
 
 TEST(FileHandle, LargeBacklogArrivesInBoundedPieces) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     std::string path = temp / "control";
     std::string backlog(200 * 1024, 'b');
-    testsupport::writeFile(path, backlog);
+    qv::testsupport::writeFile(path, backlog);
     PieceLog log;
     filesystem::FileHandle handle(::open(path.c_str(), O_RDONLY), true);
     watch(handle, log);

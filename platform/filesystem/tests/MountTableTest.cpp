@@ -43,7 +43,7 @@ TEST(MountTable, FindsTheMountHoldingAPath) {
     EXPECT_EQ(proc->typeName, "proc");
     EXPECT_EQ(proc->mountPoint, "/proc");
 
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     char resolved[PATH_MAX];
     ASSERT_TRUE(realpath(temp.path().c_str(), resolved));
     auto holder = filesystem::mountHoldingPath(temp.path());

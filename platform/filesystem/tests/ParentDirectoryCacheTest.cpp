@@ -11,10 +11,10 @@
 
 namespace {
 
-int openDescriptors() { return static_cast<int>(testsupport::namesInReadOrder("/proc/self/fd").size()); }
+int openDescriptors() { return static_cast<int>(qv::testsupport::namesInReadOrder("/proc/self/fd").size()); }
 
 TEST(ParentDirectoryCache, ResolvesLikeTheWholePathThroughAWalk) {
-    testsupport::TempDirectory temp;
+    qv::testsupport::TempDirectory temp;
     temp.makeFile("tree/a/b/c/deep", 10);
     temp.makeFile("tree/a/b/mid", 10);
     temp.makeFile("tree/a/top", 10);

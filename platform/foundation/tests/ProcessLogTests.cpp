@@ -41,14 +41,14 @@ public:
         close(myDescriptor);
     }
     std::vector<std::string> lines() const {
-        std::istringstream text(testsupport::readFile(myPath));
+        std::istringstream text(qv::testsupport::readFile(myPath));
         std::vector<std::string> result;
         for (std::string line; std::getline(text, line);) result.push_back(line);
         return result;
     }
 
 private:
-    testsupport::TempDirectory directory;
+    qv::testsupport::TempDirectory directory;
     std::string myPath;
     int myDescriptor = -1;
     int myPrevious = 2;

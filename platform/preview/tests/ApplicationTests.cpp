@@ -11,7 +11,7 @@
 namespace qv::platform {
 namespace {
 
-using testsupport::ScopedEnvironment;
+using qv::testsupport::ScopedEnvironment;
 
 class StringTableTest : public ::testing::Test {
 protected:
@@ -20,7 +20,7 @@ protected:
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(QV_TEST_CATALOG, folder / "Localizable.mo");
     }
-    testsupport::TempDirectory myBundle;
+    qv::testsupport::TempDirectory myBundle;
     ScopedEnvironment myAll{"LC_ALL", nullptr};
     ScopedEnvironment myMessages{"LC_MESSAGES", nullptr};
 };
@@ -64,7 +64,7 @@ TEST(MainBundleTest, UnbundledProgramsUseTheirDirectoryAndHaveNoStrings) {
 }
 
 TEST(WorkspaceTest, IconsAreTheDesktopsNamesForTheFileType) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const auto names = NSWorkspaceIconForFile(folder.path()).iconNames;
     EXPECT_NE(std::find(names.begin(), names.end(), "folder"), names.end());
     EXPECT_TRUE(NSWorkspaceIconForFile(folder / "missing").iconNames.empty());

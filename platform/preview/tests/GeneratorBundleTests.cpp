@@ -31,7 +31,7 @@ const std::string kGeneratorTypeTable =
 const std::string kFactoryTable = std::string("<key>") + kFactoryID + "</key><string>MakeGenerator</string>";
 
 TEST(GeneratorBundleTest, ReadsTheFactoryForTheGeneratorType) {
-    testsupport::TempDirectory bundle;
+    qv::testsupport::TempDirectory bundle;
     bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
     auto opened = GeneratorBundle::open(bundle.path());
     ASSERT_TRUE(std::holds_alternative<GeneratorBundle>(opened)) << std::get<std::string>(opened);
@@ -63,7 +63,7 @@ TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
          "names no factory function"},
     };
     for (const auto& c : cases) {
-        testsupport::TempDirectory bundle;
+        qv::testsupport::TempDirectory bundle;
         if (!c.plist.empty()) bundle.write("Contents/Info.plist", c.plist);
         auto opened = GeneratorBundle::open(bundle.path());
         ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << c.what;
@@ -71,7 +71,7 @@ TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
             << c.what << ": " << std::get<std::string>(opened);
     }
     // Identifier case differs between the tables: still the same factory.
-    testsupport::TempDirectory bundle;
+    qv::testsupport::TempDirectory bundle;
     bundle.write("Contents/Info.plist", infoPlist("Gen.so",
                                                   "<key>5E2D9680-5022-40FA-B806-43349622E5B9</key><array><string>" +
                                                       lowerFactory + "</string></array>",
@@ -80,7 +80,7 @@ TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
 }
 
 TEST(GeneratorHostTest, ALoaderFailureSaysWhichFile) {
-    testsupport::TempDirectory bundle;
+    qv::testsupport::TempDirectory bundle;
     bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
     bundle.write("Contents/Linux/Gen.so", "not an object file");
     auto info = std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path()));
@@ -99,7 +99,7 @@ TEST(GeneratorHostTest, SaysWhenAGeneratorCannotBeReached) {
         {"MakeDeafInstance", "offers no generator interface"},
     };
     for (const auto& c : cases) {
-        testsupport::TempDirectory bundle;
+        qv::testsupport::TempDirectory bundle;
         bundle.write("Contents/Info.plist",
                      infoPlist("Broken.so", kGeneratorTypeTable,
                                std::string("<key>") + kFactoryID + "</key><string>" + c.function + "</string>"));
@@ -120,7 +120,7 @@ TEST(GeneratorHostTest, SaysWhenAGeneratorCannotBeReached) {
 }
 
 TEST(ReportDiagnosisTest, SaysWhatTheHostCanSeeOfAReport) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const struct {
         const char* name;
         std::string content;

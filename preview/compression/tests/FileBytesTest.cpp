@@ -13,10 +13,10 @@ namespace qv::preview {
 namespace {
 
 TEST(FileBytes, ReadsWholeFilesAndSaysWhyItCannot) {
-    testsupport::TempDirectory dir;
+    qv::testsupport::TempDirectory dir;
     const Bytes data = testing::randomBytes(300'000, 7);
-    testsupport::writeFile(dir / "report.xml.gz", data);
-    testsupport::writeFile(dir / "empty", Bytes{});
+    qv::testsupport::writeFile(dir / "report.xml.gz", data);
+    qv::testsupport::writeFile(dir / "empty", Bytes{});
     EXPECT_EQ(readFileBytes(dir / "report.xml.gz"), data);
     EXPECT_EQ(readFileBytes(dir / "empty"), Bytes{});
 
@@ -38,11 +38,11 @@ TEST(FileBytes, ReadsWholeFilesAndSaysWhyItCannot) {
 
 // A pipe has no size to go by: it is read to its end, well past the first allocation.
 TEST(FileBytes, ReadsAPipeToItsEnd) {
-    testsupport::TempDirectory dir;
+    qv::testsupport::TempDirectory dir;
     const auto fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const Bytes data = testing::randomBytes(700'000, 11);
-    std::thread writer([&] { testsupport::writeFile(fifo, data); });
+    std::thread writer([&] { qv::testsupport::writeFile(fifo, data); });
     const std::optional<Bytes> read = readFileBytes(fifo);
     writer.join();
     EXPECT_EQ(read, data);

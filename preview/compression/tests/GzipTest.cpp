@@ -82,21 +82,21 @@ TEST(Gzip, RoundTripsBeyondOneWindow) {
 
 // Our files must read back with the standard tool, and its files with ours.
 TEST(Gzip, InteroperatesWithTheStandardTool) {
-    testsupport::TempDirectory dir;
+    qv::testsupport::TempDirectory dir;
     const Bytes data = testing::textBytes(1'500'000);
     const auto plain = dir / "report.xml";
-    testsupport::writeFile(plain, data);
+    qv::testsupport::writeFile(plain, data);
 
     const auto ours = dir / "ours.gz";
-    testsupport::writeFile(ours, *gzip(data));
-    const testsupport::ProgramResult unpacked = testsupport::runProgram({QV_GZIP_PROGRAM, "-dc", ours});
+    qv::testsupport::writeFile(ours, *gzip(data));
+    const qv::testsupport::ProgramResult unpacked = qv::testsupport::runProgram({QV_GZIP_PROGRAM, "-dc", ours});
     ASSERT_EQ(unpacked.exitStatus, 0);
     EXPECT_EQ(bytesOf(unpacked.standardOutput), data);
 
     const std::pair<const char*, bool> tools[] = {{"-c", true}, {"-nc", false}, {"-9c", true}};
     for (const auto& [options, storesName] : tools) {
         SCOPED_TRACE(options);
-        const testsupport::ProgramResult packed = testsupport::runProgram({QV_GZIP_PROGRAM, options, plain});
+        const qv::testsupport::ProgramResult packed = qv::testsupport::runProgram({QV_GZIP_PROGRAM, options, plain});
         ASSERT_EQ(packed.exitStatus, 0);
         const Bytes written = bytesOf(packed.standardOutput);
         ASSERT_GT(written.size(), 10u);

@@ -23,8 +23,8 @@ void* queryGenerator(void* instance, const platform::CFUUIDBytes& interfaceID, p
 }
 
 TEST(PlugInEntryPointTest, ExportsTheEntryPointsAndNothingElse) {
-    const testsupport::ProgramResult symbols =
-        testsupport::runProgram({QV_NM, "-D", "--defined-only", QV_PLUGIN_OBJECT});
+    const qv::testsupport::ProgramResult symbols =
+        qv::testsupport::runProgram({QV_NM, "-D", "--defined-only", QV_PLUGIN_OBJECT});
     ASSERT_EQ(symbols.exitStatus, 0) << symbols.standardError;
     std::set<std::string> exported;
     std::istringstream lines(symbols.standardOutput);

@@ -79,7 +79,7 @@ TEST_F(GeneratePreviewTest, AReportBecomesHTMLInTheDesktopsAppearance) {
 }
 
 TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const std::string report = "<r xmlns:gd=\"urn:x\"><gd:title>t</gd:title></r>";
     std::string truncated = gzipped(report);
     truncated.resize(truncated.size() - 3);
@@ -104,7 +104,7 @@ TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
 // service previews many reports in one process, so later reports must stay as closed as the first.
 TEST_F(GeneratePreviewTest, LaterReportsStillReadNoOutsideFiles) {
     ASSERT_NE(preview(QV_SAMPLE_REPORT).data(), nullptr);
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     const auto secret = folder.write("secret.txt", "SECRET-5120");
     const std::string report =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY leak SYSTEM \"" + secret +

@@ -8,9 +8,9 @@ namespace qv::preview {
 namespace {
 
 std::optional<std::string> identifierOfBundleWith(std::optional<std::string_view> infoPlist) {
-    testsupport::TempDirectory bundle;
+    qv::testsupport::TempDirectory bundle;
     std::filesystem::create_directories(bundle / "Contents");
-    if (infoPlist) testsupport::writeFile(bundle / "Contents/Info.plist", testing::bytesOf(*infoPlist));
+    if (infoPlist) qv::testsupport::writeFile(bundle / "Contents/Info.plist", testing::bytesOf(*infoPlist));
     return bundleIdentifierAt(bundle.path());
 }
 

@@ -61,10 +61,10 @@ TEST(XMLParse, InputBeyondTheParsersLengthIsRefused) {
 }
 
 TEST(XMLParse, ContentsOfAFileAcceptWhatRecoveryBuilt) {
-    testsupport::TempDirectory dir;
+    qv::testsupport::TempDirectory dir;
     const auto path = dir / "broken.xml";
     const Bytes bytes = bytesOf("<a><b>text</a>");
-    testsupport::writeFile(path, bytes);
+    qv::testsupport::writeFile(path, bytes);
 
     const XMLDocumentPtr document = XMLDocument::initWithContentsOfURL(path);
     ASSERT_TRUE(document);

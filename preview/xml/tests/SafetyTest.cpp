@@ -26,9 +26,9 @@ class SafetyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         secretFile = dir / "secret.txt";
-        testsupport::writeFile(secretFile, bytesOf(kSecret));
+        qv::testsupport::writeFile(secretFile, bytesOf(kSecret));
         dtdFile = dir / "evil.dtd";
-        testsupport::writeFile(dtdFile, bytesOf("<!ENTITY fromdtd \"" + std::string(kSecret) +
+        qv::testsupport::writeFile(dtdFile, bytesOf("<!ENTITY fromdtd \"" + std::string(kSecret) +
                                                 "\">\n<!ATTLIST r leak CDATA \"" + std::string(kSecret) + "\">\n"));
     }
 
@@ -61,7 +61,7 @@ protected:
         return text;
     }
 
-    testsupport::TempDirectory dir;
+    qv::testsupport::TempDirectory dir;
     std::filesystem::path secretFile;
     std::filesystem::path dtdFile;
 };
@@ -74,7 +74,7 @@ TEST_F(SafetyTest, ExternalEntitiesAndDTDsAreNeverRead) {
         "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + fileURL(dtdFile) + "\"> %p;]><r>&fromdtd;</r>",
     };
     const std::string hostname = [] {
-        const Bytes bytes = testsupport::readBytes("/etc/hostname");
+        const Bytes bytes = qv::testsupport::readBytes("/etc/hostname");
         return std::string(bytes.begin(), bytes.end());
     }();
 

@@ -60,7 +60,7 @@ TEST(XSLTParameterTest, FillsPairsInOrderAndStopsAtTheArrayBound) {
 }
 
 TEST(XSLTParameterTest, TheStylesheetReceivesTheValuesAsStrings) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     auto sheet = compileStylesheet(folder, R"xsl(<xsl:output method="text"/>
     <xsl:param name="a" select="'default'"/><xsl:param name="b" select="'default'"/>
     <xsl:param name="c" select="'default'"/><xsl:param name="d" select="'default'"/>

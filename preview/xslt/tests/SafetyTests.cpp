@@ -50,7 +50,7 @@ protected:
         return textOf(*out);
     }
 
-    testsupport::TempDirectory myFolder;
+    qv::testsupport::TempDirectory myFolder;
 };
 
 TEST_F(XSLTSafetyTest, ThePermissiveControlRunLeaksWhatOursRefuses) {
@@ -58,7 +58,7 @@ TEST_F(XSLTSafetyTest, ThePermissiveControlRunLeaksWhatOursRefuses) {
                                                            "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" ") +
                                                    kExslt + ">" + fileSheetBody(myFolder.path()) + "</xsl:stylesheet>");
     auto input = myFolder.write("input.xml", "<report/>");
-    const std::string output = testsupport::runProgram({QV_XSLTPROC, sheet, input}).standardOutput;
+    const std::string output = qv::testsupport::runProgram({QV_XSLTPROC, sheet, input}).standardOutput;
     EXPECT_NE(output.find(kSecret), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::exists(myFolder / "written.txt"));
     EXPECT_TRUE(std::filesystem::exists(myFolder / "made"));

@@ -12,7 +12,7 @@ inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.en
 inline std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // A stylesheet with the given templates, written to a file and compiled.
-inline XSLTStylesheetPtr compileStylesheet(const testsupport::TempDirectory& folder, std::string_view body,
+inline XSLTStylesheetPtr compileStylesheet(const qv::testsupport::TempDirectory& folder, std::string_view body,
                                            std::string_view extraNamespaces = "") {
     const std::string text =
         std::string("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" ") +

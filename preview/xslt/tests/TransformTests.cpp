@@ -8,7 +8,7 @@ namespace {
 using namespace qv::preview::testing;
 
 TEST(XSLTStylesheetTest, OnlyFilesThatCompileMakeStylesheets) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     EXPECT_EQ(XSLTStylesheet::initWithContentsOfURL(folder / "missing.xsl"), nullptr);
     EXPECT_EQ(compileStylesheet(folder, "<xsl:template match=\"/\"><xsl:bogus/></xsl:template"), nullptr);
     EXPECT_EQ(XSLTStylesheet::initWithData(bytesOf("<xsl:stylesheet/>")), nullptr);
@@ -19,7 +19,7 @@ TEST(XSLTStylesheetTest, OnlyFilesThatCompileMakeStylesheets) {
 }
 
 TEST(XSLTStylesheetTest, TransformsIntoDocumentsOrSerialisedBytes) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     auto sheet = compileStylesheet(folder, R"(<xsl:output method="xml" omit-xml-declaration="yes"/>
     <xsl:template match="/"><summary count="{count(//item)}"><xsl:value-of select="/list/@name"/></summary></xsl:template>)");
     ASSERT_NE(sheet, nullptr);
@@ -36,7 +36,7 @@ TEST(XSLTStylesheetTest, TransformsIntoDocumentsOrSerialisedBytes) {
 }
 
 TEST(XSLTStylesheetTest, EmptyOutputIsAnEmptyBufferAndNoDocumentGivesNothing) {
-    testsupport::TempDirectory folder;
+    qv::testsupport::TempDirectory folder;
     auto silent = compileStylesheet(folder, R"(<xsl:output method="text"/><xsl:template match="/"/>)");
     ASSERT_NE(silent, nullptr);
     auto bytes = silent->transformedData(*parse("<r/>"), {});

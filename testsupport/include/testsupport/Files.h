@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testsupport {
+namespace qv::testsupport {
 
 // Writes the bytes into path, replacing what was there; throws std::runtime_error on failure.
 void writeFile(const std::string& path, std::string_view bytes);
@@ -25,4 +25,4 @@ std::vector<std::uint8_t> bytesOf(std::string_view text);
 // Makes every missing directory of path (mode 0755); true when path is a directory afterwards.
 bool makeDirectories(const std::string& path);
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

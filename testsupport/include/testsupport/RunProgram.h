@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace qv::testsupport {
 
 struct ProgramResult {
     int exitStatus = -1;  // -1 when it did not exit normally
@@ -29,4 +29,4 @@ RunningProgram startProgram(const std::vector<std::string>& arguments, const std
 // Waits for the end; the exit status, or -1 when it did not exit normally.
 int waitForProgram(const RunningProgram& program);
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

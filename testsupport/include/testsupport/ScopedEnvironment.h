@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace testsupport {
+namespace qv::testsupport {
 
 class ScopedEnvironment {
 public:
@@ -20,4 +20,4 @@ private:
     std::optional<std::string> myOldValue;
 };
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

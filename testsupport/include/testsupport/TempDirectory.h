@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace qv::testsupport {
 
 class TempDirectory {
 public:
@@ -36,4 +36,4 @@ private:
 // not matter; symbolic links are removed, never followed.
 void removeTree(const std::string& path);
 
-}  // namespace testsupport
+}  // namespace qv::testsupport

@@ -13,7 +13,7 @@ namespace qv::preview::testing {
 Bytes randomBytes(std::size_t size, std::uint32_t seed);
 Bytes textBytes(std::size_t size);
 // The shared helpers answer in Bytes already.
-using testsupport::bytesOf;
+using qv::testsupport::bytesOf;
 
 }  // namespace qv::preview::testing
 
