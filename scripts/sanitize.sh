@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the platform, kit and preview tests with sanitizers and runs them:
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer
+#   build-tsan/  ThreadSanitizer
+# SANITIZERS="asan" or "tsan" picks one. Packages must be installed (scripts/setup.sh).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-O1" -DQV_WITH_BENCH=OFF -DQV_WITH_EXAMPLES=OFF)
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="suppressions=$here/scripts/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+
+run() {
+  local name=$1 sanitizers=$2
+  local dir="$here/build-$name"
+  echo "== $name: building with -fsanitize=$sanitizers"
+  cmake -S "$here" -B "$dir" "${common[@]}" -DQV_SANITIZE="$sanitizers" >/dev/null
+  cmake --build "$dir" --parallel "$jobs"
+  echo "== $name: testing"
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -L 'platform|kit|preview|diskmeter'
+}
+
+for which in ${SANITIZERS:-asan tsan}; do
+  case $which in
+    asan) run asan address,undefined ;;
+    tsan) run tsan thread ;;
+    *) echo "sanitize.sh: unknown sanitizer set $which" >&2; exit 2 ;;
+  esac
+done
