@@ -26,6 +26,7 @@ namespace qv::core {
 //     App/Contents/MacOS/program and App/program are found);
 //  4. otherwise the executable's own directory, as a bundle without an
 //     information dictionary, so without an identifier.
+// Safe from any thread: a bundle's information never changes, and its tables are loaded once.
 class QV_CORE_EXPORT Bundle {
 public:
     // Info.plist key of the bundle's reverse-DNS identifier.

@@ -14,7 +14,7 @@ namespace qv::core {
 //     <resources>/locale/<language>/LC_MESSAGES/<table>.mo
 // of the first preferred language that has one. The catalog is read straight
 // from the file, not through the process-wide gettext domain bindings, so two
-// bundles may each have a table called "Localizable".
+// bundles may each have a table called "Localizable". Immutable once loaded: safe to share.
 class QV_CORE_EXPORT StringTable {
 public:
     // The main table's name.

@@ -26,6 +26,7 @@ using Dictionary = std::map<std::string, Value, std::less<>>;
 
 // One tree-shaped value for property lists, JSON bodies, bound values and
 // file entries. A default-constructed Value is "none" (JSON null; absent).
+// A plain value: not thread-safe; share it const, or give each thread its own copy.
 class QV_CORE_EXPORT Value {
 public:
     enum class Kind { None, Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
