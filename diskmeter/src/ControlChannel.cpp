@@ -2,27 +2,34 @@
 
 #include <fcntl.h>
 
-#include "Utf8.h"
+#include <new>
 
-namespace diskmeter {
+#include "qv/core/FileIO.h"
+#include "qv/core/UTF8.h"
+
+namespace qv::diskmeter {
 
 bool ControlChannel::createControlQueue() {
-    myControlQueue = filesystem::SerialQueue::create("controlQ");
-    return myControlQueue != nullptr;
+    try {
+        myControlQueue = std::make_shared<core::SerialQueue>("controlQ");
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 void ControlChannel::setupControlStream(const std::string& path) {
     // Non-blocking, so that a FIFO nobody has opened for writing yet does
     // not hold up the walk; reads never wait either way.
-    myControlFD = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (myControlFD < 0) {
+    core::Result<core::UniqueFd> file = core::openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!file) {
         return;
     }
-    myControl = std::make_unique<filesystem::FileHandle>(myControlFD, true);
-    myControl->setReadabilityHandler([this](filesystem::FileHandle& handle) { controlFileIsReadable(handle); });
+    myControl = std::make_unique<fs::FileHandle>(std::move(*file));
+    myControl->setReadabilityHandler([this](fs::FileHandle& handle) { controlFileIsReadable(handle); });
 }
 
-void ControlChannel::controlFileIsReadable(filesystem::FileHandle& handle) {
+void ControlChannel::controlFileIsReadable(fs::FileHandle& handle) {
     myControlQueue->sync([&] {
         if (pieceCancels(handle.availableData())) {
             myCancel.store(true, std::memory_order_release);
@@ -30,7 +37,9 @@ void ControlChannel::controlFileIsReadable(filesystem::FileHandle& handle) {
     });
 }
 
-bool ControlChannel::pieceCancels(std::string_view piece) { return piece.starts_with("cancel") && isValidUtf8(piece); }
+bool ControlChannel::pieceCancels(std::string_view piece) {
+    return piece.starts_with("cancel") && core::isValidUTF8(piece);
+}
 
 bool ControlChannel::isCancelled() {
     if (myCancel.load(std::memory_order_relaxed)) {
@@ -46,9 +55,8 @@ void ControlChannel::tearDownControlStream() {
     if (myControl) {
         myControl->setReadabilityHandler(nullptr);
         myControl.reset();
-        myControlFD = -1;
     }
     myControlQueue.reset();
 }
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

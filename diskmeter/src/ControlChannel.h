@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "filesystem/FileHandle.h"
-#include "filesystem/SerialQueue.h"
+#include "qv/core/SerialQueue.h"
+#include "qv/fs/FileHandle.h"
 
-namespace diskmeter {
+namespace qv::diskmeter {
 
 class ControlChannel {
 public:
@@ -42,12 +42,11 @@ public:
     static bool pieceCancels(std::string_view piece);
 
 private:
-    void controlFileIsReadable(filesystem::FileHandle& handle);
+    void controlFileIsReadable(fs::FileHandle& handle);
 
     std::atomic<bool> myCancel{false};
-    std::shared_ptr<filesystem::SerialQueue> myControlQueue;
-    int myControlFD = -1;
-    std::unique_ptr<filesystem::FileHandle> myControl;  // owns myControlFD
+    std::shared_ptr<core::SerialQueue> myControlQueue;
+    std::unique_ptr<fs::FileHandle> myControl;  // owns the control file's descriptor
 };
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

@@ -1,6 +1,6 @@
 #include "PathList.h"
 
-namespace diskmeter {
+namespace qv::diskmeter {
 
 void appendBuiltPath(std::string& out, std::string_view parent, std::string_view name) {
     if (parent != "/") {
@@ -27,4 +27,4 @@ std::string_view PathList::operator[](std::size_t index) const {
     return std::string_view(myBytes).substr(begin, myEnds[index] - begin);
 }
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

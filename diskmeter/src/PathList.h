@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace diskmeter {
+namespace qv::diskmeter {
 
 class PathList {
 public:
@@ -26,4 +26,4 @@ private:
 std::string buildPath(std::string_view parent, std::string_view name);
 void appendBuiltPath(std::string& out, std::string_view parent, std::string_view name);
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

@@ -1,16 +1,16 @@
 #include "ReportStream.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 
-namespace diskmeter {
+#include "qv/core/FileIO.h"
+
+namespace qv::diskmeter {
 
 bool ReportStream::open(const std::string& path) {
     close();
-    myFD = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    myFile = core::openFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666).value_or(core::UniqueFd());
     return isOpen();
 }
 
@@ -21,16 +21,9 @@ void ReportStream::appendNumber(auto number) {
 }
 
 void ReportStream::flushLine() {
-    std::string_view rest = myLine;
-    while (myFD >= 0 && !rest.empty()) {
-        ssize_t written = ::write(myFD, rest.data(), rest.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;  // a full disk loses the line; the walk goes on
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
+    if (myFile) {
+        // A full disk loses the line; the walk goes on.
+        (void)core::writeAll(myFile.get(), myLine);
     }
     myLine.clear();
 }
@@ -61,11 +54,6 @@ void ReportStream::writeCancel() {
     flushLine();
 }
 
-void ReportStream::close() {
-    if (myFD >= 0) {
-        ::close(myFD);
-        myFD = -1;
-    }
-}
+void ReportStream::close() { myFile.reset(); }
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

@@ -9,18 +9,19 @@
 #include <string>
 #include <string_view>
 
-namespace diskmeter {
+#include "qv/core/UniqueFd.h"
+
+namespace qv::diskmeter {
 
 class ReportStream {
 public:
     ReportStream() = default;
-    ~ReportStream() { close(); }
     ReportStream(const ReportStream&) = delete;
     ReportStream& operator=(const ReportStream&) = delete;
 
     // Creates the file, or truncates it when it exists; false when it cannot be opened.
     bool open(const std::string& path);
-    bool isOpen() const { return myFD >= 0; }
+    bool isOpen() const { return myFile.isValid(); }
 
     void writeStart();                                              // "^start$"
     void writeProgress(std::uint64_t percentage);                   // "^-" P "$"
@@ -32,8 +33,8 @@ private:
     void appendNumber(auto number);
     void flushLine();
 
-    int myFD = -1;
+    core::UniqueFd myFile;
     std::string myLine;  // reused for every line
 };
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

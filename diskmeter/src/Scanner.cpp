@@ -2,18 +2,18 @@
 
 #include "PathList.h"
 
-namespace diskmeter {
+namespace qv::diskmeter {
 
 std::uint64_t Scanner::process(const std::string& path, bool report) {
     if (myControl.isCancelled() || !myFileSystem.lstat(path, myInfo)) {
         return 0;
     }
-    switch (myInfo.mode & filesystem::fileTypeMask) {
-        case filesystem::directoryType: {
+    switch (myInfo.mode & fs::fileTypeMask) {
+        case fs::directoryType: {
             std::int64_t sum = processDirectory(path, report);
             return static_cast<std::uint64_t>(sum);
         }
-        case filesystem::regularFileType:
+        case fs::regularFileType:
             return countRegularFile();
         default:
             return 0;  // symbolic links are never followed; devices, pipes and sockets hold nothing
@@ -43,14 +43,16 @@ std::int64_t Scanner::processDirectory(const std::string& path, bool report) {
     const bool isPackage = report && directoryIsPackage(path);
     std::int64_t sum = 0;
     PathList children;
+    // A directory that cannot be opened, or whose listing fails part way,
+    // counts what was listed before, silently.
     if (auto directory = myFileSystem.opendir(path)) {
         while (!myControl.isCancelled()) {
-            auto name = directory->readEntry();
-            if (!name) {
+            auto name = (*directory)->readEntry();
+            if (!name || !*name) {
                 break;
             }
-            if (*name != "." && *name != "..") {
-                children.append(path, *name);
+            if (**name != "." && **name != "..") {
+                children.append(path, **name);
             }
         }
     }  // closed here, before any child is visited
@@ -73,11 +75,11 @@ bool Scanner::shouldProcessDirectory(const std::string& path) {
     if (!attributes) {
         return false;
     }
-    if (attributes->length != filesystem::DirectoryAttributes::completeLength) {
+    if (attributes->length != fs::DirectoryAttributes::completeLength) {
         return true;
     }
     bool result = true;
-    if (attributes->mountStatus & filesystem::DirectoryAttributes::mountPointBit) {
+    if (attributes->mountStatus & fs::DirectoryAttributes::mountPointBit) {
         result = false;
         std::string line = path + " mount status " + std::to_string(attributes->mountStatus) + "\n";
         std::fwrite(line.data(), 1, line.size(), myStandardError);
@@ -98,4 +100,4 @@ bool Scanner::directoryIsPackage(const std::string& path) {
     return myFileSystem.isFilePackageAtPath(path);
 }
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

@@ -18,13 +18,13 @@
 
 #include "ControlChannel.h"
 #include "ReportStream.h"
-#include "filesystem/FileSystem.h"
+#include "qv/fs/FileSystem.h"
 
-namespace diskmeter {
+namespace qv::diskmeter {
 
 class Scanner {
 public:
-    Scanner(filesystem::FileSystem& fileSystem, ControlChannel& control, ReportStream& output,
+    Scanner(fs::FileSystem& fileSystem, ControlChannel& control, ReportStream& output,
             std::FILE* standardError = stderr)
         : myFileSystem(fileSystem), myControl(control), myOutput(output), myStandardError(standardError) {}
 
@@ -41,7 +41,7 @@ public:
 private:
     std::uint64_t countRegularFile();
 
-    filesystem::FileSystem& myFileSystem;
+    fs::FileSystem& myFileSystem;
     ControlChannel& myControl;
     ReportStream& myOutput;
     std::FILE* myStandardError;
@@ -53,7 +53,7 @@ private:
     // Inode numbers of multiply linked files and identifiers of multiply
     // linked directories, in one set keyed by the number alone.
     std::unordered_set<std::uint64_t> myHardLinks;
-    filesystem::FileStatus myInfo;  // one record for the whole walk
+    fs::FileStatus myInfo;  // one record for the whole walk
 };
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

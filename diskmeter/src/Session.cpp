@@ -2,13 +2,13 @@
 
 #include "ReportStream.h"
 #include "Scanner.h"
-#include "filesystem/Application.h"
+#include "qv/fs/Application.h"
 
-namespace diskmeter {
+namespace qv::diskmeter {
 
-int runSession(int argc, const char* const* argv, filesystem::FileSystem& fileSystem, ControlChannel& control,
+int runSession(int argc, const char* const* argv, fs::FileSystem& fileSystem, ControlChannel& control,
                std::FILE* standardOutput, std::FILE* standardError) {
-    if (argc < 3 || !filesystem::NSApplicationLoad()) {
+    if (argc < 3 || !fs::NSApplicationLoad()) {
         return 0;
     }
     ReportStream output;
@@ -33,4 +33,4 @@ int runSession(int argc, const char* const* argv, filesystem::FileSystem& fileSy
     return 0;
 }
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

@@ -2,7 +2,7 @@
 
 #include "Scanner.h"
 
-namespace diskmeter {
+namespace qv::diskmeter {
 
 void Scanner::collectSizes(const std::string& volumePath, std::FILE* out) {
     auto volume = myFileSystem.statfs(volumePath);
@@ -22,4 +22,4 @@ void Scanner::collectSizes(const std::string& volumePath, std::FILE* out) {
     std::fflush(out);
 }
 
-}  // namespace diskmeter
+}  // namespace qv::diskmeter

@@ -8,10 +8,10 @@
 
 #include "ControlChannel.h"
 #include "Session.h"
-#include "filesystem/LinuxFileSystem.h"
+#include "qv/fs/LinuxFileSystem.h"
 
 int main(int argc, char** argv) {
-    filesystem::LinuxFileSystem fileSystem;
-    diskmeter::ControlChannel control;
-    return diskmeter::runSession(argc, argv, fileSystem, control, stdout, stderr);
+    qv::fs::LinuxFileSystem fileSystem;
+    qv::diskmeter::ControlChannel control;
+    return qv::diskmeter::runSession(argc, argv, fileSystem, control, stdout, stderr);
 }

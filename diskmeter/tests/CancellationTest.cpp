@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 constexpr int depth = 6;
 
 // Writes the word into the control file and waits until the channel has seen it.
-bool cancelAndWait(int writer, diskmeter::ControlChannel& control) {
+bool cancelAndWait(int writer, qv::diskmeter::ControlChannel& control) {
     if (::write(writer, "cancel\n", 7) != 7) return false;
     for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
         if (control.isCancelled()) return true;
@@ -55,7 +55,7 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
     ASSERT_GE(writer, 0);
 
     qv::testsupport::StagedFileSystem fileSystem;
-    diskmeter::ControlChannel control_;
+    qv::diskmeter::ControlChannel control_;
     bool cancelSeen = false;
     fileSystem.onLstat = [&](const std::string& path) {
         if (path == levels.back() && !cancelSeen) cancelSeen = cancelAndWait(writer, control_);
@@ -90,7 +90,7 @@ TEST(CancelAfterTheLastCheck, StillEndsWithTheMarker) {
     ASSERT_GE(writer, 0);
 
     qv::testsupport::StagedFileSystem fileSystem;
-    diskmeter::ControlChannel control_;
+    qv::diskmeter::ControlChannel control_;
     bool cancelSeen = false;
     fileSystem.onLstat = [&](const std::string& path) {
         if (path == file) cancelSeen = cancelAndWait(writer, control_);

@@ -4,7 +4,7 @@
 
 namespace {
 
-using diskmeter::ControlChannel;
+using qv::diskmeter::ControlChannel;
 
 TEST(ControlChannel, OnlyAValidUtf8PieceStartingWithTheWordCancels) {
     struct Case {

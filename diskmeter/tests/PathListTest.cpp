@@ -16,9 +16,9 @@ TEST(PathList, ChildPathsAreBuiltWithoutNormalising) {
         {"tree", "a", "tree/a"}, {"tree/", "a", "tree//a"},  // a trailing slash is kept
         {".", "b\tc", "./b\tc"},
     };
-    diskmeter::PathList list;
+    qv::diskmeter::PathList list;
     for (const Case& c : cases) {
-        EXPECT_EQ(diskmeter::buildPath(c.parent, c.name), c.child);
+        EXPECT_EQ(qv::diskmeter::buildPath(c.parent, c.name), c.child);
         list.append(c.parent, c.name);
     }
     ASSERT_EQ(list.size(), std::size(cases));

@@ -210,7 +210,7 @@ TEST_F(DiskmeterProgram, ControlFileReadAtStart) {
     const std::string walked = "^start$\n" + line(blocksOf(f), tree);
     const std::string cancelled = "^start$\n^cancel$\n";
     const std::string control = temp / "control";
-    enum class Kind { regularFile, fifo };
+    enum class Kind { RegularFile, Fifo };
     struct Case {
         const char* what;
         Kind kind;
@@ -219,21 +219,21 @@ TEST_F(DiskmeterProgram, ControlFileReadAtStart) {
         std::string expected;
     };
     const Case cases[] = {
-        {"holds cancel", Kind::regularFile, "cancel\n", {control}, cancelled},
-        {"holds cancelled", Kind::regularFile, "cancelled", {control}, cancelled},
-        {"capital", Kind::regularFile, "Cancel\n", {control}, walked},
-        {"leading blank", Kind::regularFile, " cancel", {control}, walked},
-        {"empty", Kind::regularFile, "", {control}, walked},
-        {"missing", Kind::regularFile, "cancel", {temp / "missing"}, walked},
-        {"no control argument", Kind::regularFile, "cancel", {}, walked},
-        {"fifo holds cancel", Kind::fifo, "cancel\n", {control}, cancelled},
-        {"fifo holds other", Kind::fifo, "stop\n", {control}, walked},
+        {"holds cancel", Kind::RegularFile, "cancel\n", {control}, cancelled},
+        {"holds cancelled", Kind::RegularFile, "cancelled", {control}, cancelled},
+        {"capital", Kind::RegularFile, "Cancel\n", {control}, walked},
+        {"leading blank", Kind::RegularFile, " cancel", {control}, walked},
+        {"empty", Kind::RegularFile, "", {control}, walked},
+        {"missing", Kind::RegularFile, "cancel", {temp / "missing"}, walked},
+        {"no control argument", Kind::RegularFile, "cancel", {}, walked},
+        {"fifo holds cancel", Kind::Fifo, "cancel\n", {control}, cancelled},
+        {"fifo holds other", Kind::Fifo, "stop\n", {control}, walked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(control.c_str());
         int fifo = -1;
-        if (c.kind == Kind::regularFile) {
+        if (c.kind == Kind::RegularFile) {
             qv::testsupport::writeFile(control, c.content);
         } else {
             ASSERT_EQ(::mkfifo(control.c_str(), 0600), 0);

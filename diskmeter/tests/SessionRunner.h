@@ -13,7 +13,7 @@
 #include "Session.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
-#include "filesystem/FileSystem.h"
+#include "qv/fs/FileSystem.h"
 
 namespace qv::testsupport {
 
@@ -32,13 +32,13 @@ inline std::string contentsAndClose(std::FILE* file) {
     return text;
 }
 
-inline SessionResult runStagedSession(filesystem::FileSystem& fileSystem, diskmeter::ControlChannel& control,
+inline SessionResult runStagedSession(qv::fs::FileSystem& fileSystem, qv::diskmeter::ControlChannel& control,
                                       const std::vector<std::string>& arguments) {
     std::vector<const char*> argv = {"diskmeter"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    diskmeter::runSession(static_cast<int>(argv.size()), argv.data(), fileSystem, control, out, err);
+    qv::diskmeter::runSession(static_cast<int>(argv.size()), argv.data(), fileSystem, control, out, err);
     SessionResult result;
     result.standardOutput = contentsAndClose(out);
     result.standardError = contentsAndClose(err);

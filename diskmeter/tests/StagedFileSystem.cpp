@@ -1,29 +1,33 @@
 #include "StagedFileSystem.h"
 
+#include <cerrno>
+
+#include "qv/core/FileIO.h"
+
 namespace qv::testsupport {
 
-std::optional<filesystem::VolumeStatus> StagedFileSystem::statfs(const std::string& path) {
+core::Result<fs::VolumeStatus> StagedFileSystem::statfs(const std::string& path) {
     auto staged = volumes.find(path);
     if (staged == volumes.end()) {
-        return std::nullopt;
+        return core::failure(core::posixError(ENOENT, "No staged volume at " + path));
     }
     return staged->second;
 }
 
-bool StagedFileSystem::lstat(const std::string& path, filesystem::FileStatus& info) {
+core::Result<void> StagedFileSystem::lstat(const std::string& path, fs::FileStatus& info) {
     if (onLstat) {
         onLstat(path);
     }
     return LinuxFileSystem::lstat(path, info);
 }
 
-std::optional<filesystem::DirectoryAttributes> StagedFileSystem::getattrlist(const std::string& path) {
+core::Result<fs::DirectoryAttributes> StagedFileSystem::getattrlist(const std::string& path) {
     auto staged = attributes.find(path);
     return staged == attributes.end() ? LinuxFileSystem::getattrlist(path) : staged->second;
 }
 
-filesystem::VolumeStatus volumeWithUsedUnits(std::uint64_t usedUnits) {
-    filesystem::VolumeStatus volume;
+fs::VolumeStatus volumeWithUsedUnits(std::uint64_t usedUnits) {
+    fs::VolumeStatus volume;
     volume.blockSize = 512;
     volume.freeBlocks = 1000;
     volume.totalBlocks = usedUnits + volume.freeBlocks;

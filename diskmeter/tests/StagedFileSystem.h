@@ -8,24 +8,24 @@
 #include <map>
 #include <string>
 
-#include "filesystem/LinuxFileSystem.h"
+#include "qv/fs/LinuxFileSystem.h"
 
 namespace qv::testsupport {
 
-class StagedFileSystem : public filesystem::LinuxFileSystem {
+class StagedFileSystem : public fs::LinuxFileSystem {
 public:
-    // Staged volumes answer statfs; every other path fails, as on a system without them.
-    std::map<std::string, filesystem::VolumeStatus> volumes;
-    // Staged attributes answer getattrlist for their paths; none stands for a failed query.
-    std::map<std::string, std::optional<filesystem::DirectoryAttributes>> attributes;
+    // Staged volumes answer statfs; every other path fails with ENOENT, as on a system without them.
+    std::map<std::string, fs::VolumeStatus> volumes;
+    // Staged answers of getattrlist for their paths, attributes or an error.
+    std::map<std::string, core::Result<fs::DirectoryAttributes>> attributes;
     std::function<void(const std::string&)> onLstat;
 
-    std::optional<filesystem::VolumeStatus> statfs(const std::string& path) override;
-    bool lstat(const std::string& path, filesystem::FileStatus& info) override;
-    std::optional<filesystem::DirectoryAttributes> getattrlist(const std::string& path) override;
+    core::Result<fs::VolumeStatus> statfs(const std::string& path) override;
+    core::Result<void> lstat(const std::string& path, fs::FileStatus& info) override;
+    core::Result<fs::DirectoryAttributes> getattrlist(const std::string& path) override;
 };
 
 // A volume whose used space is usedUnits 512-byte units.
-filesystem::VolumeStatus volumeWithUsedUnits(std::uint64_t usedUnits);
+fs::VolumeStatus volumeWithUsedUnits(std::uint64_t usedUnits);
 
 }  // namespace qv::testsupport

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "OutputLines.h"
 #include "Scanner.h"
 #include "SessionRunner.h"
 #include "StagedFileSystem.h"
+#include "qv/core/FileIO.h"
 
 namespace {
 
@@ -21,8 +23,8 @@ using qv::testsupport::volumeWithUsedUnits;
 using qv::testsupport::line;
 
 // Attributes of a directory that has more than one hard link to it.
-filesystem::DirectoryAttributes linkedDirectory(std::uint64_t fileID) {
-    filesystem::DirectoryAttributes linked;
+qv::fs::DirectoryAttributes linkedDirectory(std::uint64_t fileID) {
+    qv::fs::DirectoryAttributes linked;
     linked.fileID = fileID;
     linked.linkCount = 2;
     return linked;
@@ -43,7 +45,7 @@ protected:
     }
 
     qv::testsupport::SessionResult run(const std::string& root) {
-        diskmeter::ControlChannel control;
+        qv::diskmeter::ControlChannel control;
         return qv::testsupport::runStagedSession(fileSystem, control, {root, temp / "scan.out"});
     }
 
@@ -53,7 +55,7 @@ protected:
 };
 
 TEST_F(StagedWalk, PrintsEachMeasuredVolumeInSevenLines) {
-    filesystem::VolumeStatus root;
+    qv::fs::VolumeStatus root;
     root.blockSize = 4096;
     root.totalBlocks = 1000;
     root.freeBlocks = 250;
@@ -102,7 +104,7 @@ TEST_F(StagedWalk, APackageMovesThePercentageButWritesOneLine) {
 TEST_F(StagedWalk, MountPointBelowTheRootIsLeftOut) {
     const long long b = makeEqualFiles("tree/volume", 2);
     makeEqualFiles("tree/kept", 1);
-    filesystem::DirectoryAttributes mountPoint;
+    qv::fs::DirectoryAttributes mountPoint;
     mountPoint.fileID = 99;
     mountPoint.mountStatus = 1;
     fileSystem.attributes[tree + "/volume"] = mountPoint;
@@ -114,10 +116,10 @@ TEST_F(StagedWalk, MountPointBelowTheRootIsLeftOut) {
 TEST_F(StagedWalk, AnOutputFileThatCannotBeOpenedStillWalks) {
     // The mount point's line on standard error shows that the walk ran.
     temp.makeDirectory("tree/volume");
-    filesystem::DirectoryAttributes mountPoint;
+    qv::fs::DirectoryAttributes mountPoint;
     mountPoint.mountStatus = 1;
     fileSystem.attributes[tree + "/volume"] = mountPoint;
-    diskmeter::ControlChannel control;
+    qv::diskmeter::ControlChannel control;
     qv::testsupport::SessionResult result =
         qv::testsupport::runStagedSession(fileSystem, control, {tree, temp / "missing/scan.out"});
     EXPECT_EQ(result.output, "");
@@ -136,9 +138,9 @@ TEST_F(StagedWalk, OnlyTheExactRootPathSkipsTheAttributeQuery) {
         SCOPED_TRACE(c.path);
         std::FILE* err = std::tmpfile();
         ASSERT_NE(err, nullptr);
-        diskmeter::ControlChannel control;
-        diskmeter::ReportStream output;
-        diskmeter::Scanner scanner(fileSystem, control, output, err);
+        qv::diskmeter::ControlChannel control;
+        qv::diskmeter::ReportStream output;
+        qv::diskmeter::Scanner scanner(fileSystem, control, output, err);
         EXPECT_EQ(scanner.shouldProcessDirectory(c.path), c.walked);
         EXPECT_EQ(qv::testsupport::contentsAndClose(err), c.standardError);
     }
@@ -146,15 +148,16 @@ TEST_F(StagedWalk, OnlyTheExactRootPathSkipsTheAttributeQuery) {
 
 TEST_F(StagedWalk, AttributeAnswersDecideWhetherADirectoryIsWalked) {
     const long long b = makeEqualFiles("tree/sub", 1);
-    filesystem::DirectoryAttributes shortReply;
+    qv::fs::DirectoryAttributes shortReply;
     shortReply.length = 12;  // an incomplete reply is not examined further
     shortReply.mountStatus = 1;
     struct Case {
         const char* what;
-        std::optional<filesystem::DirectoryAttributes> attributes;
+        qv::core::Result<qv::fs::DirectoryAttributes> attributes;
         bool walked;
     };
-    const Case cases[] = {{"short reply", shortReply, true}, {"failed query", std::nullopt, false}};
+    const Case cases[] = {{"short reply", shortReply, true},
+                          {"failed query", qv::core::failure(qv::core::posixError(EACCES, "staged")), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fileSystem.attributes[tree + "/sub"] = c.attributes;

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
+#include "qv/core/FileIO.h"
+#include "qv/core/UniqueFd.h"
 #include "testsupport/Files.h"
 
 namespace qv::testsupport {
@@ -14,26 +17,25 @@ namespace {
 
 std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// Empties the directory open as fd, then closes fd. Each level holds one
-// descriptor and names only its own entries, so no path ever grows long.
-void removeContents(int fd) {
-    DIR* directory = ::fdopendir(fd);
-    if (!directory) {
-        ::close(fd);
-        return;
-    }
-    while (dirent* entry = ::readdir(directory)) {
+// Empties the directory open as directory. Each level holds one descriptor
+// and names only its own entries, so no path ever grows long.
+void removeContents(core::UniqueFd directory) {
+    const int fd = directory.get();
+    // The listing takes the descriptor over and closes it with itself.
+    std::unique_ptr<DIR, int (*)(DIR*)> listing{::fdopendir(fd), &::closedir};
+    if (!listing) return;
+    directory.release();
+    while (dirent* entry = ::readdir(listing.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (::unlinkat(fd, entry->d_name, 0) == 0) continue;
         // O_NOFOLLOW: a link is never entered, so nothing outside the tree is touched.
-        const int child = ::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child >= 0) {
-            removeContents(child);
+        core::UniqueFd child(::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (child) {
+            removeContents(std::move(child));
             ::unlinkat(fd, entry->d_name, AT_REMOVEDIR);
         }
     }
-    ::closedir(directory);
 }
 
 }  // namespace
@@ -65,9 +67,8 @@ std::string TempDirectory::makeFile(std::string_view relative, std::size_t size)
 }
 
 void removeTree(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        removeContents(fd);
+    if (auto directory = core::openFile(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW)) {
+        removeContents(std::move(*directory));
         ::rmdir(path.c_str());
     } else {
         ::unlink(path.c_str());

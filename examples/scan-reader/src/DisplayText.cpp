@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace scanreader {
+namespace qv::scanreader {
 
 std::string humanSize(std::uint64_t bytes) {
     static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
@@ -32,4 +32,4 @@ std::string printable(std::string text) {
     return text;
 }
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

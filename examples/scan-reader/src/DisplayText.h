@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace scanreader {
+namespace qv::scanreader {
 
 // A byte count for people: "512 B", "1.5 KiB", "20.0 GiB" (powers of 1024).
 std::string humanSize(std::uint64_t bytes);
@@ -11,4 +11,4 @@ std::string humanSize(std::uint64_t bytes);
 // The text with control characters (which would move a terminal's cursor) shown as "?".
 std::string printable(std::string text);
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

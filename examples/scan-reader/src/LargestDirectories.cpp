@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace scanreader {
+namespace qv::scanreader {
 namespace {
 
 // "Comes before" in the result: larger, or as large and seen earlier.
@@ -34,4 +34,4 @@ std::vector<DirectorySize> LargestDirectories::largestFirst() const {
     return result;
 }
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace scanreader {
+namespace qv::scanreader {
 
 struct DirectorySize {
     std::uint64_t blocks = 0;  // 512-byte blocks
@@ -31,4 +31,4 @@ private:
     std::vector<Entry> myHeap;  // smallest kept entry at the front
 };
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace scanreader {
+namespace qv::scanreader {
 
 std::optional<PrivateDirectory> PrivateDirectory::create(const std::string& prefix) {
     const char* base = std::getenv("TMPDIR");
@@ -32,4 +32,4 @@ std::string PrivateDirectory::file(const std::string& name) {
     return myFiles.back();
 }
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

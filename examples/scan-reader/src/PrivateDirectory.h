@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace scanreader {
+namespace qv::scanreader {
 
 class PrivateDirectory {
 public:
@@ -27,4 +27,4 @@ private:
     std::vector<std::string> myFiles;
 };
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

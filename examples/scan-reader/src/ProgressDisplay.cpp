@@ -4,7 +4,7 @@
 
 #include "DisplayText.h"
 
-namespace scanreader {
+namespace qv::scanreader {
 namespace {
 
 constexpr int barWidth = 30;
@@ -58,4 +58,4 @@ void ProgressDisplay::finish() {
     myBarShown = false;
 }
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace scanreader {
+namespace qv::scanreader {
 
 class ProgressDisplay {
 public:
@@ -31,4 +31,4 @@ private:
     bool myBarShown = false;
 };
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace scanreader {
+namespace qv::scanreader {
 namespace {
 
 bool parseNumber(std::string_view text, std::uint64_t& value) {
@@ -29,14 +29,14 @@ void ScanProtocolReader::parse(std::string_view line) {
     std::string_view body = line.substr(1);
     ScanLine scanLine;
     if (body == "start") {
-        scanLine.kind = ScanLine::Kind::start;
+        scanLine.kind = ScanLine::Kind::Start;
     } else if (body == "cancel") {
-        scanLine.kind = ScanLine::Kind::cancel;
+        scanLine.kind = ScanLine::Kind::Cancel;
     } else if (body.starts_with('-') && parseNumber(body.substr(1), scanLine.number)) {
-        scanLine.kind = ScanLine::Kind::progress;
+        scanLine.kind = ScanLine::Kind::Progress;
     } else if (std::size_t tab = body.find('\t');
                tab != std::string_view::npos && parseNumber(body.substr(0, tab), scanLine.number)) {
-        scanLine.kind = ScanLine::Kind::directory;
+        scanLine.kind = ScanLine::Kind::Directory;
         scanLine.path = body.substr(tab + 1);
     } else {
         ++mySkipped;
@@ -45,4 +45,4 @@ void ScanProtocolReader::parse(std::string_view line) {
     myOnLine(scanLine);
 }
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-namespace scanreader {
+namespace qv::scanreader {
 
 struct ScanLine {
-    enum class Kind { start, progress, directory, cancel };
-    Kind kind = Kind::start;
+    enum class Kind { Start, Progress, Directory, Cancel };
+    Kind kind = Kind::Start;
     std::uint64_t number = 0;  // the percentage, or the directory's size in 512-byte blocks
     std::string path;          // directory lines only
 };
@@ -37,4 +37,4 @@ private:
     std::uint64_t mySkipped = 0;
 };
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

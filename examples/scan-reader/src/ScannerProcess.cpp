@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace scanreader {
+namespace qv::scanreader {
 
 std::optional<std::string> ScannerProcess::locateScanner() {
     char self[PATH_MAX];
@@ -57,4 +57,4 @@ void ScannerProcess::wait() {
     }
 }
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

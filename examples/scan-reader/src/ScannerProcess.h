@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace scanreader {
+namespace qv::scanreader {
 
 class ScannerProcess {
 public:
@@ -30,4 +30,4 @@ private:
     bool myExited = false;
 };
 
-}  // namespace scanreader
+}  // namespace qv::scanreader

@@ -21,6 +21,8 @@
 #include "ProgressDisplay.h"
 #include "ScanProtocol.h"
 #include "ScannerProcess.h"
+#include "qv/core/FileIO.h"
+#include "qv/core/UniqueFd.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void pause20ms() {
 }
 
 // Feeds what the output file holds beyond what was read already.
-void readNewBytes(int fd, scanreader::ScanProtocolReader& reader) {
+void readNewBytes(int fd, qv::scanreader::ScanProtocolReader& reader) {
     char buffer[64 * 1024];
     for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
         reader.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
@@ -56,12 +58,12 @@ void readNewBytes(int fd, scanreader::ScanProtocolReader& reader) {
 
 int countMountPointsLeftOut(const std::string& diagnosticsPath) {
     int count = 0;
-    if (std::FILE* in = std::fopen(diagnosticsPath.c_str(), "r")) {
-        char line[8192];
-        while (std::fgets(line, sizeof line, in)) {
-            if (std::string(line).find(" mount status ") != std::string::npos) ++count;
+    if (auto text = qv::core::readTextFile(diagnosticsPath)) {
+        for (std::string_view rest = *text; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            if (rest.substr(0, end).find(" mount status ") != std::string_view::npos) ++count;
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         }
-        std::fclose(in);
     }
     return count;
 }
@@ -72,8 +74,8 @@ struct ScanOutcome {
     std::uint64_t directories = 0;
 };
 
-void printSummary(const std::string& root, const ScanOutcome& outcome, const scanreader::LargestDirectories& largest,
-                  int mountPoints) {
+void printSummary(const std::string& root, const ScanOutcome& outcome,
+                  const qv::scanreader::LargestDirectories& largest, int mountPoints) {
     if (outcome.cancelled) {
         std::printf("Scan cancelled: the sizes below are partial.\n");
     }
@@ -82,15 +84,15 @@ void printSummary(const std::string& root, const ScanOutcome& outcome, const sca
         return;
     }
     std::printf("%llu directories with data under %s", static_cast<unsigned long long>(outcome.directories),
-                scanreader::printable(root).c_str());
+                qv::scanreader::printable(root).c_str());
     if (mountPoints > 0) std::printf(" (%d mount points left out)", mountPoints);
     std::printf("\n");
     auto top = largest.largestFirst();
     if (top.empty()) return;
     std::printf("Largest directories:\n");
     for (const auto& entry : top) {
-        std::printf("%12s  %s\n", scanreader::humanSize(entry.blocks * 512).c_str(),
-                    scanreader::printable(entry.path).c_str());
+        std::printf("%12s  %s\n", qv::scanreader::humanSize(entry.blocks * 512).c_str(),
+                    qv::scanreader::printable(entry.path).c_str());
     }
 }
 
@@ -98,12 +100,12 @@ void printSummary(const std::string& root, const ScanOutcome& outcome, const sca
 
 int main(int argc, char** argv) {
     const std::string root = argc > 1 ? argv[1] : "/usr";
-    auto scanner = scanreader::ScannerProcess::locateScanner();
+    auto scanner = qv::scanreader::ScannerProcess::locateScanner();
     if (!scanner) {
         std::fprintf(stderr, "scan-reader: no diskmeter beside this program\n");
         return 1;
     }
-    auto directory = scanreader::PrivateDirectory::create("scan-reader");
+    auto directory = qv::scanreader::PrivateDirectory::create("scan-reader");
     if (!directory) {
         std::fprintf(stderr, "scan-reader: cannot make a private temporary directory\n");
         return 1;
@@ -111,63 +113,61 @@ int main(int argc, char** argv) {
     const std::string output = directory->file("scan");
     const std::string control = directory->file("control");
     const std::string diagnostics = directory->file("diagnostics");
-    const int controlFD =
-        ::open(control.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
-    if (controlFD < 0) {
+    auto controlFile = qv::core::openFile(control, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND, 0600);
+    if (!controlFile) {
         std::fprintf(stderr, "scan-reader: cannot make the control file\n");
         return 1;
     }
     catchInterrupts();
 
-    scanreader::ScannerProcess process;
+    qv::scanreader::ScannerProcess process;
     if (!process.start(*scanner, root, output, control, diagnostics)) {
         std::fprintf(stderr, "scan-reader: cannot start %s\n", scanner->c_str());
-        ::close(controlFD);
         return 1;
     }
-    scanreader::ProgressDisplay display(stdout, ::isatty(STDOUT_FILENO), terminalWidth());
-    display.message("Scanning " + scanreader::printable(root) +
+    qv::scanreader::ProgressDisplay display(stdout, ::isatty(STDOUT_FILENO), terminalWidth());
+    display.message("Scanning " + qv::scanreader::printable(root) +
                     " (progress counts against the volume's used space; Ctrl-C cancels)");
 
     ScanOutcome outcome;
-    scanreader::LargestDirectories largest(10);
-    scanreader::ScanProtocolReader reader([&](const scanreader::ScanLine& line) {
+    qv::scanreader::LargestDirectories largest(10);
+    qv::scanreader::ScanProtocolReader reader([&](const qv::scanreader::ScanLine& line) {
         switch (line.kind) {
-            case scanreader::ScanLine::Kind::start:
+            case qv::scanreader::ScanLine::Kind::Start:
                 outcome.started = true;
                 break;
-            case scanreader::ScanLine::Kind::progress:
+            case qv::scanreader::ScanLine::Kind::Progress:
                 display.percentage(line.number);
                 break;
-            case scanreader::ScanLine::Kind::directory:
+            case qv::scanreader::ScanLine::Kind::Directory:
                 ++outcome.directories;
                 largest.add(line.number, line.path);
                 display.directoryFinished(line.path);
                 break;
-            case scanreader::ScanLine::Kind::cancel:
+            case qv::scanreader::ScanLine::Kind::Cancel:
                 outcome.cancelled = true;
                 break;
         }
     });
 
-    int outputFD = -1;
+    qv::core::UniqueFd outputFile;
     bool cancelSent = false;
     for (;;) {
         if (interrupted && !cancelSent) {
-            cancelSent = ::write(controlFD, "cancel\n", 7) == 7;
+            cancelSent = qv::core::writeAll(controlFile->get(), std::string_view("cancel\n")).has_value();
             display.message("Cancelling ...");
         }
         // Looked at before reading, so that the last read sees everything written.
         const bool exited = process.hasExited();
-        if (outputFD < 0) outputFD = ::open(output.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (outputFD >= 0) readNewBytes(outputFD, reader);
+        if (!outputFile) outputFile = qv::core::openFile(output, O_RDONLY | O_NOFOLLOW).value_or(qv::core::UniqueFd());
+        if (outputFile) readNewBytes(outputFile.get(), reader);
         if (exited || outcome.cancelled) break;
         pause20ms();
     }
     process.wait();
     display.finish();
-    if (outputFD >= 0) ::close(outputFD);
-    ::close(controlFD);
+    outputFile.reset();
+    controlFile->reset();
 
     printSummary(root, outcome, largest, countMountPointsLeftOut(diagnostics));
     return outcome.cancelled ? 130 : 0;

@@ -1,7 +1,7 @@
-#include "filesystem/Application.h"
+#include "qv/fs/Application.h"
 
-namespace filesystem {
+namespace qv::fs {
 
 bool NSApplicationLoad() { return true; }
 
-}  // namespace filesystem
+}  // namespace qv::fs

@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace filesystem {
+#include <cerrno>
+
+#include "qv/core/FileIO.h"
+
+namespace qv::fs {
 namespace {
 
 bool statxNoFollow(const std::string& path, unsigned mask, struct statx& status) {
@@ -33,11 +37,10 @@ bool isMountRootByParent(const std::string& path) {
     return statxNoFollow(path, STATX_INO | STATX_MNT_ID, self) && differsFromParent(path, self);
 }
 
-std::optional<DirectoryAttributes> queryDirectoryAttributes(int directoryFD, const char* name,
-                                                            const std::string& path) {
+core::Result<DirectoryAttributes> queryDirectoryAttributes(int directoryFD, const char* name, const std::string& path) {
     struct statx status {};
     if (::statx(directoryFD, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO, &status) != 0) {
-        return std::nullopt;
+        return core::failure(core::posixError(errno, "Failed to query the attributes of " + path));
     }
     return directoryAttributesFrom(status, path);
 }
@@ -54,4 +57,4 @@ DirectoryAttributes directoryAttributesFrom(const struct statx& status, const st
     return attributes;
 }
 
-}  // namespace filesystem
+}  // namespace qv::fs

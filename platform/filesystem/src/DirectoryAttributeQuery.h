@@ -2,16 +2,15 @@
 
 #include <sys/stat.h>
 
-#include <optional>
 #include <string>
 
-#include "filesystem/FileSystem.h"
+#include "qv/fs/FileSystem.h"
 
-namespace filesystem {
+namespace qv::fs {
 
 // The directory attribute query on Linux (see LinuxFileSystem.h), for the
 // directory name inside directoryFD, which path names as a whole.
-std::optional<DirectoryAttributes> queryDirectoryAttributes(int directoryFD, const char* name, const std::string& path);
+core::Result<DirectoryAttributes> queryDirectoryAttributes(int directoryFD, const char* name, const std::string& path);
 
 // The same answers from a statx record of the directory already at hand
 // (with at least STATX_INO).
@@ -22,4 +21,4 @@ DirectoryAttributes directoryAttributesFrom(const struct statx& status, const st
 // or when it is its own parent.
 bool isMountRootByParent(const std::string& path);
 
-}  // namespace filesystem
+}  // namespace qv::fs

@@ -1,4 +1,4 @@
-#include "filesystem/FileHandle.h"
+#include "qv/fs/FileHandle.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include "ReadabilityWatcher.h"
 
-namespace filesystem {
+namespace qv::fs {
 namespace {
 
 // One piece is at most this long; a longer backlog arrives as several pieces.
@@ -17,14 +17,12 @@ constexpr std::size_t largestPiece = 64 * 1024;
 }  // namespace
 
 FileHandle::FileHandle(int fileDescriptor, bool closeOnDealloc)
-    : myFileDescriptor(fileDescriptor), myCloseOnDealloc(closeOnDealloc) {}
+    : myFileDescriptor(fileDescriptor), myOwned(closeOnDealloc ? fileDescriptor : -1) {}
 
-FileHandle::~FileHandle() {
-    setReadabilityHandler(nullptr);
-    if (myCloseOnDealloc && myFileDescriptor >= 0) {
-        ::close(myFileDescriptor);
-    }
-}
+FileHandle::FileHandle(core::UniqueFd fileDescriptor)
+    : myFileDescriptor(fileDescriptor.get()), myOwned(std::move(fileDescriptor)) {}
+
+FileHandle::~FileHandle() { setReadabilityHandler(nullptr); }
 
 void FileHandle::setReadabilityHandler(ReadabilityHandler handler) {
     if (myWatcher) {
@@ -64,4 +62,4 @@ std::string FileHandle::availableData() {
     return data;
 }
 
-}  // namespace filesystem
+}  // namespace qv::fs

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace filesystem {
+#include "qv/core/FileIO.h"
+
+namespace qv::fs {
 namespace {
 
 // The kernel's record layout for getdents64.
@@ -24,25 +26,35 @@ constexpr std::size_t bufferSize = 32 * 1024;
 
 }  // namespace
 
-GetdentsReader::GetdentsReader(int directoryFD)
-    : myDirectoryFD(directoryFD), myBuffer(std::make_unique_for_overwrite<char[]>(bufferSize)) {}
+GetdentsReader::GetdentsReader(core::UniqueFd directory)
+    : myDirectory(std::move(directory)), myBuffer(std::make_unique_for_overwrite<char[]>(bufferSize)) {}
 
-GetdentsReader::~GetdentsReader() { ::close(myDirectoryFD); }
-
-bool GetdentsReader::refill() {
+core::Result<bool> GetdentsReader::refill() {
     long got;
     do {
-        got = ::syscall(SYS_getdents64, myDirectoryFD, myBuffer.get(), bufferSize);
+        got = ::syscall(SYS_getdents64, myDirectory.get(), myBuffer.get(), bufferSize);
     } while (got < 0 && errno == EINTR);
     myOffset = 0;
     myFilled = got > 0 ? got : 0;
     myAtEnd = got <= 0;
+    if (got < 0) {
+        return core::failure(core::posixError(errno, "Failed to read a directory"));
+    }
     return !myAtEnd;
 }
 
-std::optional<std::string_view> GetdentsReader::readEntry() {
-    if (myOffset >= myFilled && (myAtEnd || !refill())) {
-        return std::nullopt;
+core::Result<std::optional<std::string_view>> GetdentsReader::readEntry() {
+    if (myOffset >= myFilled) {
+        if (myAtEnd) {
+            return std::nullopt;
+        }
+        core::Result<bool> more = refill();
+        if (!more) {
+            return core::failure(std::move(more.error()));
+        }
+        if (!*more) {
+            return std::nullopt;
+        }
     }
     const char* record = myBuffer.get() + myOffset;
     unsigned short length;
@@ -51,4 +63,4 @@ std::optional<std::string_view> GetdentsReader::readEntry() {
     return std::string_view(record + offsetof(LinuxDirent64, d_name));
 }
 
-}  // namespace filesystem
+}  // namespace qv::fs

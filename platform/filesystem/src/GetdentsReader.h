@@ -2,29 +2,28 @@
 
 #include <memory>
 
-#include "filesystem/FileSystem.h"
+#include "qv/core/UniqueFd.h"
+#include "qv/fs/FileSystem.h"
 
-namespace filesystem {
+namespace qv::fs {
 
 // Reads an open directory with getdents64, many entries per system call.
 // Owns the descriptor and closes it when it goes away.
 class GetdentsReader : public DirectoryReader {
 public:
-    explicit GetdentsReader(int directoryFD);
-    ~GetdentsReader() override;
-    GetdentsReader(const GetdentsReader&) = delete;
-    GetdentsReader& operator=(const GetdentsReader&) = delete;
+    explicit GetdentsReader(core::UniqueFd directory);
 
-    std::optional<std::string_view> readEntry() override;
+    core::Result<std::optional<std::string_view>> readEntry() override;
 
 private:
-    bool refill();
+    // Reads the next batch; false at the end of the directory, an error when the read failed.
+    core::Result<bool> refill();
 
-    int myDirectoryFD;
+    core::UniqueFd myDirectory;
     std::unique_ptr<char[]> myBuffer;  // left uninitialised: the kernel fills it
     long myFilled = 0;
     long myOffset = 0;
     bool myAtEnd = false;
 };
 
-}  // namespace filesystem
+}  // namespace qv::fs

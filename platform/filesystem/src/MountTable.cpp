@@ -1,14 +1,17 @@
-#include "filesystem/MountTable.h"
+#include "qv/fs/MountTable.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <optional>
 #include <vector>
 
-namespace filesystem {
+#include "qv/core/FileIO.h"
+
+namespace qv::fs {
 namespace {
 
 // Fields are separated by exactly one blank. An empty field is kept: a mount
@@ -54,13 +57,17 @@ bool parseNumber(std::string_view text, Number& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+std::unexpected<core::Error> malformed(std::string_view line) {
+    return core::failure(core::posixError(EINVAL, "Malformed mountinfo line \"" + std::string(line) + "\""));
+}
+
 }  // namespace
 
-std::optional<MountEntry> parseMountInfoLine(std::string_view line) {
+core::Result<MountEntry> parseMountInfoLine(std::string_view line) {
     // ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPEROPTIONS
     std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 7) {
-        return std::nullopt;
+        return malformed(line);
     }
     MountEntry entry;
     std::string_view device = fields[2];
@@ -68,14 +75,14 @@ std::optional<MountEntry> parseMountInfoLine(std::string_view line) {
     if (!parseNumber(fields[0], entry.mountID) || colon == std::string_view::npos ||
         !parseNumber(device.substr(0, colon), entry.deviceMajor) ||
         !parseNumber(device.substr(colon + 1), entry.deviceMinor)) {
-        return std::nullopt;
+        return malformed(line);
     }
     std::size_t separator = 6;
     while (separator < fields.size() && fields[separator] != "-") {
         ++separator;
     }
     if (separator + 2 >= fields.size()) {
-        return std::nullopt;
+        return malformed(line);
     }
     entry.mountPoint = unescape(fields[4]);
     entry.typeName = unescape(fields[separator + 1]);
@@ -83,28 +90,38 @@ std::optional<MountEntry> parseMountInfoLine(std::string_view line) {
     return entry;
 }
 
-std::optional<MountEntry> mountHoldingPath(const std::string& path) {
+core::Result<MountEntry> mountHoldingPath(const std::string& path) {
     struct statx status {};
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_MNT_ID, &status) != 0) {
-        return std::nullopt;
+        return core::failure(core::posixError(errno, "Failed to look up " + path));
     }
     const bool byMountID = (status.stx_mask & STATX_MNT_ID) != 0;
-    std::ifstream table("/proc/self/mountinfo");
+    // The table is read whole: it is small, and one read sees it as of one moment.
+    core::Result<std::string> table = core::readTextFile("/proc/self/mountinfo");
+    if (!table) {
+        return core::failure(std::move(table.error()));
+    }
     std::optional<MountEntry> found;
-    for (std::string line; std::getline(table, line);) {
-        std::optional<MountEntry> entry = parseMountInfoLine(line);
+    for (std::string_view rest = *table; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        core::Result<MountEntry> entry = parseMountInfoLine(line);
         if (!entry) {
             continue;
         }
         if (byMountID ? entry->mountID == status.stx_mnt_id
                       : entry->deviceMajor == status.stx_dev_major && entry->deviceMinor == status.stx_dev_minor) {
-            found = std::move(entry);
+            found = std::move(*entry);
             if (byMountID) {
                 break;
             }
         }
     }
-    return found;
+    if (!found) {
+        return core::failure(core::posixError(ENOENT, "No mount in the table holds " + path));
+    }
+    return std::move(*found);
 }
 
-}  // namespace filesystem
+}  // namespace qv::fs

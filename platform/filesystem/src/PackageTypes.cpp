@@ -1,10 +1,10 @@
-#include "filesystem/PackageTypes.h"
+#include "qv/fs/PackageTypes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 
-namespace filesystem {
+namespace qv::fs {
 namespace {
 
 // Extensions of the bundle and package types that are shown as one file.
@@ -37,4 +37,4 @@ bool hasPackageExtension(std::string_view path) {
                        [&](std::string_view known) { return equalIgnoringCase(known, extension); });
 }
 
-}  // namespace filesystem
+}  // namespace qv::fs

@@ -6,13 +6,9 @@
 #include <climits>
 #include <utility>
 
-namespace filesystem {
+#include "qv/core/FileIO.h"
 
-ParentDirectoryCache::~ParentDirectoryCache() {
-    for (Slot& slot : mySlots) {
-        if (slot.fd >= 0) ::close(slot.fd);
-    }
-}
+namespace qv::fs {
 
 ParentDirectoryCache::Resolved ParentDirectoryCache::resolve(const std::string& path) {
     if (path.size() >= PATH_MAX) {
@@ -23,13 +19,13 @@ ParentDirectoryCache::Resolved ParentDirectoryCache::resolve(const std::string& 
         return {AT_FDCWD, path.c_str()};
     }
     const std::string_view parent = slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash);
-    if (mySlots[0].fd < 0 || parent != mySlots[0].directory) {
+    if (!mySlots[0].fd || parent != mySlots[0].directory) {
         moveTo(parent);
-        if (mySlots[0].fd < 0) {
+        if (!mySlots[0].fd) {
             return {AT_FDCWD, path.c_str()};
         }
     }
-    return {mySlots[0].fd, path.c_str() + slash + 1};
+    return {mySlots[0].fd.get(), path.c_str() + slash + 1};
 }
 
 namespace {
@@ -57,7 +53,7 @@ bool continues(std::string_view shorter, std::string_view longer) {
 }  // namespace
 
 ParentDirectoryCache::Hop ParentDirectoryCache::hop(const Slot& from, std::string_view target) {
-    if (from.fd < 0 || from.directory.empty()) {
+    if (!from.fd || from.directory.empty()) {
         return {};
     }
     std::string_view current = from.directory;
@@ -82,22 +78,21 @@ ParentDirectoryCache::Hop ParentDirectoryCache::hop(const Slot& from, std::strin
 }
 
 void ParentDirectoryCache::moveTo(std::string_view parent) {
-    if (mySlots[1].fd >= 0 && parent == mySlots[1].directory) {
+    if (mySlots[1].fd && parent == mySlots[1].directory) {
         std::swap(mySlots[0], mySlots[1]);
         return;
     }
     Hop step = hop(mySlots[0], parent);
-    int next = -1;
+    core::UniqueFd next;
     if (!step.relative.empty()) {
-        next = ::openat(mySlots[0].fd, step.relative.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        next.reset(::openat(mySlots[0].fd.get(), step.relative.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
-    if (next < 0) {
+    if (!next) {
         step.enteredLevels = 0;  // a symbolic link, or no short way: look the whole path up
-        next = ::open(std::string(parent).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        next = core::openFile(std::string(parent), O_PATH | O_DIRECTORY).value_or(core::UniqueFd());
     }
-    if (mySlots[1].fd >= 0) ::close(mySlots[1].fd);
     mySlots[1] = std::move(mySlots[0]);
-    mySlots[0] = next >= 0 ? Slot{std::string(parent), next, step.enteredLevels} : Slot{};
+    mySlots[0] = next ? Slot{std::string(parent), std::move(next), step.enteredLevels} : Slot{};
 }
 
-}  // namespace filesystem
+}  // namespace qv::fs

@@ -7,22 +7,19 @@
 // Two handles are kept, the parents of the most recent paths: a walk that
 // steps into a directory and back out again finds the one it left still
 // there; a step down into a subdirectory, or back up through levels entered
-// that way, is opened from the handle already held. They are O_PATH handles, which cannot read a directory, so the walk
-// still has at most one directory open for reading; and there are never more
-// than two, however deep the tree.
+// that way, is opened from the handle already held. They are O_PATH
+// handles, which cannot read a directory, so the walk still has at most one directory open for reading; and there are
+// never more than two, however deep the tree.
 
 #include <string>
 #include <string_view>
 
-namespace filesystem {
+#include "qv/core/UniqueFd.h"
+
+namespace qv::fs {
 
 class ParentDirectoryCache {
 public:
-    ParentDirectoryCache() = default;
-    ~ParentDirectoryCache();
-    ParentDirectoryCache(const ParentDirectoryCache&) = delete;
-    ParentDirectoryCache& operator=(const ParentDirectoryCache&) = delete;
-
     struct Resolved {
         int directoryFD;   // AT_FDCWD when the path is used whole; -1 when refused
         const char* name;  // relative to directoryFD
@@ -38,7 +35,7 @@ public:
 private:
     struct Slot {
         std::string directory;
-        int fd = -1;
+        core::UniqueFd fd;
         // How many of the last components of directory were entered one
         // real directory at a time from the handle before.
         std::size_t enteredLevels = 0;
@@ -48,7 +45,7 @@ private:
         std::size_t enteredLevels = 0;
     };
 
-    // Makes mySlots[0] the handle on parent; -1 in it when that cannot be opened.
+    // Makes mySlots[0] the handle on parent; an empty slot when that cannot be opened.
     void moveTo(std::string_view parent);
     // The short way from the directory of from to target: one name down, or
     // "../.." up through levels entered one at a time; none otherwise.
@@ -57,4 +54,4 @@ private:
     Slot mySlots[2];  // most recent first
 };
 
-}  // namespace filesystem
+}  // namespace qv::fs

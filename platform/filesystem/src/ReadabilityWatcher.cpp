@@ -8,25 +8,32 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-namespace filesystem {
+#include "qv/core/FileIO.h"
+
+namespace qv::fs {
 namespace {
 
 // A regular file that nobody announces changes of is looked at this often.
 constexpr int pollIntervalMilliseconds = 20;
 
-void closeIfOpen(int& fd) {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
-
-bool watchForInput(int epollFD, int fd, std::uint32_t events) {
+core::Result<void> watchForInput(const core::UniqueFd& epoll, int fd, std::uint32_t events) {
     epoll_event event{};
     event.events = events;
     event.data.fd = fd;
-    return ::epoll_ctl(epollFD, EPOLL_CTL_ADD, fd, &event) == 0;
+    if (::epoll_ctl(epoll.get(), EPOLL_CTL_ADD, fd, &event) != 0) {
+        return core::failure(core::posixError(errno, "Failed to watch a descriptor"));
+    }
+    return {};
+}
+
+// A descriptor made by call, or the errno it failed with.
+core::Result<core::UniqueFd> made(int descriptor, std::string_view what) {
+    if (descriptor < 0) {
+        return core::failure(core::posixError(errno, what));
+    }
+    return core::UniqueFd(descriptor);
 }
 
 }  // namespace
@@ -37,37 +44,45 @@ ReadabilityWatcher::ReadabilityWatcher(int fileDescriptor, std::function<std::si
 
 ReadabilityWatcher::~ReadabilityWatcher() { stop(); }
 
-bool ReadabilityWatcher::addNotificationSources() {
-    myEpollFD = ::epoll_create1(EPOLL_CLOEXEC);
-    myStopFD = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (myEpollFD < 0 || myStopFD < 0 || !watchForInput(myEpollFD, myStopFD, EPOLLIN)) {
-        return false;
+core::Result<void> ReadabilityWatcher::addNotificationSources() {
+    auto epoll = made(::epoll_create1(EPOLL_CLOEXEC), "Failed to make an epoll set");
+    if (!epoll) {
+        return core::failure(std::move(epoll.error()));
     }
+    auto stop = made(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "Failed to make the stop event");
+    if (!stop) {
+        return core::failure(std::move(stop.error()));
+    }
+    if (auto watched = watchForInput(*epoll, stop->get(), EPOLLIN); !watched) {
+        return watched;
+    }
+    myEpoll = std::move(*epoll);
+    myStop = std::move(*stop);
     // Edge-triggered, so a FIFO whose writer has gone away does not keep
     // reporting its hang-up; every write by a later writer wakes us again.
-    if (watchForInput(myEpollFD, myFileDescriptor, EPOLLIN | EPOLLET)) {
-        return true;
+    if (watchForInput(myEpoll, myFileDescriptor, EPOLLIN | EPOLLET)) {
+        return {};
     }
-    // epoll refuses regular files: learn of appended bytes from inotify.
-    myInotifyFD = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    std::string self = "/proc/self/fd/" + std::to_string(myFileDescriptor);
-    if (myInotifyFD < 0 || ::inotify_add_watch(myInotifyFD, self.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0 ||
-        !watchForInput(myEpollFD, myInotifyFD, EPOLLIN)) {
-        closeIfOpen(myInotifyFD);
+    // epoll refuses regular files: learn of appended bytes from inotify, or
+    // look at the file now and then where that cannot be had.
+    const std::string self = "/proc/self/fd/" + std::to_string(myFileDescriptor);
+    auto inotify = made(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC), "Failed to make an inotify instance");
+    if (inotify && ::inotify_add_watch(inotify->get(), self.c_str(), IN_MODIFY | IN_CLOSE_WRITE) >= 0 &&
+        watchForInput(myEpoll, inotify->get(), EPOLLIN)) {
+        myInotify = std::move(*inotify);
+    } else {
         myWaitTimeout = pollIntervalMilliseconds;
     }
-    return true;
+    return {};
 }
 
 void ReadabilityWatcher::start() {
     if (myThread.joinable()) {
         return;
     }
-    if (!addNotificationSources()) {
-        // Out of descriptors: with no way to wait, only what is there now is handed over.
-        closeIfOpen(myEpollFD);
-        closeIfOpen(myStopFD);
-    }
+    // Without the sources (out of descriptors) there is no way to wait: only
+    // what is readable now is handed over.
+    (void)addNotificationSources();
     // The promise lives in the watcher, so it outlasts the thread's set_value.
     myStarted = std::promise<void>();
     std::future<void> ready = myStarted.get_future();
@@ -77,15 +92,15 @@ void ReadabilityWatcher::start() {
 
 void ReadabilityWatcher::stop() {
     if (myThread.joinable()) {
-        if (myStopFD >= 0) {
+        if (myStop) {
             std::uint64_t one = 1;
-            while (::write(myStopFD, &one, sizeof one) < 0 && errno == EINTR) {}
+            while (::write(myStop.get(), &one, sizeof one) < 0 && errno == EINTR) {}
         }
         myThread.join();
     }
-    closeIfOpen(myInotifyFD);
-    closeIfOpen(myStopFD);
-    closeIfOpen(myEpollFD);
+    myInotify.reset();
+    myStop.reset();
+    myEpoll.reset();
 }
 
 void ReadabilityWatcher::deliverWhileReadable() {
@@ -102,26 +117,26 @@ void ReadabilityWatcher::deliverWhileReadable() {
 void ReadabilityWatcher::run() {
     deliverWhileReadable();
     myStarted.set_value();
-    if (myEpollFD < 0) {
+    if (!myEpoll) {
         return;  // nothing to wait with; stop() only joins
     }
     epoll_event events[4];
     for (;;) {
-        int count = ::epoll_wait(myEpollFD, events, 4, myWaitTimeout);
+        int count = ::epoll_wait(myEpoll.get(), events, 4, myWaitTimeout);
         if (count < 0 && errno != EINTR) {
             return;
         }
         for (int i = 0; i < count; ++i) {
-            if (events[i].data.fd == myStopFD) {
+            if (events[i].data.fd == myStop.get()) {
                 return;
             }
-            if (events[i].data.fd == myInotifyFD) {
+            if (myInotify && events[i].data.fd == myInotify.get()) {
                 char drain[4096];
-                while (::read(myInotifyFD, drain, sizeof drain) > 0) {}
+                while (::read(myInotify.get(), drain, sizeof drain) > 0) {}
             }
         }
         deliverWhileReadable();
     }
 }
 
-}  // namespace filesystem
+}  // namespace qv::fs

@@ -6,7 +6,10 @@
 #include <memory>
 #include <thread>
 
-namespace filesystem {
+#include "qv/core/Error.h"
+#include "qv/core/UniqueFd.h"
+
+namespace qv::fs {
 
 // The thread behind FileHandle's readability callback. It waits, without
 // spinning, until a descriptor has bytes to read and then calls deliver
@@ -27,17 +30,20 @@ public:
 private:
     void run();
     void deliverWhileReadable();
-    bool addNotificationSources();
+    // The epoll set with the stop event and the file (or, for a regular
+    // file, its inotify watch) in it; an error when not even the stop event
+    // can be waited for.
+    core::Result<void> addNotificationSources();
 
     int myFileDescriptor;
     std::function<std::size_t()> myBytesAvailable;
     std::function<void()> myDeliver;
-    int myEpollFD = -1;
-    int myStopFD = -1;
-    int myInotifyFD = -1;
+    core::UniqueFd myEpoll;
+    core::UniqueFd myStop;
+    core::UniqueFd myInotify;
     int myWaitTimeout = -1;  // milliseconds; -1 waits for an event, a value polls
     std::promise<void> myStarted;
     std::thread myThread;
 };
 
-}  // namespace filesystem
+}  // namespace qv::fs

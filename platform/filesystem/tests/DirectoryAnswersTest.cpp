@@ -4,21 +4,31 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <set>
 
 #include "DirectoryAttributeQuery.h"
+#include "qv/fs/LinuxFileSystem.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
-#include "filesystem/LinuxFileSystem.h"
 
 namespace {
 
-using filesystem::DirectoryAttributes;
+// The errno value a failed answer carries; 0 when it did not fail.
+template <class T>
+std::int64_t errorCode(const qv::core::Result<T>& result) {
+    if (result) return 0;
+    EXPECT_EQ(result.error().domain(), qv::core::POSIXErrorDomain);
+    return result.error().code();
+}
+
+using qv::fs::DirectoryAttributes;
 
 class DirectoryAnswers : public ::testing::Test {
 protected:
     qv::testsupport::TempDirectory temp;
-    filesystem::LinuxFileSystem fileSystem;
+    qv::fs::LinuxFileSystem fileSystem;
 };
 
 TEST_F(DirectoryAnswers, AttributesOfAPlainDirectory) {
@@ -45,12 +55,12 @@ TEST_F(DirectoryAnswers, MountRootsAndFailures) {
     auto root = fileSystem.getattrlist("/");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->mountStatus, DirectoryAttributes::mountPointBit);
-    EXPECT_FALSE(fileSystem.getattrlist(temp / "missing"));
+    EXPECT_EQ(errorCode(fileSystem.getattrlist(temp / "missing")), ENOENT);
 
     // The comparison with the parent, for kernels without the mount-root attribute.
-    EXPECT_TRUE(filesystem::isMountRootByParent("/proc"));
-    EXPECT_TRUE(filesystem::isMountRootByParent("/"));
-    EXPECT_FALSE(filesystem::isMountRootByParent(temp.makeDirectory("plain")));
+    EXPECT_TRUE(qv::fs::isMountRootByParent("/proc"));
+    EXPECT_TRUE(qv::fs::isMountRootByParent("/"));
+    EXPECT_FALSE(qv::fs::isMountRootByParent(temp.makeDirectory("plain")));
 
     // The mount-root attribute decides where the record carries it; the
     // comparison with the parent only where it does not.
@@ -71,7 +81,7 @@ TEST_F(DirectoryAnswers, MountRootsAndFailures) {
         record.stx_ino = 7;
         record.stx_attributes_mask = c.attributeKnown ? STATX_ATTR_MOUNT_ROOT : 0;
         record.stx_attributes = c.attributeSet ? STATX_ATTR_MOUNT_ROOT : 0;
-        DirectoryAttributes attributes = filesystem::directoryAttributesFrom(record, c.path);
+        DirectoryAttributes attributes = qv::fs::directoryAttributesFrom(record, c.path);
         EXPECT_EQ(attributes.mountStatus, c.mountStatus) << c.path << " known " << c.attributeKnown;
         EXPECT_EQ(attributes.fileID, 7u);
         EXPECT_EQ(attributes.linkCount, 1u);
@@ -87,38 +97,59 @@ TEST_F(DirectoryAnswers, ListsEveryNameAcrossManyReads) {
         expected.insert(name);
     }
     auto reader = fileSystem.opendir(temp / "many");
-    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader) << reader.error().description();
     std::set<std::string> seen;
-    while (auto name = reader->readEntry()) {
-        EXPECT_TRUE(seen.insert(std::string(*name)).second) << *name;
+    for (;;) {
+        auto name = (*reader)->readEntry();
+        ASSERT_TRUE(name) << name.error().description();
+        if (!*name) break;
+        EXPECT_TRUE(seen.insert(std::string(**name)).second) << **name;
     }
     EXPECT_EQ(seen, expected);
-    EXPECT_FALSE(reader->readEntry());
+    auto afterTheEnd = (*reader)->readEntry();
+    ASSERT_TRUE(afterTheEnd);
+    EXPECT_FALSE(*afterTheEnd);
 }
 
 TEST_F(DirectoryAnswers, OpendirRefusesWhatIsNotADirectory) {
     temp.makeDirectory("real");
     ASSERT_EQ(::symlink((temp / "real").c_str(), (temp / "link").c_str()), 0);
     temp.makeFile("file", 10);
-    EXPECT_TRUE(fileSystem.opendir(temp / "real"));
-    EXPECT_FALSE(fileSystem.opendir(temp / "link"));
-    EXPECT_FALSE(fileSystem.opendir(temp / "file"));
-    EXPECT_FALSE(fileSystem.opendir(temp / "missing"));
+    // The link is not followed, so what it names is no directory.
+    const std::pair<const char*, int> cases[] = {
+        {"real", 0}, {"link", ENOTDIR}, {"file", ENOTDIR}, {"missing", ENOENT}};
+    for (auto [name, code] : cases) {
+        EXPECT_EQ(errorCode(fileSystem.opendir(temp / name)), code) << name;
+    }
+}
+
+TEST_F(DirectoryAnswers, PathsOfPathMaxOrMoreFailAsTooLong) {
+    const std::string tooLong = temp / std::string(PATH_MAX, 'x');
+    qv::fs::FileStatus info;
+    EXPECT_EQ(errorCode(fileSystem.lstat(tooLong, info)), ENAMETOOLONG);
+    EXPECT_EQ(errorCode(fileSystem.opendir(tooLong)), ENAMETOOLONG);
+    EXPECT_EQ(errorCode(fileSystem.getattrlist(tooLong)), ENAMETOOLONG);
 }
 
 TEST_F(DirectoryAnswers, LstatDoesNotFollowLinks) {
     std::string file = temp.makeFile("data", 20000);
     ASSERT_EQ(::link(file.c_str(), (temp / "second").c_str()), 0);
     ASSERT_EQ(::symlink(file.c_str(), (temp / "link").c_str()), 0);
-    filesystem::FileStatus info;
+    qv::fs::FileStatus info;
     ASSERT_TRUE(fileSystem.lstat(file, info));
-    EXPECT_EQ(info.mode & filesystem::fileTypeMask, filesystem::regularFileType);
+    EXPECT_EQ(info.mode & qv::fs::fileTypeMask, qv::fs::regularFileType);
     EXPECT_EQ(info.linkCount, 2u);
     EXPECT_EQ(static_cast<long long>(info.blocks), qv::testsupport::blocksOf(file));
     EXPECT_GT(info.blocks, 0u);
     ASSERT_TRUE(fileSystem.lstat(temp / "link", info));
-    EXPECT_EQ(info.mode & filesystem::fileTypeMask, 0xA000u);
-    EXPECT_FALSE(fileSystem.lstat(temp / "missing", info));
+    EXPECT_EQ(info.mode & qv::fs::fileTypeMask, 0xA000u);
+    // A failure leaves the caller's record as it was.
+    const qv::fs::FileStatus before = info;
+    EXPECT_EQ(errorCode(fileSystem.lstat(temp / "missing", info)), ENOENT);
+    EXPECT_EQ(errorCode(fileSystem.lstat(file + "/below", info)), ENOTDIR);
+    EXPECT_EQ(info.mode, before.mode);
+    EXPECT_EQ(info.inode, before.inode);
+    EXPECT_EQ(info.blocks, before.blocks);
 }
 
 TEST_F(DirectoryAnswers, VolumeFiguresAndNames) {
@@ -134,7 +165,7 @@ TEST_F(DirectoryAnswers, VolumeFiguresAndNames) {
     auto proc = fileSystem.statfs("/proc");
     ASSERT_TRUE(proc);
     EXPECT_EQ(proc->typeName, "proc");
-    EXPECT_FALSE(fileSystem.statfs(temp / "missing"));
+    EXPECT_EQ(errorCode(fileSystem.statfs(temp / "missing")), ENOENT);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "qv/fs/FileHandle.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
-#include "filesystem/FileHandle.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ double cpuSecondsDuring(Work work) {
     return cpuSeconds() - before;
 }
 
-void watch(filesystem::FileHandle& handle, PieceLog& log) {
-    handle.setReadabilityHandler([&log](filesystem::FileHandle& h) { log.add(h.availableData()); });
+void watch(qv::fs::FileHandle& handle, PieceLog& log) {
+    handle.setReadabilityHandler([&log](qv::fs::FileHandle& h) { log.add(h.availableData()); });
 }
 
 TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
@@ -75,7 +75,7 @@ TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
     ASSERT_GE(writer, 0);
     PieceLog log;
     {
-        filesystem::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
+        qv::fs::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
         watch(handle, log);
         EXPECT_EQ(log.pieces(), std::vector<std::string>{"first"});  // before setReadabilityHandler returned
         appendTo(writer, "second");
@@ -93,7 +93,7 @@ TEST(FileHandle, FifoKeepsWorkingAfterAWriterHangsUp) {
     std::string path = temp / "fifo";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     PieceLog log;
-    filesystem::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
+    qv::fs::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
     watch(handle, log);
 
     int writer = ::open(path.c_str(), O_WRONLY);
@@ -117,7 +117,7 @@ TEST(FileHandle, LargeBacklogArrivesInBoundedPieces) {
     std::string backlog(200 * 1024, 'b');
     qv::testsupport::writeFile(path, backlog);
     PieceLog log;
-    filesystem::FileHandle handle(::open(path.c_str(), O_RDONLY), true);
+    qv::fs::FileHandle handle(::open(path.c_str(), O_RDONLY), true);
     watch(handle, log);
     EXPECT_TRUE(log.waitForJoined(backlog));
     EXPECT_GT(log.pieces().size(), 1u);
@@ -126,9 +126,14 @@ TEST(FileHandle, LargeBacklogArrivesInBoundedPieces) {
 TEST(FileHandle, ClosesItsDescriptorOnlyWhenItOwnsIt) {
     int owned = ::open("/dev/null", O_RDONLY);
     int borrowed = ::open("/dev/null", O_RDONLY);
-    { filesystem::FileHandle a(owned, true), b(borrowed, false); }
+    int handedOver = ::open("/dev/null", O_RDONLY);
+    {
+        qv::fs::FileHandle a(owned, true), b(borrowed, false), c{qv::core::UniqueFd(handedOver)};
+        EXPECT_EQ(c.fileDescriptor(), handedOver);
+    }
     EXPECT_EQ(::fcntl(owned, F_GETFD), -1);
     EXPECT_NE(::fcntl(borrowed, F_GETFD), -1);
+    EXPECT_EQ(::fcntl(handedOver, F_GETFD), -1);
     ::close(borrowed);
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+
+#include "qv/fs/MountTable.h"
 #include "testsupport/TempDirectory.h"
-#include "filesystem/MountTable.h"
 
 namespace {
 
-using filesystem::parseMountInfoLine;
+using qv::fs::parseMountInfoLine;
 
 TEST(MountTable, ParsesFieldsAroundTheOptionalOnes) {
     auto entry = parseMountInfoLine(
@@ -33,12 +36,14 @@ TEST(MountTable, ParsesFieldsAroundTheOptionalOnes) {
 TEST(MountTable, RejectsMalformedLines) {
     for (const char* line : {"", "36 35 98:0 /mnt1 /mnt rw", "x 35 98:0 / /mnt rw - ext4 /dev/sda rw",
                              "36 35 980 / /mnt rw - ext4 /dev/sda rw", "36 35 98:0 / /mnt rw master:1 ext4 /dev/sda"}) {
-        EXPECT_FALSE(parseMountInfoLine(line)) << line;
+        auto entry = parseMountInfoLine(line);
+        ASSERT_FALSE(entry) << line;
+        EXPECT_EQ(entry.error().code(), EINVAL) << line;
     }
 }
 
 TEST(MountTable, FindsTheMountHoldingAPath) {
-    auto proc = filesystem::mountHoldingPath("/proc/self");
+    auto proc = qv::fs::mountHoldingPath("/proc/self");
     ASSERT_TRUE(proc);
     EXPECT_EQ(proc->typeName, "proc");
     EXPECT_EQ(proc->mountPoint, "/proc");
@@ -46,11 +51,13 @@ TEST(MountTable, FindsTheMountHoldingAPath) {
     qv::testsupport::TempDirectory temp;
     char resolved[PATH_MAX];
     ASSERT_TRUE(realpath(temp.path().c_str(), resolved));
-    auto holder = filesystem::mountHoldingPath(temp.path());
+    auto holder = qv::fs::mountHoldingPath(temp.path());
     ASSERT_TRUE(holder);
     EXPECT_EQ(std::string(resolved).rfind(holder->mountPoint, 0), 0u) << holder->mountPoint;
 
-    EXPECT_FALSE(filesystem::mountHoldingPath(temp / "missing"));
+    auto missing = qv::fs::mountHoldingPath(temp / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code(), ENOENT);
 }
 
 }  // namespace

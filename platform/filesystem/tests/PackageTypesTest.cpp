@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "filesystem/PackageTypes.h"
+#include "qv/fs/PackageTypes.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(PackageTypes, KnowsBundleExtensionsByTheLastComponent) {
         {"", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(filesystem::hasPackageExtension(c.path), c.isPackage) << c.path;
+        EXPECT_EQ(qv::fs::hasPackageExtension(c.path), c.isPackage) << c.path;
     }
 }
 

@@ -54,7 +54,7 @@ TEST(ParentDirectoryCache, ResolvesLikeTheWholePathThroughAWalk) {
         t + "/top-level-missing",
     };
     const int before = openDescriptors();
-    filesystem::ParentDirectoryCache cache;
+    qv::fs::ParentDirectoryCache cache;
     for (const std::string& path : paths) {
         struct stat whole {
         }, resolved{};
@@ -71,7 +71,7 @@ TEST(ParentDirectoryCache, ResolvesLikeTheWholePathThroughAWalk) {
 }
 
 TEST(ParentDirectoryCache, RefusesPathsOfPathMaxOrMore) {
-    filesystem::ParentDirectoryCache cache;
+    qv::fs::ParentDirectoryCache cache;
     EXPECT_EQ(cache.resolve("/tmp/" + std::string(PATH_MAX, 'x')).directoryFD, -1);
     EXPECT_NE(cache.resolve("/tmp/x").directoryFD, -1);
 }

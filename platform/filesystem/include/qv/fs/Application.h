@@ -1,9 +1,9 @@
 #pragma once
 
-namespace filesystem {
+namespace qv::fs {
 
 // Prepares the application framework for a program that is not an
 // application. Linux needs nothing prepared, so it always succeeds.
 bool NSApplicationLoad();
 
-}  // namespace filesystem
+}  // namespace qv::fs

@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
-namespace filesystem {
+#include "qv/core/UniqueFd.h"
+
+namespace qv::fs {
 
 class ReadabilityWatcher;
 
@@ -25,6 +27,8 @@ public:
     // With closeOnDealloc the descriptor belongs to the handle and is closed
     // when the handle goes away.
     FileHandle(int fileDescriptor, bool closeOnDealloc);
+    // A handle that owns the descriptor.
+    explicit FileHandle(core::UniqueFd fileDescriptor);
     ~FileHandle();
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -43,8 +47,8 @@ public:
 
 private:
     int myFileDescriptor;
-    bool myCloseOnDealloc;
-    std::unique_ptr<ReadabilityWatcher> myWatcher;
+    core::UniqueFd myOwned;                         // holds myFileDescriptor when the handle owns it
+    std::unique_ptr<ReadabilityWatcher> myWatcher;  // gone before myOwned closes the descriptor
 };
 
-}  // namespace filesystem
+}  // namespace qv::fs

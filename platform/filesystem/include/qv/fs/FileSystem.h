@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace filesystem {
+#include "qv/core/Error.h"
+
+namespace qv::fs {
 
 // What statfs tells of the volume that holds a path.
 struct VolumeStatus {
@@ -52,25 +54,26 @@ struct DirectoryAttributes {
 class DirectoryReader {
 public:
     virtual ~DirectoryReader() = default;
-    // The next name, or none at the end of the directory or on a read error.
-    // The view is valid until the next call.
-    virtual std::optional<std::string_view> readEntry() = 0;
+    // The next name, none at the end of the directory, or the error that
+    // stopped the listing. The view is valid until the next call.
+    virtual core::Result<std::optional<std::string_view>> readEntry() = 0;
 };
 
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // Paths are NUL-terminated byte strings, used unchanged.
-    virtual std::optional<VolumeStatus> statfs(const std::string& path) = 0;
-    // Status without following a final symbolic link; false on failure.
-    virtual bool lstat(const std::string& path, FileStatus& info) = 0;
-    // Null when the directory cannot be opened.
-    virtual std::unique_ptr<DirectoryReader> opendir(const std::string& path) = 0;
-    // Asked only of paths that lstat reported as directories; none on failure.
-    virtual std::optional<DirectoryAttributes> getattrlist(const std::string& path) = 0;
+    // Paths are NUL-terminated byte strings, used unchanged. Failures carry
+    // the errno value in the POSIX domain.
+    virtual core::Result<VolumeStatus> statfs(const std::string& path) = 0;
+    // Status without following a final symbolic link, into info (left as it
+    // was on failure).
+    virtual core::Result<void> lstat(const std::string& path, FileStatus& info) = 0;
+    virtual core::Result<std::unique_ptr<DirectoryReader>> opendir(const std::string& path) = 0;
+    // Asked only of paths that lstat reported as directories.
+    virtual core::Result<DirectoryAttributes> getattrlist(const std::string& path) = 0;
     // Whether the directory at path is shown to users as one file (a bundle).
     virtual bool isFilePackageAtPath(const std::string& path) = 0;
 };
 
-}  // namespace filesystem
+}  // namespace qv::fs

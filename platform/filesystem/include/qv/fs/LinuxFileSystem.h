@@ -20,23 +20,21 @@
 
 #include <sys/stat.h>
 
-#include "filesystem/FileSystem.h"
+#include "qv/fs/FileSystem.h"
 
-namespace filesystem {
+namespace qv::fs {
+
 class ParentDirectoryCache;
-}
-
-namespace filesystem {
 
 class LinuxFileSystem : public FileSystem {
 public:
     LinuxFileSystem();
     ~LinuxFileSystem() override;
 
-    std::optional<VolumeStatus> statfs(const std::string& path) override;
-    bool lstat(const std::string& path, FileStatus& info) override;
-    std::unique_ptr<DirectoryReader> opendir(const std::string& path) override;
-    std::optional<DirectoryAttributes> getattrlist(const std::string& path) override;
+    core::Result<VolumeStatus> statfs(const std::string& path) override;
+    core::Result<void> lstat(const std::string& path, FileStatus& info) override;
+    core::Result<std::unique_ptr<DirectoryReader>> opendir(const std::string& path) override;
+    core::Result<DirectoryAttributes> getattrlist(const std::string& path) override;
     bool isFilePackageAtPath(const std::string& path) override;
 
 private:
@@ -45,4 +43,4 @@ private:
     struct statx myLastStatus {};
 };
 
-}  // namespace filesystem
+}  // namespace qv::fs

@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-namespace filesystem {
+namespace qv::fs {
 
 // True when the last component of path (trailing slashes ignored) has an
 // extension of a bundle or package type; compared without regard to case.
 // Only meaningful for directories.
 bool hasPackageExtension(std::string_view path);
 
-}  // namespace filesystem
+}  // namespace qv::fs
