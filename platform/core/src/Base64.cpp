@@ -1,8 +1,8 @@
-#include "compression/Base64.h"
+#include "qv/core/Base64.h"
 
 #include <array>
 
-namespace qv::preview {
+namespace qv::core {
 
 namespace {
 
@@ -51,8 +51,8 @@ std::string b64(ByteView data) {
     return text;
 }
 
-std::optional<Bytes> dataWithB64(std::string_view text) {
-    Bytes bytes;
+std::optional<Data> dataWithB64(std::string_view text) {
+    Data bytes;
     bytes.reserve(text.size() / 4 * 3);
     std::uint32_t group = 0;
     int symbols = 0;  // alphabet characters in the current quad
@@ -88,4 +88,4 @@ std::optional<Bytes> dataWithB64(std::string_view text) {
     return bytes;
 }
 
-}  // namespace qv::preview
+}  // namespace qv::core

@@ -1,12 +1,21 @@
+#include "qv/core/Base64.h"
+
 #include <gtest/gtest.h>
 
-#include "compression/Base64.h"
-#include "support/TestSupport.h"
+#include <random>
 
-namespace qv::preview {
+namespace qv::core {
 namespace {
 
-using testing::bytesOf;
+Data bytesOf(std::string_view text) { return Data(text.begin(), text.end()); }
+
+// Reproducible incompressible test data.
+Data randomBytes(std::size_t size, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    Data bytes(size);
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
 
 TEST(Base64, StandardVectors) {
     const std::pair<std::string_view, std::string_view> cases[] = {
@@ -27,21 +36,21 @@ TEST(Base64, StandardVectors) {
 }
 
 TEST(Base64, LinesOf64WithNoFinalLineFeed) {
-    const Bytes sixty = testing::randomBytes(60, 1);
+    const Data sixty = randomBytes(60, 1);
     const std::string text = b64(sixty);
     ASSERT_EQ(text.size(), 81u);
     EXPECT_EQ(text.find('\n'), 64u);
     EXPECT_EQ(text.rfind('\n'), 64u);
     EXPECT_EQ(dataWithB64(text), sixty);
 
-    EXPECT_EQ(b64(testing::randomBytes(48, 2)).size(), 64u);      // exactly one line
-    EXPECT_EQ(b64(testing::randomBytes(96, 3)).find('\n'), 64u);  // two full lines
-    EXPECT_NE(b64(testing::randomBytes(96, 3)).back(), '\n');
+    EXPECT_EQ(b64(randomBytes(48, 2)).size(), 64u);      // exactly one line
+    EXPECT_EQ(b64(randomBytes(96, 3)).find('\n'), 64u);  // two full lines
+    EXPECT_NE(b64(randomBytes(96, 3)).back(), '\n');
 }
 
 TEST(Base64, RoundTripsEveryLengthAndIgnoresForeignCharacters) {
     for (std::size_t length = 1; length < 200; ++length) {
-        const Bytes data = testing::randomBytes(length, static_cast<std::uint32_t>(length));
+        const Data data = randomBytes(length, static_cast<std::uint32_t>(length));
         ASSERT_EQ(dataWithB64(b64(data)), data) << length;
     }
     EXPECT_EQ(dataWithB64(" Zm9v\r\nYmFy\t"), bytesOf("foobar"));
@@ -55,4 +64,4 @@ TEST(Base64, TextThatDoesNotDecodeGivesNone) {
 }
 
 }  // namespace
-}  // namespace qv::preview
+}  // namespace qv::core
