@@ -12,6 +12,7 @@
 #include "OutputLines.h"
 #include "SessionRunner.h"
 #include "StagedFileSystem.h"
+#include "qv/core/UniqueFd.h"
 
 namespace {
 
@@ -44,25 +45,24 @@ TEST_P(CancelledWalk, OpenDirectoriesWriteTheirPartialSumsThenTheMarker) {
         b = qv::testsupport::blocksOf(temp.makeFile(level.substr(temp.path().size() + 1) + "/f", 4096));
 
     const std::string control = temp / "control";
-    int writer;
+    qv::core::UniqueFd writer;
     if (useFifo) {
         ASSERT_EQ(::mkfifo(control.c_str(), 0600), 0);
-        writer = ::open(control.c_str(), O_RDWR | O_NONBLOCK);
+        writer.reset(::open(control.c_str(), O_RDWR | O_NONBLOCK));
     } else {
         qv::testsupport::writeFile(control, "");
-        writer = ::open(control.c_str(), O_WRONLY | O_APPEND);
+        writer.reset(::open(control.c_str(), O_WRONLY | O_APPEND));
     }
-    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(writer);
 
     qv::testsupport::StagedFileSystem fileSystem;
     qv::diskmeter::ControlChannel control_;
     bool cancelSeen = false;
     fileSystem.onLstat = [&](const std::string& path) {
-        if (path == levels.back() && !cancelSeen) cancelSeen = cancelAndWait(writer, control_);
+        if (path == levels.back() && !cancelSeen) cancelSeen = cancelAndWait(writer.get(), control_);
     };
     qv::testsupport::SessionResult result =
         qv::testsupport::runStagedSession(fileSystem, control_, {levels[0], temp / "scan.out", control});
-    ::close(writer);
     ASSERT_TRUE(cancelSeen);
 
     // The deepest level reads no entry once cancelled; every level above it
@@ -86,18 +86,17 @@ TEST(CancelAfterTheLastCheck, StillEndsWithTheMarker) {
     const std::string file = temp.makeFile("tree/f", 4096);
     const std::string control = temp / "control";
     qv::testsupport::writeFile(control, "");
-    int writer = ::open(control.c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(writer, 0);
+    qv::core::UniqueFd writer(::open(control.c_str(), O_WRONLY | O_APPEND));
+    ASSERT_TRUE(writer);
 
     qv::testsupport::StagedFileSystem fileSystem;
     qv::diskmeter::ControlChannel control_;
     bool cancelSeen = false;
     fileSystem.onLstat = [&](const std::string& path) {
-        if (path == file) cancelSeen = cancelAndWait(writer, control_);
+        if (path == file) cancelSeen = cancelAndWait(writer.get(), control_);
     };
     qv::testsupport::SessionResult result =
         qv::testsupport::runStagedSession(fileSystem, control_, {tree, temp / "scan.out", control});
-    ::close(writer);
     ASSERT_TRUE(cancelSeen);
     EXPECT_EQ(result.output, "^start$\n" + qv::testsupport::line(qv::testsupport::blocksOf(file), tree) + "^cancel$\n");
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "OutputLines.h"
+#include "qv/core/UniqueFd.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
@@ -152,22 +153,17 @@ TEST_F(DiskmeterProgram, PathsLongerThanPathMaxCountNothing) {
     // descriptor-relative calls; a file near the top and one at the bottom.
     const std::string name(200, 'n');
     std::string shallow = temp.makeFile("tree/top", 9000);
-    int fd = ::open(tree.c_str(), O_RDONLY | O_DIRECTORY);
+    qv::core::UniqueFd fd(::open(tree.c_str(), O_RDONLY | O_DIRECTORY));
     std::size_t depth = 0;
     std::string path = tree;
-    std::string lastShortEnough;
     while (path.size() < 2 * PATH_MAX) {
-        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
-        int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        fd = next;
+        ASSERT_EQ(::mkdirat(fd.get(), name.c_str(), 0755), 0);
+        fd.reset(::openat(fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY));
         path += "/" + name;
         ++depth;
     }
-    int deep = ::openat(fd, "bottom", O_WRONLY | O_CREAT, 0600);
-    ASSERT_EQ(::write(deep, std::string(9000, 'x').data(), 9000), 9000);
-    ::close(deep);
-    ::close(fd);
+    qv::core::UniqueFd deep(::openat(fd.get(), "bottom", O_WRONLY | O_CREAT, 0600));
+    ASSERT_EQ(::write(deep.get(), std::string(9000, 'x').data(), 9000), 9000);
     ASSERT_GT(depth, 20u);
 
     Scan result = scan(tree);
@@ -232,16 +228,15 @@ TEST_F(DiskmeterProgram, ControlFileReadAtStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(control.c_str());
-        int fifo = -1;
+        qv::core::UniqueFd fifo;
         if (c.kind == Kind::RegularFile) {
             qv::testsupport::writeFile(control, c.content);
         } else {
             ASSERT_EQ(::mkfifo(control.c_str(), 0600), 0);
-            fifo = ::open(control.c_str(), O_RDWR | O_NONBLOCK);  // keeps the written bytes in the pipe
-            ASSERT_EQ(::write(fifo, c.content.data(), c.content.size()), (ssize_t)c.content.size());
+            fifo.reset(::open(control.c_str(), O_RDWR | O_NONBLOCK));  // keeps the written bytes in the pipe
+            ASSERT_EQ(::write(fifo.get(), c.content.data(), c.content.size()), (ssize_t)c.content.size());
         }
         EXPECT_EQ(scan(tree, c.extra).output, c.expected);
-        if (fifo >= 0) ::close(fifo);
     }
 }
 

@@ -71,21 +71,18 @@ TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
     qv::testsupport::TempDirectory temp;
     std::string path = temp / "control";
     qv::testsupport::writeFile(path, "first");
-    int writer = ::open(path.c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(writer, 0);
+    qv::core::UniqueFd writer(::open(path.c_str(), O_WRONLY | O_APPEND));
+    ASSERT_TRUE(writer);
     PieceLog log;
-    {
-        qv::fs::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
-        watch(handle, log);
-        EXPECT_EQ(log.pieces(), std::vector<std::string>{"first"});  // before setReadabilityHandler returned
-        appendTo(writer, "second");
-        EXPECT_TRUE(log.waitForJoined("firstsecond"));
-        handle.setReadabilityHandler(nullptr);
-        appendTo(writer, "third");
-        std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(log.pieces().size(), 2u) << "a handler ran after the watch ended";
-    }
-    ::close(writer);
+    qv::fs::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
+    watch(handle, log);
+    EXPECT_EQ(log.pieces(), std::vector<std::string>{"first"});  // before setReadabilityHandler returned
+    appendTo(writer.get(), "second");
+    EXPECT_TRUE(log.waitForJoined("firstsecond"));
+    handle.setReadabilityHandler(nullptr);
+    appendTo(writer.get(), "third");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(log.pieces().size(), 2u) << "a handler ran after the watch ended";
 }
 
 TEST(FileHandle, FifoKeepsWorkingAfterAWriterHangsUp) {
@@ -96,16 +93,16 @@ TEST(FileHandle, FifoKeepsWorkingAfterAWriterHangsUp) {
     qv::fs::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
     watch(handle, log);
 
-    int writer = ::open(path.c_str(), O_WRONLY);
-    appendTo(writer, "can");
+    qv::core::UniqueFd writer(::open(path.c_str(), O_WRONLY));
+    appendTo(writer.get(), "can");
     EXPECT_TRUE(log.waitForJoined("can"));
-    ::close(writer);  // the reader now sees a hang-up, which must not end the watch or spin it
+    writer.reset();  // the reader now sees a hang-up, which must not end the watch or spin it
 
     EXPECT_LT(cpuSecondsDuring([] { std::this_thread::sleep_for(300ms); }), 0.1);
-    writer = ::open(path.c_str(), O_WRONLY);
-    appendTo(writer, "cancel\n");
+    writer.reset(::open(path.c_str(), O_WRONLY));
+    appendTo(writer.get(), "cancel\n");
     EXPECT_TRUE(log.waitForJoined("cancancel\n"));
-    ::close(writer);
+    writer.reset();
     for (const std::string& piece : log.pieces()) {
         EXPECT_FALSE(piece.empty());
     }
