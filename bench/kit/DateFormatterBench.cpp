@@ -14,7 +14,7 @@
 
 namespace {
 
-using qv::kit::DateFormatter;
+using qv::foundation::DateFormatter;
 using qv::kit::QVDateFormatter;
 
 const qv::core::Date sampleDate(631152000.25);  // 2021-01-01 00:00:00.250 GMT
@@ -26,7 +26,7 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
 
 // An ICU formatter made straight from ICU with the kit formatter's pattern or styles,
 // locale and time zone.
-std::unique_ptr<icu::DateFormat> directFormatter(const QVDateFormatter& kit) {
+std::unique_ptr<icu::DateFormat> directFormatter(QVDateFormatter& kit) {
     const auto settings = kit.formatter();
     const icu::Locale locale(settings->locale().c_str());
     std::unique_ptr<icu::DateFormat> format;

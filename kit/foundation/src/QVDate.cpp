@@ -1,7 +1,5 @@
 #include <QVKit/QVDate.h>
 
-#include <unicode/gregocal.h>
-
 #include <cmath>
 
 namespace qv::kit {
@@ -34,12 +32,8 @@ bool isEqualToOrLaterThan(const qv::core::Date& date, const std::optional<qv::co
     return !other || date >= *other;
 }
 
-std::shared_ptr<const icu::Calendar> calendar() {
-    static const std::shared_ptr<const icu::Calendar> gregorian = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_shared<icu::GregorianCalendar>(status);
-        return U_SUCCESS(status) ? made : nullptr;
-    }();
+std::shared_ptr<const qv::foundation::Calendar> calendar() {
+    static const std::shared_ptr<const qv::foundation::Calendar> gregorian = qv::foundation::Calendar::gregorian();
     return gregorian;
 }
 

@@ -4,11 +4,13 @@
 
 namespace qv::kit {
 
-QVDateFormatter::QVDateFormatter(std::string className, const std::string& pattern)
-    : QVSynchronizable(std::move(className)), myFormatter(std::make_shared<DateFormatter>()) {
+QVDateFormatter::QVDateFormatter(std::string className, const std::string& pattern,
+                                 const std::function<void(DateFormatter&)>& setUp)
+    : QVSynchronizable(std::move(className)), myFormatter(std::in_place) {
     myFormatter->setDateFormat(pattern);
     myFormatter->setLocale("en_US_POSIX");
     myFormatter->setTimeZone("GMT");
+    if (setUp) setUp(*myFormatter);
 }
 
 std::shared_ptr<QVDateFormatter> QVDateFormatter::init() { return std::make_shared<QVDateFormatter>(); }
@@ -20,37 +22,52 @@ std::shared_ptr<QVDateFormatter> QVDateFormatter::initWithFormat(const std::opti
 
 std::shared_ptr<QVDateFormatter> QVDateFormatter::sharedDateFormatter() { return sharedInstance<QVDateFormatter>(); }
 
+template <class Work>
+auto QVDateFormatter::onFormatter(Work&& work) {
+    return queue()->sync([&] {
+        std::lock_guard<std::mutex> hold(myFormatterLock);
+        return work(myFormatter);
+    });
+}
+
 std::string QVDateFormatter::stringFromDate(const std::optional<qv::core::Date>& date) {
-    const auto wrapped = formatter();
-    if (!date || !wrapped) return {};
-    return queue()->sync([&] { return wrapped->stringFromDate(*date); });
+    if (!date) return {};
+    return onFormatter([&](std::optional<DateFormatter>& wrapped) {
+        return wrapped ? wrapped->stringFromDate(*date) : std::string();
+    });
 }
 
 std::optional<qv::core::Date> QVDateFormatter::dateFromString(const std::optional<std::string>& text) {
-    const auto wrapped = formatter();
-    if (!text || text->empty() || !wrapped) return std::nullopt;
-    return queue()->sync([&] { return wrapped->dateFromString(*text); });
+    if (!text || text->empty()) return std::nullopt;
+    return onFormatter(
+        [&](std::optional<DateFormatter>& wrapped) { return wrapped ? wrapped->dateFromString(*text) : std::nullopt; });
 }
 
-std::string QVDateFormatter::timeZone() const {
-    const auto wrapped = formatter();
-    return wrapped ? wrapped->timeZone() : std::string();
+std::string QVDateFormatter::timeZone() {
+    return onFormatter(
+        [](std::optional<DateFormatter>& wrapped) { return wrapped ? wrapped->timeZone() : std::string(); });
 }
 
 void QVDateFormatter::setTimeZone(const std::string& identifier) {
-    const auto wrapped = formatter();
-    // An unchanged zone keeps the wrapped formatter's built state.
-    if (wrapped && wrapped->timeZone() != identifier) wrapped->setTimeZone(identifier);
+    onFormatter([&](std::optional<DateFormatter>& wrapped) {
+        if (wrapped && wrapped->timeZone() != identifier) wrapped->setTimeZone(identifier);
+    });
 }
 
-std::shared_ptr<DateFormatter> QVDateFormatter::formatter() const {
-    std::lock_guard<std::mutex> hold(myFormatterLock);
-    return myFormatter;
+std::shared_ptr<const DateFormatter> QVDateFormatter::formatter() {
+    return onFormatter([](std::optional<DateFormatter>& wrapped) {
+        return wrapped ? std::make_shared<const DateFormatter>(*wrapped) : nullptr;
+    });
 }
 
-void QVDateFormatter::setFormatter(std::shared_ptr<DateFormatter> formatter) {
-    std::lock_guard<std::mutex> hold(myFormatterLock);
-    myFormatter = std::move(formatter);
+void QVDateFormatter::setFormatter(std::optional<DateFormatter> formatter) {
+    onFormatter([&](std::optional<DateFormatter>& wrapped) { wrapped = std::move(formatter); });
+}
+
+void QVDateFormatter::changeFormatter(const std::function<void(DateFormatter&)>& change) {
+    onFormatter([&](std::optional<DateFormatter>& wrapped) {
+        if (wrapped) change(*wrapped);
+    });
 }
 
 }  // namespace qv::kit

@@ -23,9 +23,9 @@ void useMediumDateShortTime(DateFormatter& formatter) {
 
 }  // namespace
 
-QVSortableDateFormatter::QVSortableDateFormatter() : QVDateFormatterClass("QVSortableDateFormatter", "yyyyMMddHHmmss") {
-    formatter()->setLocale("en_US");
-}
+QVSortableDateFormatter::QVSortableDateFormatter()
+    : QVDateFormatterClass("QVSortableDateFormatter", "yyyyMMddHHmmss",
+                           [](DateFormatter& formatter) { formatter.setLocale("en_US"); }) {}
 
 QVISO8601DateFormatter::QVISO8601DateFormatter()
     : QVDateFormatterClass("QVISO8601DateFormatter", "yyyy-MM-dd'T'HH:mm:ssZ") {}
@@ -40,16 +40,14 @@ QVShortDateFormatter::QVShortDateFormatter()
     : QVDateFormatterClass("QVShortDateFormatter", "EEE, d MMM yyyy HH:mm:ss z") {}
 
 QVDisplayDateFormatter::QVDisplayDateFormatter()
-    : QVDateFormatterClass("QVDisplayDateFormatter", "EEE, d MMM yyyy HH:mm:ss z") {
-    const auto wrapped = formatter();
-    useMediumDateShortTime(*wrapped);
-    wrapped->setLocale(firstPreferredLanguage());
-    wrapped->setDoesRelativeDateFormatting(true);
-}
+    : QVDateFormatterClass("QVDisplayDateFormatter", "EEE, d MMM yyyy HH:mm:ss z", [](DateFormatter& formatter) {
+          useMediumDateShortTime(formatter);
+          formatter.setLocale(firstPreferredLanguage());
+          formatter.setDoesRelativeDateFormatting(true);
+      }) {}
 
-QVFinderDateFormatter::QVFinderDateFormatter() : QVDateFormatterClass("QVFinderDateFormatter", defaultPattern) {
-    useMediumDateShortTime(*formatter());
-}
+QVFinderDateFormatter::QVFinderDateFormatter()
+    : QVDateFormatterClass("QVFinderDateFormatter", defaultPattern, useMediumDateShortTime) {}
 
 QVDayOfYearFormatter::QVDayOfYearFormatter() : QVDateFormatterClass("QVDayOfYearFormatter", "D") {}
 

@@ -1,11 +1,9 @@
 #include <QVKit/QVError.h>
 
-#include "MainBundleText.h"
+#include "SystemErrorText.h"
 
 #include <qv/core/Bundle.h>
 #include <qv/core/Format.h>
-
-#include "SystemErrorText.h"
 
 #include <cerrno>
 
@@ -15,8 +13,18 @@ namespace {
 
 std::int64_t nonZero(std::int64_t code) { return code == 0 ? -1 : code; }
 
-qv::core::Error locatedError(std::string domain, const char* file, int line, std::int64_t code,
-                                     std::string reason) {
+std::optional<std::string> mainBundleIdentifier() {
+    const auto bundle = qv::core::Bundle::mainBundle();
+    return bundle ? bundle->bundleIdentifier() : std::nullopt;
+}
+
+// The kit's user-visible templates are keys of the main bundle's main string table.
+std::string localizedMainString(std::string_view key) {
+    const auto bundle = qv::core::Bundle::mainBundle();
+    return bundle ? bundle->localizedString(key) : std::string(key);
+}
+
+qv::core::Error locatedError(std::string domain, const char* file, int line, std::int64_t code, std::string reason) {
     qv::core::Dictionary userInfo;
     userInfo.emplace(qv::core::NSLocalizedFailureReasonErrorKey, std::move(reason));
     userInfo.emplace(QVSourceFileKey, file ? qv::core::Value(std::string(file)) : qv::core::Value());
@@ -57,7 +65,7 @@ qv::core::Error QVError::createIn(const char* file, int line, std::int64_t code,
 }
 
 qv::core::Error QVError::createInAtCodeReasonArguments(const char* file, int line, std::int64_t code,
-                                                               const char* format, va_list arguments) {
+                                                       const char* format, va_list arguments) {
     std::string message = format ? qv::core::formatV(format, arguments) : std::string();
     return locatedError(mainBundleIdentifier().value_or(kitBundleIdentifier()), file, line, code, std::move(message));
 }
@@ -96,7 +104,7 @@ std::string buildFunctionErrorString(int result, const std::string& action, cons
 std::string buildErrnoString(const std::string& action, const std::string& function) {
     const int number = errno;  // once: the look-ups below may change it
     return qv::core::format(localizedMainString("Failed to %@. %@() returned error: %d %s"), action, function, number,
-                              systemErrorText(number));
+                            systemErrorText(number));
 }
 
 }  // namespace qv::kit

@@ -2,19 +2,10 @@
 #include <QVKit/QVKinds.h>
 #include <QVKit/QVString.h>
 
-#include "ICUText.h"
-#include "UnicodeTrim.h"
-
 #include <qv/core/UUID.h>
-
-#include <unicode/locid.h>
-#include <unicode/normlzr.h>
-#include <unicode/uchar.h>
+#include <qv/foundation/Text.h>
 
 namespace qv::kit {
-
-using icutext::fromUTF8;
-using icutext::toUTF8;
 
 std::optional<std::string> UUID() {
     const auto uuid = qv::core::UUID::create();
@@ -22,30 +13,20 @@ std::optional<std::string> UUID() {
 }
 
 bool isSameAsString(const std::string& text, const std::optional<std::string>& other) {
-    if (!other) return false;
-    if (text == *other) return true;
-    // Like the platform's comparisons, composed and decomposed forms of a character are the
-    // same character ("é" and "e" + U+0301), as in names read back from the file system.
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t order =
-        icu::Normalizer::compare(fromUTF8(text), fromUTF8(*other), U_COMPARE_IGNORE_CASE | U_FOLD_CASE_DEFAULT, status);
-    return U_SUCCESS(status) && order == 0;
-}
-
-// UTF-16 order, as the platform's strings compare; it differs from byte order only above U+FFFF.
-static int8_t compareText(const std::string& left, const std::string& right) {
-    return fromUTF8(left).compare(fromUTF8(right));
+    // Composed and decomposed forms of a character count as the same character, as in names
+    // read back from the file system.
+    return other && qv::foundation::equalIgnoringCase(text, *other);
 }
 
 // An other that fails the string kind test sorts before every receiver.
 bool isLessThanString(const std::string& text, const std::optional<std::string>& other) {
     if (!isValid(other)) return false;
-    return compareText(text, *other) < 0;
+    return qv::foundation::compareUTF16(text, *other) < 0;
 }
 
 bool isGreaterThanString(const std::string& text, const std::optional<std::string>& other) {
     if (!isValid(other)) return true;
-    return compareText(text, *other) > 0;
+    return qv::foundation::compareUTF16(text, *other) > 0;
 }
 
 bool containsSubString(const std::string& text, const std::optional<std::string>& part) {
@@ -53,15 +34,14 @@ bool containsSubString(const std::string& text, const std::optional<std::string>
 }
 
 std::string stringByCreatingSentenceCaseString(const std::string& text) {
-    const icu::UnicodeString source = fromUTF8(text);
-    if (source.isEmpty()) return {};
-    const int32_t restStart = source.moveIndex32(0, 1);
-    icu::UnicodeString first = source.tempSubString(0, restStart);
-    icu::UnicodeString rest = source.tempSubString(restStart);
-    return toUTF8(first.toUpper(icu::Locale::getRoot()) + rest.toLower(icu::Locale::getRoot()));
+    // The first character is the first code point: its lead byte and the continuation bytes after it.
+    std::size_t restStart = text.empty() ? 0 : 1;
+    while (restStart < text.size() && (static_cast<unsigned char>(text[restStart]) & 0xC0) == 0x80) ++restStart;
+    return qv::foundation::upperCased(std::string_view(text).substr(0, restStart)) +
+           qv::foundation::lowerCased(std::string_view(text).substr(restStart));
 }
 
-std::string trimmed(const std::string& text) { return toUTF8(unicodeTrimmed(fromUTF8(text))); }
+std::string trimmed(const std::string& text) { return qv::foundation::trimmedText(text); }
 
 std::size_t lineCount(const std::string& text) {
     std::size_t lines = 0;

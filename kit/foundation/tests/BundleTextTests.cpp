@@ -26,7 +26,7 @@ public:
         std::filesystem::create_directories(messages);
         qv::testsupport::writeFile(contents + "/Info.plist", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>CFBundleIdentifier</key><string>)") +
-                                                             stagedIdentifier + "</string></dict></plist>\n");
+                                                                 stagedIdentifier + "</string></dict></plist>\n");
         qv::testsupport::writeFile(myDirectory / "Localizable.po", R"(msgid ""
 msgstr "Content-Type: text/plain; charset=UTF-8\n"
 

@@ -81,15 +81,40 @@ TEST(QVDateFormatter, InitWithFormatNeedsAPattern) {
 
 TEST(QVDateFormatter, ReplacingTheWrappedFormatter) {
     const auto formatter = QVDateFormatter::init();
-    auto replacement = std::make_shared<DateFormatter>();
-    replacement->setDateFormat("yyyy");
-    replacement->setTimeZone("GMT");
+    DateFormatter replacement;
+    replacement.setDateFormat("yyyy");
+    replacement.setTimeZone("Asia/Tokyo");
     formatter->setFormatter(replacement);
-    EXPECT_EQ(formatter->formatter(), replacement);
+    // The object wraps the replacement's settings, not the caller's object: changing that
+    // afterwards changes nothing here.
+    replacement.setDateFormat("MM");
+    ASSERT_TRUE(formatter->formatter());
+    EXPECT_EQ(formatter->formatter()->dateFormat(), "yyyy");
+    EXPECT_EQ(formatter->timeZone(), "Asia/Tokyo");
     EXPECT_EQ(formatter->stringFromDate(newYear2020), "2020");
-    formatter->setFormatter(nullptr);
+    formatter->setFormatter(std::nullopt);
+    EXPECT_EQ(formatter->formatter(), nullptr);
+    EXPECT_EQ(formatter->timeZone(), "");
     EXPECT_EQ(formatter->stringFromDate(newYear2020), "");
     EXPECT_EQ(formatter->dateFromString(std::string("2020")), std::nullopt);
+    formatter->changeFormatter([](DateFormatter&) { ADD_FAILURE() << "ran without a formatter"; });
+}
+
+TEST(QVDateFormatter, ChangesThroughTheObjectTakeEffectAtOnce) {
+    const auto formatter = QVDateFormatter::init();
+    EXPECT_EQ(formatter->stringFromDate(newYear2020), "2020-01-01 00:00:00.000 +0000");  // built once
+    formatter->changeFormatter([](DateFormatter& wrapped) {
+        wrapped.setDateFormat("d MMMM yyyy HH:mm");
+        wrapped.setLocale("de_DE");
+        wrapped.setTimeZone("Europe/Berlin");
+    });
+    EXPECT_EQ(formatter->stringFromDate(newYear2020), "1 Januar 2020 01:00");
+    EXPECT_EQ(formatter->formatter()->locale(), "de_DE");
+    // A copy handed out is the caller's: it never reaches back into the object.
+    auto copy = *formatter->formatter();
+    copy.setLocale("en_US");
+    EXPECT_EQ(formatter->formatter()->locale(), "de_DE");
+    EXPECT_EQ(formatter->stringFromDate(newYear2020), "1 Januar 2020 01:00");
 }
 
 TEST(QVDateFormatter, TimeZoneChangesTheText) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unicode/calendar.h>
+#include <qv/foundation/Calendar.h>
 
 using namespace qv::kit;
 using qv::core::Date;
@@ -51,5 +51,7 @@ TEST(Dates, OneSharedGregorianCalendar) {
     const auto shared = calendar();
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared, calendar());
-    EXPECT_STREQ(shared->getType(), "gregorian");
+    EXPECT_EQ(shared->identifier(), "gregorian");
+    // Read-only yet usable: the shared calendar computes dates.
+    EXPECT_EQ(shared->components(qv::core::Date::dateWithTimeIntervalSince1970(0.0)).year, 1970);
 }

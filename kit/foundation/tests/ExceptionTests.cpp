@@ -19,8 +19,7 @@ TEST(QVException, ReasonHasThreeLines) {
 }
 
 TEST(QVException, FromAnErrorRecord) {
-    const qv::core::Error error("org.example", 12,
-                                        {{qv::core::NSLocalizedFailureReasonErrorKey, Value("no room")}});
+    const qv::core::Error error("org.example", 12, {{qv::core::NSLocalizedFailureReasonErrorKey, Value("no room")}});
     const auto exception = QVException::exceptionAtLineWithError(7, "Saver.cpp", &error, "save %d files", 3);
     EXPECT_EQ(exception.reason(), "Error: save 3 files\nat: Saver.cpp:7\nbecause: no room");
     EXPECT_EQ(exception.errorCode(), 12);

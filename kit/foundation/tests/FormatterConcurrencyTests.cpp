@@ -6,6 +6,7 @@
 #include <atomic>
 #include <barrier>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,45 @@ TEST(FormatterConcurrency, OneSharedDateFormatterServesManyThreads) {
         }
     });
     EXPECT_EQ(failures, 0);
+}
+
+// Setters run while other threads convert on the same shared instance. Every text must be the
+// date in one of the zones as a whole (never a formatter caught half-changed), and the run must
+// be clean under ThreadSanitizer.
+TEST(FormatterConcurrency, SettersMayRunWhileASharedFormatterConverts) {
+    const auto formatter = QVDateFormatter::sharedDateFormatter();
+    const Date date = Date::dateWithTimeIntervalSince1970(1577836800.0);
+    const std::set<std::string> texts = {"2020-01-01 00:00:00.000 +0000", "2020-01-01 09:00:00.000 +0900",
+                                         "2020-01-01 01:00:00.000 +0100"};
+    std::atomic<int> converting = threadCount - 1;
+    std::atomic<int> failures = 0;
+    runTogether([&](int index) {
+        if (index == 0) {
+            // The changer: time zones, whole-formatter changes and replacements, until every
+            // converter is done.
+            for (int round = 0; converting.load() > 0; ++round) {
+                formatter->setTimeZone(round % 2 ? "Asia/Tokyo" : "GMT");
+                formatter->changeFormatter([&](DateFormatter& wrapped) {
+                    wrapped.setLocale(round % 3 ? "en_US_POSIX" : "en_GB");
+                    wrapped.setTimeZone(round % 5 ? wrapped.timeZone() : "Europe/Paris");
+                });
+                auto settings = *formatter->formatter();
+                formatter->setFormatter(std::move(settings));
+                if (formatter->timeZone().empty()) ++failures;
+            }
+            return;
+        }
+        for (int step = 0; step < 300; ++step) {
+            if (!texts.contains(formatter->stringFromDate(date))) ++failures;
+            for (const auto& text : texts)
+                if (formatter->dateFromString(text) != date) ++failures;
+        }
+        --converting;
+    });
+    EXPECT_EQ(failures, 0);
+    formatter->setTimeZone("GMT");
+    formatter->changeFormatter([](DateFormatter& wrapped) { wrapped.setLocale("en_US_POSIX"); });
+    EXPECT_EQ(formatter->stringFromDate(date), "2020-01-01 00:00:00.000 +0000");
 }
 
 TEST(FormatterConcurrency, RacingFirstUsesMakeOneQueueAndOneSharedInstance) {

@@ -1,6 +1,8 @@
-// An application that links libQVKit.so and nothing of the foundation behind it: every kit
-// operation it calls has to be exported, inline header code included. Prints what it got.
+// An application that includes only the kit's public headers and links only what kit/README.md
+// says an application links: every call below must resolve from those libraries, inline header
+// code included. Prints what it got.
 #include <QVKit/QVDateFormatter.h>
+#include <QVKit/QVError.h>
 #include <QVKit/QVNamedObject.h>
 #include <QVKit/QVString.h>
 
@@ -14,5 +16,14 @@ int main() {
     const auto text = formatter->stringFromDate(qv::core::Date::dateWithTimeIntervalSince1970(1577836800.0));
     std::printf("%s %s %s %s\n", first->label().c_str(), formatter->queue()->label().c_str(), text.c_str(),
                 qv::kit::mimeTypeForPath("style.css").c_str());
+
+    const qv::core::Value record(
+        qv::core::Dictionary{{"name", qv::core::Value("probe")}, {"answer", qv::core::Value(42)}});
+    std::printf("%s\n", record.description().c_str());
+
+    const qv::core::Value what("the probe");
+    const qv::core::Error error = qv::kit::QVError::createIn(__FILE__, __LINE__, 7, "Failed to open %@.", &what);
+    std::printf("%s %lld %s\n", error.localizedFailureReason().value_or("(none)").c_str(),
+                static_cast<long long>(error.code()), error.domain().c_str());
     return 0;
 }

@@ -89,7 +89,7 @@ TEST(MimeTypes, WithoutATypeDatabaseOnlyTheFallbacksAnswer) {
     // No shared-mime-info data anywhere: the database knows no extension.
     const auto probe =
         qv::testsupport::runProgram({QVKIT_TEST_MIME_PROBE, "style.css", "image.png", "README"},
-                                {"XDG_DATA_DIRS=" + directory.path(), "XDG_DATA_HOME=" + directory.path()});
+                                    {"XDG_DATA_DIRS=" + directory.path(), "XDG_DATA_HOME=" + directory.path()});
     ASSERT_EQ(probe.exitStatus, 0) << probe.standardError;
     EXPECT_EQ(probe.standardOutput, "text/css\napplication/octet-stream\napplication/octet-stream\n");
 }

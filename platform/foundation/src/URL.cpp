@@ -1,8 +1,6 @@
 #include "qv/foundation/URL.h"
 
-#include <glib.h>
-
-#include <memory>
+#include "qv/glib/GPointer.h"
 
 namespace qv::foundation {
 
@@ -11,23 +9,21 @@ namespace {
 // Parts stay percent-encoded as written, so printing gives back the text.
 constexpr GUriFlags parseFlags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED);
 
-struct UriDeleter {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using UriHandle = std::unique_ptr<GUri, UriDeleter>;
-
-struct GFreeDeleter {
-    void operator()(char* text) const { g_free(text); }
-};
-using GText = std::unique_ptr<char, GFreeDeleter>;
+using UriHandle = glib::GUniquePtr<GUri>;
+using GText = glib::GUniquePtr<gchar>;
 
 std::optional<std::string> optionalText(const char* text) {
     return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
-std::string decoded(const std::string& encoded) {
+// None for a broken escape or an escaped NUL (GLib refuses both).
+std::optional<std::string> strictlyDecoded(const std::string& encoded) {
     const GText text(g_uri_unescape_string(encoded.c_str(), nullptr));
-    return text ? std::string(text.get()) : encoded;  // a broken escape: keep as written
+    return text ? std::optional<std::string>(text.get()) : std::nullopt;
+}
+
+std::string decoded(const std::string& encoded) {
+    return strictlyDecoded(encoded).value_or(encoded);  // a broken escape: keep as written
 }
 
 const char* orNull(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
@@ -78,8 +74,11 @@ URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {
         absolute = std::string(current.get()) + (absolute.empty() ? "" : "/" + absolute);
     }
     if (isDirectory && absolute.back() != '/') absolute += '/';
-    // Escape everything outside the characters a path may hold unescaped.
-    const GText escaped(g_uri_escape_string(absolute.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE));
+    // Escape everything outside the characters a path may hold unescaped. Bytes, not a C
+    // string: a NUL inside the path becomes %00, which filePath() refuses, rather than cutting
+    // the path short at a different file.
+    const GText escaped(g_uri_escape_bytes(reinterpret_cast<const guint8*>(absolute.data()), absolute.size(),
+                                           G_URI_RESERVED_CHARS_ALLOWED_IN_PATH));
     const GText text(g_uri_join(parseFlags, "file", nullptr, "", -1, escaped.get(), nullptr, nullptr));
     // A path escaped this way always parses.
     return *fromParsed(g_uri_parse(text.get(), parseFlags, nullptr));
@@ -89,7 +88,10 @@ std::string URL::path() const { return decoded(myEncodedPath); }
 
 std::optional<std::string> URL::filePath() const {
     if (!isFileURL() || (myHost && !myHost->empty() && *myHost != "localhost")) return std::nullopt;
-    std::string local = path();
+    // A path that does not decode cleanly names no file; an escaped NUL would name a shorter one.
+    std::optional<std::string> decodedPath = strictlyDecoded(myEncodedPath);
+    if (!decodedPath) return std::nullopt;
+    std::string local = std::move(*decodedPath);
     while (local.size() > 1 && local.back() == '/') local.pop_back();
     return local.empty() ? std::string("/") : local;
 }

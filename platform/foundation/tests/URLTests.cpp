@@ -25,6 +25,24 @@ TEST(URL, FileURLsFromPathsAndBack) {
     EXPECT_EQ(URL::fileURLWithPath("relative.txt").filePath(), std::string(current) + "/relative.txt");
 }
 
+// Documents are handed to preview generators as file URLs; only a local file whose path
+// decodes to exactly one file name may come out.
+TEST(URL, FilePathsOnlyForLocalFilesThatDecodeCleanly) {
+    const URL report = URL::fileURLWithPath("/tmp/report one%.xml.gz");
+    EXPECT_EQ(report.absoluteString(), "file:///tmp/report%20one%25.xml.gz");
+    EXPECT_EQ(URL::URLWithString(report.absoluteString())->filePath(), "/tmp/report one%.xml.gz");
+    EXPECT_EQ(URL::URLWithString("file://localhost/etc/x")->filePath(), "/etc/x");
+    EXPECT_EQ(URL::URLWithString("file:///etc/x")->filePath(), "/etc/x");
+
+    for (const char* refused : {"http://host/x", "file://host/x", "file:///a%00b", "file:///a%2", "file:///a%zz"}) {
+        const auto url = URL::URLWithString(refused);
+        EXPECT_FALSE(url && url->filePath()) << refused;
+    }
+    const URL withNul = URL::fileURLWithPath(std::string_view("/tmp/a\0b", 8));
+    EXPECT_EQ(withNul.absoluteString(), "file:///tmp/a%00b");
+    EXPECT_FALSE(withNul.filePath());
+}
+
 TEST(URL, PartsOfParsedURLs) {
     const auto web = URL::URLWithString("HTTPS://example.org:8443/a/b%20c/?q=1#frag");
     ASSERT_TRUE(web);

@@ -5,15 +5,10 @@
 #include <QVKit/QVKitExport.h>
 
 #include <qv/core/Date.h>
+#include <qv/foundation/Calendar.h>
 
 #include <memory>
 #include <optional>
-
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class Calendar;
-U_NAMESPACE_END
 
 namespace qv::kit {
 
@@ -26,8 +21,7 @@ QVKIT_EXPORT bool isEqualToOrEarlierThan(const qv::core::Date& date, const std::
 QVKIT_EXPORT bool isLaterThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other);
 QVKIT_EXPORT bool isEqualToOrLaterThan(const qv::core::Date& date, const std::optional<qv::core::Date>& other);
 
-// The process's one Gregorian calendar (ICU), made on first use. Shared and so read-only:
-// clone() it to compute with it.
-QVKIT_EXPORT std::shared_ptr<const icu::Calendar> calendar();
+// The process's one Gregorian calendar (in GMT), made on first use; safe to use from any thread.
+QVKIT_EXPORT std::shared_ptr<const qv::foundation::Calendar> calendar();
 
 }  // namespace qv::kit

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QVKit/DateFormatter.h>
 #include <QVKit/QVKitExport.h>
 #include <QVKit/QVSynchronizable.h>
 
 #include <qv/core/Date.h>
+#include <qv/foundation/DateFormatter.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,15 +14,18 @@
 
 namespace qv::kit {
 
-// A fixed date format, safe to share between threads: every conversion runs on the
-// object's serial queue. Changes of pattern, locale or time zone through formatter() and
-// setTimeZone() are not serialised; make them before sharing the object.
+using DateFormatter = qv::foundation::DateFormatter;
+
+// A fixed date format. Thread-safe: conversions and every read or change of the wrapped
+// formatter run on the object's serial queue, so a shared instance may be changed at any time.
 class QVKIT_EXPORT QVDateFormatter : public QVSynchronizable {
 public:
     static constexpr const char* defaultPattern = "yyyy-MM-dd HH:mm:ss.SSS Z";
 
-    // The name is the class's name; locale "en_US_POSIX", time zone GMT.
-    QVDateFormatter(std::string className, const std::string& pattern);
+    // The name is the class's name; locale "en_US_POSIX", time zone GMT, then setUp's changes
+    // (the object is not shared yet, so they run without the queue).
+    QVDateFormatter(std::string className, const std::string& pattern,
+                    const std::function<void(DateFormatter&)>& setUp = {});
     QVDateFormatter() : QVDateFormatter("QVDateFormatter", defaultPattern) {}
 
     static std::shared_ptr<QVDateFormatter> init();
@@ -35,16 +39,29 @@ public:
     // No date for a missing or empty text, or one that does not match.
     virtual std::optional<qv::core::Date> dateFromString(const std::optional<std::string>& text);
 
-    std::string timeZone() const;
+    // "" when there is no wrapped formatter.
+    std::string timeZone();
+    // An unchanged zone keeps the wrapped formatter's built state.
     void setTimeZone(const std::string& identifier);
 
-    std::shared_ptr<DateFormatter> formatter() const;
-    // Without a formatter (null) conversions give "" and no date.
-    void setFormatter(std::shared_ptr<DateFormatter> formatter);
+    // A copy of the wrapped formatter's settings; null when there is none. Change the object
+    // through setFormatter() or changeFormatter(), never through a formatter held outside it.
+    std::shared_ptr<const DateFormatter> formatter();
+    // Wraps a formatter with formatter's settings; without one (none) conversions give "" and
+    // no date.
+    void setFormatter(std::optional<DateFormatter> formatter);
+    // Runs change on the wrapped formatter (not at all when there is none), all of it before
+    // any other conversion or change; change must not call back into this object.
+    void changeFormatter(const std::function<void(DateFormatter&)>& change);
 
 private:
-    mutable std::mutex myFormatterLock;
-    std::shared_ptr<DateFormatter> myFormatter;
+    // The queue serialises; the lock keeps the formatter single-threaded also when a caller
+    // replaces the queue while work is still running on the old one.
+    template <class Work>
+    auto onFormatter(Work&& work);
+
+    std::mutex myFormatterLock;
+    std::optional<DateFormatter> myFormatter;
 };
 
 // Gives each formatter class its own init() and sharedDateFormatter().

@@ -36,7 +36,7 @@ struct QVKIT_EXPORT QVError {
     // The message is the format over the arguments (the format is not localized); the domain
     // is the main bundle's identifier, else the kit's own.
     static qv::core::Error createInAtCodeReasonArguments(const char* file, int line, std::int64_t code,
-                                                                 const char* format, va_list arguments);
+                                                         const char* format, va_list arguments);
 };
 
 // Fill the caller's out-parameter (when given) and return the failure value in one statement:

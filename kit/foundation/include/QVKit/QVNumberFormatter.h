@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QVKit/NumberFormatter.h>
 #include <QVKit/QVKitExport.h>
 
 #include <qv/core/Value.h>
+#include <qv/foundation/NumberFormatter.h>
 
 #include <memory>
 #include <mutex>
@@ -11,6 +11,8 @@
 #include <string>
 
 namespace qv::kit {
+
+using NumberFormatter = qv::foundation::NumberFormatter;
 
 // A number format safe to share between threads: every conversion holds a recursive lock on
 // the wrapped formatter. At most 8 fraction digits (and 20 significant ones).

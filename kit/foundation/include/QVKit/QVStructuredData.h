@@ -18,11 +18,11 @@ namespace qv::kit {
 
 // The path may come quoted; symbolic links in it are resolved. None for a missing or empty file.
 QVKIT_EXPORT std::optional<qv::core::Value> readPropertyList(const std::string& path,
-                                                               std::optional<Kind> kind = std::nullopt);
+                                                             std::optional<Kind> kind = std::nullopt);
 QVKIT_EXPORT std::optional<qv::core::Value> readPropertyListData(std::span<const std::uint8_t> bytes,
-                                                                   std::optional<Kind> kind = std::nullopt);
+                                                                 std::optional<Kind> kind = std::nullopt);
 // A bare value (string, number, null) at the top level is allowed.
 QVKIT_EXPORT std::optional<qv::core::Value> readJSONData(std::span<const std::uint8_t> bytes,
-                                                           std::optional<Kind> kind = std::nullopt);
+                                                         std::optional<Kind> kind = std::nullopt);
 
 }  // namespace qv::kit

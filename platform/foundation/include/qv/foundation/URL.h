@@ -17,7 +17,8 @@ public:
     // Resolves text (absolute or relative) against base; none when it fails.
     static std::optional<URL> URLWithString(std::string_view text, const URL& base);
     // A "file://" URL for a local path. A relative path is taken from the
-    // current directory; characters that need it are percent-encoded.
+    // current directory; characters that need it are percent-encoded (a NUL
+    // byte too, so such a URL has no filePath()).
     // isDirectory adds a trailing "/" when the path lacks one.
     static URL fileURLWithPath(std::string_view path, bool isDirectory = false);
 
@@ -31,7 +32,8 @@ public:
 
     bool isFileURL() const { return myScheme == "file"; }
     // The local path of a file URL (decoded, no trailing "/" except for "/");
-    // none for other schemes.
+    // none for other schemes, for a host other than "" or "localhost", and for
+    // a path with a broken escape or an escaped NUL ("%00").
     std::optional<std::string> filePath() const;
 
     // The last component of the decoded path ("/" for the root, "" for none);
