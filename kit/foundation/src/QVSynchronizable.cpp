@@ -1,7 +1,6 @@
 #include <QVKit/QVSynchronizable.h>
 
-// Out of line so that applications reach the queue through the library: the foundation code
-// behind the slot is private to libQVKit.so.
+// Out of line, so the queue slot's code is the library's, not copied into every caller.
 namespace qv::kit {
 
 std::shared_ptr<qv::core::SerialQueue> QVSynchronizable::queue() { return myQueue.get(name()); }

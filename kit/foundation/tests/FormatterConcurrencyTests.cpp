@@ -57,8 +57,8 @@ TEST(FormatterConcurrency, SettersMayRunWhileASharedFormatterConverts) {
     std::atomic<int> failures = 0;
     runTogether([&](int index) {
         if (index == 0) {
-            // The changer: time zones, whole-formatter changes and replacements, until every
-            // converter is done.
+            // The changer: time zones, whole-formatter changes, replacements and new queues,
+            // until every converter is done.
             for (int round = 0; converting.load() > 0; ++round) {
                 formatter->setTimeZone(round % 2 ? "Asia/Tokyo" : "GMT");
                 formatter->changeFormatter([&](DateFormatter& wrapped) {
@@ -67,6 +67,8 @@ TEST(FormatterConcurrency, SettersMayRunWhileASharedFormatterConverts) {
                 });
                 auto settings = *formatter->formatter();
                 formatter->setFormatter(std::move(settings));
+                // A new queue while conversions still run on the old one.
+                if (round % 7 == 0) formatter->setQueue(std::make_shared<qv::core::SerialQueue>("QVDateFormatter"));
                 if (formatter->timeZone().empty()) ++failures;
             }
             return;

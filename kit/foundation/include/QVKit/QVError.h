@@ -2,7 +2,7 @@
 
 // The kit's one form of error record and the standard "Failed to ..." sentences.
 //
-// Formats and their arguments follow foundation/Format.h's C argument rules: an
+// Formats and their arguments follow qv/core/Format.h's C argument rules: an
 // argument for "%@" is passed as a `const qv::core::Value*`.
 
 #include <QVKit/QVKitExport.h>

@@ -2,7 +2,7 @@
 
 // The exception form the application raises: a three-line reason
 // ("Error: ...", "at: file:line", "because: ...") and an error code.
-// Description formats follow foundation/Format.h's C argument rules ("%@" takes a
+// Description formats follow qv/core/Format.h's C argument rules ("%@" takes a
 // `const qv::core::Value*`).
 
 #include <QVKit/QVKitExport.h>

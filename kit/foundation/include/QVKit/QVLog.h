@@ -3,7 +3,7 @@
 // Levelled logging through the process log. The kit adds nothing to the message: the
 // process log adds the time stamp, the "name[pid:tid]" header and the line end.
 //
-// Formats follow foundation/Format.h's C argument rules: printf conversions, and "%@" for
+// Formats follow qv/core/Format.h's C argument rules: printf conversions, and "%@" for
 // a `const qv::core::Value*`.
 //
 // QV_LOG_LEVEL: read once, at the first call of a writing function; only its first
