@@ -10,9 +10,9 @@
 
 namespace {
 
-const qv::preview::Bytes& buffer() {
-    static const qv::preview::Bytes bytes = [] {
-        qv::preview::Bytes data(64u << 20);
+const qv::core::Data& buffer() {
+    static const qv::core::Data bytes = [] {
+        qv::core::Data data(64u << 20);
         std::mt19937 generator(1);
         for (auto& byte : data) byte = static_cast<std::uint8_t>(generator());
         return data;
@@ -20,7 +20,7 @@ const qv::preview::Bytes& buffer() {
     return bytes;
 }
 // Made before main, so that no benchmark's first iteration pays for filling it.
-[[maybe_unused]] const qv::preview::Bytes& kFilledBeforeMain = buffer();
+[[maybe_unused]] const qv::core::Data& kFilledBeforeMain = buffer();
 
 void QVCRC32AddData(benchmark::State& state) {
     for (auto _ : state) {

@@ -43,7 +43,7 @@ inline HostRun runHost(const qv::testsupport::TempDirectory& folder, std::vector
 }
 
 inline std::string gzipped(std::string_view text) {
-    auto packed = gzip(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
+    auto packed = gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
     return std::string(packed.begin(), packed.end());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostRun.h"
+#include "testsupport/ScopedEnvironment.h"
 
 namespace qv::preview {
 namespace {
@@ -80,13 +81,20 @@ TEST(PreviewHostTest, TheLanguageIsTheHostsLocalisationOfEn) {
     std::filesystem::create_directories(application / "Resources/locale/de/LC_MESSAGES");
     std::filesystem::copy_file(QV_PREVIEW_HOST, application / "Linux/preview-host");
     std::filesystem::copy_file(QV_GERMAN_CATALOG, application / "Resources/locale/de/LC_MESSAGES/Localizable.mo");
+    // Info.plist is what makes the folder a bundle.
+    qv::testsupport::writeFile(application / "Info.plist",
+                               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+                               "<string>org.example.host</string></dict></plist>");
 
     const std::string report = (kSamples / "server.xml.gz").string();
+    // LANGUAGE counts only while a locale is set, as with gettext.
+    const qv::testsupport::ScopedEnvironment all("LC_ALL", nullptr);
+    const qv::testsupport::ScopedEnvironment messages("LC_MESSAGES", nullptr);
+    const qv::testsupport::ScopedEnvironment lang("LANG", "en_US.UTF-8");
     for (const auto& [language, tag] : {std::pair{"de", "de"}, std::pair{"fr", "en"}}) {
-        setenv("LANGUAGE", language, 1);
+        const qv::testsupport::ScopedEnvironment chosen("LANGUAGE", language);
         const auto run = runHost(folder, {(application / "Linux/preview-host").string(), QV_PREVIEW_BUNDLE, report},
                                  RunAs::GivenProgram);
-        unsetenv("LANGUAGE");
         ASSERT_EQ(run.status, kPreviewWritten) << run.err;
         EXPECT_NE(run.out.find(std::string("<html lang=\"") + tag + "\">"), std::string::npos) << language;
     }

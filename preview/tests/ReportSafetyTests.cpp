@@ -19,7 +19,7 @@ constexpr const char* kSecret = "SECRET-4409";
 // A report of a few megabytes whose gzip body expands to `mebibytes` MiB of zeros, with a
 // trailer that claims storedSize.
 std::string expandingReport(std::size_t mebibytes, std::uint32_t storedSize) {
-    const Bytes file = gzipMemberClaiming(zerosDeflateStream(mebibytes), storedSize);
+    const core::Data file = gzipMemberClaiming(zerosDeflateStream(mebibytes), storedSize);
     return std::string(file.begin(), file.end());
 }
 

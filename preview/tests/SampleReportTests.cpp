@@ -15,7 +15,8 @@ TEST(SampleReportTest, CommittedSamplesMatchTheirTemplates) {
     for (const auto& entry : std::filesystem::directory_iterator(QV_GENERATED_SAMPLES_DIR)) {
         const auto committed = std::filesystem::path(QV_SAMPLES_DIR) / (entry.path().filename().string() + ".gz");
         const std::string packed = qv::testsupport::readFile(committed);
-        const auto unpacked = ungzip(ByteView(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()));
+        const auto unpacked =
+            ungzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()));
         ASSERT_TRUE(unpacked) << committed << " is missing or not intact gzip";
         EXPECT_EQ(std::string(unpacked->begin(), unpacked->end()), qv::testsupport::readFile(entry.path()))
             << committed << " is stale";

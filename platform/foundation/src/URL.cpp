@@ -74,12 +74,20 @@ URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {
         absolute = std::string(current.get()) + (absolute.empty() ? "" : "/" + absolute);
     }
     if (isDirectory && absolute.back() != '/') absolute += '/';
-    // Escape everything outside the characters a path may hold unescaped. Bytes, not a C
-    // string: a NUL inside the path becomes %00, which filePath() refuses, rather than cutting
-    // the path short at a different file.
-    const GText escaped(g_uri_escape_bytes(reinterpret_cast<const guint8*>(absolute.data()), absolute.size(),
-                                           G_URI_RESERVED_CHARS_ALLOWED_IN_PATH));
-    const GText text(g_uri_join(parseFlags, "file", nullptr, "", -1, escaped.get(), nullptr, nullptr));
+    // Escape everything outside the characters a path may hold unescaped. GLib's escaping
+    // stops at a NUL, which would leave the URL naming a shorter path: a NUL becomes %00
+    // instead, which filePath() refuses.
+    std::string escaped;
+    for (std::size_t start = 0;;) {
+        const std::size_t nul = absolute.find('\0', start);
+        const std::string segment = absolute.substr(start, nul == std::string::npos ? nul : nul - start);
+        const GText part(g_uri_escape_string(segment.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE));
+        escaped += part.get();
+        if (nul == std::string::npos) break;
+        escaped += "%00";
+        start = nul + 1;
+    }
+    const GText text(g_uri_join(parseFlags, "file", nullptr, "", -1, escaped.c_str(), nullptr, nullptr));
     // A path escaped this way always parses.
     return *fromParsed(g_uri_parse(text.get(), parseFlags, nullptr));
 }

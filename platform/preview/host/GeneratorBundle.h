@@ -2,12 +2,16 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "platform/preview/UUID.h"
+#include "qv/core/Error.h"
+#include "qv/core/UUID.h"
 
-namespace qv::platform {
+namespace qv::previewservice {
+
+// Domain of the host's own errors (a bundle it cannot use, a generator it cannot reach); their
+// reason is a sentence for the user.
+inline constexpr const char* PreviewHostErrorDomain = "org.qv.preview-host";
 
 // What a generator bundle's Contents/Info.plist registers: its shared object and the factories
 // it offers for the generator type.
@@ -15,7 +19,7 @@ struct GeneratorBundle {
     std::filesystem::path bundlePath;
     std::filesystem::path executablePath;
     struct Factory {
-        UUID factoryID;
+        core::UUID factoryID;
         std::string functionName;
     };
     // The factories the type table lists for the generator type, in table order, each with the
@@ -24,8 +28,8 @@ struct GeneratorBundle {
     // The document content types the bundle registers for (CFBundleDocumentTypes).
     std::vector<std::string> contentTypes;
 
-    // A readable message when the bundle cannot serve as a generator.
-    static std::variant<GeneratorBundle, std::string> open(const std::filesystem::path& bundlePath);
+    // An error saying why when the bundle cannot serve as a generator.
+    static core::Result<GeneratorBundle> open(const std::filesystem::path& bundlePath);
 };
 
-}  // namespace qv::platform
+}  // namespace qv::previewservice

@@ -4,9 +4,14 @@
 
 #include <utility>
 
-namespace qv::platform {
+namespace qv::previewservice {
+namespace {
 
-std::variant<GeneratorHost, std::string> GeneratorHost::load(const GeneratorBundle& bundle) {
+core::Error hostError(std::string reason) { return core::Error(PreviewHostErrorDomain, -1, std::move(reason)); }
+
+}  // namespace
+
+core::Result<GeneratorHost> GeneratorHost::load(const GeneratorBundle& bundle) {
     // Symbols resolved at once, so a generator that misses one of the service's fails here
     // with the loader's message rather than in the middle of a preview. Generators stay mapped
     // once loaded, as in the service: their libraries keep process-wide hooks (the XML entity
@@ -14,7 +19,8 @@ std::variant<GeneratorHost, std::string> GeneratorHost::load(const GeneratorBund
     void* handle = dlopen(bundle.executablePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
         const char* reason = dlerror();
-        return "cannot load " + bundle.executablePath.string() + ": " + (reason ? reason : "unknown error");
+        return core::failure(
+            hostError("cannot load " + bundle.executablePath.string() + ": " + (reason ? reason : "unknown error")));
     }
     for (const auto& factory : bundle.generatorFactories) {
         if (void* symbol = dlsym(handle, factory.functionName.c_str())) {
@@ -22,7 +28,8 @@ std::variant<GeneratorHost, std::string> GeneratorHost::load(const GeneratorBund
         }
     }
     dlclose(handle);
-    return bundle.executablePath.string() + " exports none of the factory functions its Info.plist names";
+    return core::failure(
+        hostError(bundle.executablePath.string() + " exports none of the factory functions its Info.plist names"));
 }
 
 GeneratorHost::GeneratorHost(GeneratorHost&& other) noexcept
@@ -32,11 +39,11 @@ GeneratorHost::~GeneratorHost() {
     if (myHandle != nullptr) dlclose(myHandle);
 }
 
-std::variant<QLPreviewRequest, std::string> GeneratorHost::generatePreview(const URL& url,
-                                                                           CFStringRef contentType) const {
-    const UUID generatorType = UUID::fromBytes(kQLGeneratorTypeID);
+core::Result<QLPreviewRequest> GeneratorHost::generatePreview(const foundation::URL& url,
+                                                              CFStringRef contentType) const {
+    const core::UUID generatorType = uuidWithBytes(kQLGeneratorTypeID);
     void* instance = myFactory(nullptr, &generatorType);
-    if (instance == nullptr) return std::string("the factory made no generator instance");
+    if (instance == nullptr) return core::failure(hostError("the factory made no generator instance"));
     auto* unknown = static_cast<QLGeneratorInstance*>(instance);
 
     LPVOID interface = nullptr;
@@ -44,7 +51,7 @@ std::variant<QLPreviewRequest, std::string> GeneratorHost::generatePreview(const
         unknown->conduitInterface->QueryInterface(instance, kQLGeneratorCallbacksInterfaceID, &interface);
     unknown->conduitInterface->Release(instance);
     if (status != S_OK || interface == nullptr) {
-        return std::string("the generator instance offers no generator interface");
+        return core::failure(hostError("the generator instance offers no generator interface"));
     }
 
     auto* generator = static_cast<QLGeneratorInstance*>(interface);
@@ -54,4 +61,4 @@ std::variant<QLPreviewRequest, std::string> GeneratorHost::generatePreview(const
     return request;
 }
 
-}  // namespace qv::platform
+}  // namespace qv::previewservice

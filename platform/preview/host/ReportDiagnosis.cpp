@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace qv::platform {
+namespace qv::previewservice {
 namespace {
 
 // The shortest gzip member: 10 header bytes and an 8-byte trailer.
@@ -36,4 +36,4 @@ std::string explainMissingPreview(const std::filesystem::path& report) {
                   "well-formed report";
 }
 
-}  // namespace qv::platform
+}  // namespace qv::previewservice

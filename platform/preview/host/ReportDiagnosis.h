@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-namespace qv::platform {
+namespace qv::previewservice {
 
 // A plain sentence on why a report gave no preview, as far as the host can tell from the
 // outside (generators report nothing by design).
 std::string explainMissingPreview(const std::filesystem::path& report);
 
-}  // namespace qv::platform
+}  // namespace qv::previewservice

@@ -1,23 +1,26 @@
 // preview-host [-o FILE] [--appearance Aqua|DarkAqua] BUNDLE REPORT
 // Loads a preview generator bundle the way the preview service does and writes the HTML
 // preview of REPORT to FILE or standard output.
-#include <cstdio>
-#include <cstring>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "GeneratorBundle.h"
 #include "GeneratorHost.h"
 #include "ReportDiagnosis.h"
-#include "platform/preview/Preferences.h"
+#include "qv/core/FileIO.h"
+#include "qv/foundation/DesktopSettings.h"
+#include "qv/foundation/URL.h"
 
 namespace {
 
-using namespace qv::platform;
+using namespace qv::previewservice;
+using qv::foundation::DesktopColorScheme;
 
 enum ExitStatus { kPreviewWritten = 0, kNoPreview = 1, kUsageError = 2, kBundleError = 3 };
 
@@ -63,17 +66,9 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     return options;
 }
 
-bool writeOutput(const std::vector<std::uint8_t>& html, const std::optional<std::filesystem::path>& path) {
-    const auto* bytes = reinterpret_cast<const char*>(html.data());
-    if (!path) {
-        std::cout.write(bytes, static_cast<std::streamsize>(html.size()));
-        std::cout.flush();
-        return static_cast<bool>(std::cout);
-    }
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    out.write(bytes, static_cast<std::streamsize>(html.size()));
-    out.close();
-    return static_cast<bool>(out);
+bool writeOutput(const qv::core::Data& html, const std::optional<std::filesystem::path>& path) {
+    if (!path) return qv::core::writeAll(STDOUT_FILENO, html).has_value();
+    return qv::core::writeFile(path->string(), html).has_value();
 }
 
 }  // namespace
@@ -84,34 +79,34 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return kUsageError;
     }
-    if (options->scheme) setDesktopColorSchemeOverride(options->scheme);
+    if (options->scheme) qv::foundation::setDesktopColorSchemeOverride(options->scheme);
 
-    auto opened = GeneratorBundle::open(options->bundlePath);
-    if (auto* message = std::get_if<std::string>(&opened)) {
-        std::cerr << "preview-host: " << *message << "\n";
+    const auto opened = GeneratorBundle::open(options->bundlePath);
+    if (!opened) {
+        std::cerr << "preview-host: " << opened.error().text() << "\n";
         return kBundleError;
     }
-    const auto& bundle = std::get<GeneratorBundle>(opened);
-    auto loaded = GeneratorHost::load(bundle);
-    if (auto* message = std::get_if<std::string>(&loaded)) {
-        std::cerr << "preview-host: " << *message << "\n";
+    const GeneratorBundle& bundle = *opened;
+    const auto loaded = GeneratorHost::load(bundle);
+    if (!loaded) {
+        std::cerr << "preview-host: " << loaded.error().text() << "\n";
         return kBundleError;
     }
 
     std::error_code error;
     const auto reportPath = std::filesystem::absolute(options->reportPath, error);
-    const auto url = URL::fileURLWithPath(reportPath.string());
-    if (error || !url) {
+    const auto url = qv::foundation::URL::fileURLWithPath(reportPath.string());
+    if (error || !url.filePath()) {
         std::cerr << "preview-host: " << options->reportPath.string() << ": not a usable file path\n";
         return kNoPreview;
     }
     const std::string contentType = bundle.contentTypes.empty() ? kFallbackContentType : bundle.contentTypes.front();
-    auto generated = std::get<GeneratorHost>(loaded).generatePreview(*url, contentType.c_str());
-    if (auto* message = std::get_if<std::string>(&generated)) {
-        std::cerr << "preview-host: " << *message << "\n";
+    const auto generated = loaded->generatePreview(url, contentType.c_str());
+    if (!generated) {
+        std::cerr << "preview-host: " << generated.error().text() << "\n";
         return kBundleError;
     }
-    const auto& request = std::get<QLPreviewRequest>(generated);
+    const QLPreviewRequest& request = *generated;
     const bool isHTML = request.contentType() && *request.contentType() == kUTTypeHTML;
     if (!request.data() || !isHTML) {
         std::cerr << "preview-host: no preview: " << explainMissingPreview(options->reportPath) << "\n";

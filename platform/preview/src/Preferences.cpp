@@ -1,6 +1,8 @@
-#include "platform/preview/Preferences.h"
+#include "qv/previewservice/Preferences.h"
 
-namespace qv::platform {
+#include "qv/foundation/DesktopSettings.h"
+
+namespace qv::previewservice {
 
 const CFStringRef kCFPreferencesAnyApplication = "kCFPreferencesAnyApplication";
 
@@ -8,10 +10,11 @@ std::optional<std::string> CFPreferencesCopyAppValue(std::string_view key, CFStr
     if (applicationID == nullptr || std::string_view(applicationID) != kCFPreferencesAnyApplication) {
         return std::nullopt;
     }
-    if (key == "AppleInterfaceStyle" && desktopColorScheme() == DesktopColorScheme::PreferDark) {
+    if (key == "AppleInterfaceStyle" &&
+        foundation::desktopColorScheme() == foundation::DesktopColorScheme::PreferDark) {
         return "Dark";
     }
     return std::nullopt;
 }
 
-}  // namespace qv::platform
+}  // namespace qv::previewservice

@@ -1,6 +1,6 @@
-#include "platform/preview/PreviewRequest.h"
+#include "qv/previewservice/PreviewRequest.h"
 
-namespace qv::platform {
+namespace qv::previewservice {
 
 const CFStringRef kUTTypeHTML = "public.html";
 
@@ -19,4 +19,4 @@ void QLThumbnailRequestSetImageWithData(QLThumbnailRequestRef thumbnail, CFDataR
     if (thumbnail != nullptr) thumbnail->setImageData(std::move(data));
 }
 
-}  // namespace qv::platform
+}  // namespace qv::previewservice

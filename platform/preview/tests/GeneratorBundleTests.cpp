@@ -5,7 +5,7 @@
 #include "ReportDiagnosis.h"
 #include "testsupport/TempDirectory.h"
 
-namespace qv::platform {
+namespace qv::previewservice {
 namespace {
 
 constexpr const char* kFactoryID = "612190DE-E898-4733-A7A7-C072010A186D";
@@ -33,9 +33,9 @@ const std::string kFactoryTable = std::string("<key>") + kFactoryID + "</key><st
 TEST(GeneratorBundleTest, ReadsTheFactoryForTheGeneratorType) {
     qv::testsupport::TempDirectory bundle;
     bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
-    auto opened = GeneratorBundle::open(bundle.path());
-    ASSERT_TRUE(std::holds_alternative<GeneratorBundle>(opened)) << std::get<std::string>(opened);
-    const auto& info = std::get<GeneratorBundle>(opened);
+    const auto opened = GeneratorBundle::open(bundle.path());
+    ASSERT_TRUE(opened) << opened.error().description();
+    const GeneratorBundle& info = *opened;
     EXPECT_EQ(info.executablePath, bundle / "Contents/Linux/Gen.so");
     ASSERT_EQ(info.generatorFactories.size(), 1u);
     EXPECT_EQ(info.generatorFactories[0].factoryID.string(), kFactoryID);
@@ -65,10 +65,10 @@ TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
     for (const auto& c : cases) {
         qv::testsupport::TempDirectory bundle;
         if (!c.plist.empty()) bundle.write("Contents/Info.plist", c.plist);
-        auto opened = GeneratorBundle::open(bundle.path());
-        ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << c.what;
-        EXPECT_NE(std::get<std::string>(opened).find(c.message), std::string::npos)
-            << c.what << ": " << std::get<std::string>(opened);
+        const auto opened = GeneratorBundle::open(bundle.path());
+        ASSERT_FALSE(opened) << c.what;
+        EXPECT_EQ(opened.error().domain(), PreviewHostErrorDomain) << c.what;
+        EXPECT_NE(opened.error().text().find(c.message), std::string::npos) << c.what << ": " << opened.error().text();
     }
     // Identifier case differs between the tables: still the same factory.
     qv::testsupport::TempDirectory bundle;
@@ -76,17 +76,17 @@ TEST(GeneratorBundleTest, RefusesBundlesThatCannotServeAsGenerators) {
                                                   "<key>5E2D9680-5022-40FA-B806-43349622E5B9</key><array><string>" +
                                                       lowerFactory + "</string></array>",
                                                   kFactoryTable));
-    EXPECT_TRUE(std::holds_alternative<GeneratorBundle>(GeneratorBundle::open(bundle.path())));
+    EXPECT_TRUE(GeneratorBundle::open(bundle.path()));
 }
 
 TEST(GeneratorHostTest, ALoaderFailureSaysWhichFile) {
     qv::testsupport::TempDirectory bundle;
     bundle.write("Contents/Info.plist", infoPlist("Gen.so", kGeneratorTypeTable, kFactoryTable));
     bundle.write("Contents/Linux/Gen.so", "not an object file");
-    auto info = std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path()));
-    auto loaded = GeneratorHost::load(info);
-    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-    EXPECT_NE(std::get<std::string>(loaded).find("cannot load " + info.executablePath.string()), std::string::npos);
+    const GeneratorBundle info = GeneratorBundle::open(bundle.path()).value();
+    const auto loaded = GeneratorHost::load(info);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().text().find("cannot load " + info.executablePath.string()), std::string::npos);
 }
 
 TEST(GeneratorHostTest, SaysWhenAGeneratorCannotBeReached) {
@@ -105,15 +105,15 @@ TEST(GeneratorHostTest, SaysWhenAGeneratorCannotBeReached) {
                                std::string("<key>") + kFactoryID + "</key><string>" + c.function + "</string>"));
         std::filesystem::create_directories(bundle / "Contents/Linux");
         std::filesystem::copy_file(QV_BROKEN_GENERATORS, bundle / "Contents/Linux/Broken.so");
-        auto loaded = GeneratorHost::load(std::get<GeneratorBundle>(GeneratorBundle::open(bundle.path())));
+        const auto loaded = GeneratorHost::load(GeneratorBundle::open(bundle.path()).value());
         std::string message;
-        if (auto* host = std::get_if<GeneratorHost>(&loaded)) {
-            const auto url = URL::fileURLWithPath("/nonexistent/report.xml.gz").value();
-            auto generated = host->generatePreview(url, "org.example.report");
-            ASSERT_TRUE(std::holds_alternative<std::string>(generated)) << c.function;
-            message = std::get<std::string>(generated);
+        if (loaded) {
+            const auto url = foundation::URL::fileURLWithPath("/nonexistent/report.xml.gz");
+            const auto generated = loaded->generatePreview(url, "org.example.report");
+            ASSERT_FALSE(generated) << c.function;
+            message = generated.error().text();
         } else {
-            message = std::get<std::string>(loaded);
+            message = loaded.error().text();
         }
         EXPECT_NE(message.find(c.message), std::string::npos) << c.function << ": " << message;
     }
@@ -140,4 +140,4 @@ TEST(ReportDiagnosisTest, SaysWhatTheHostCanSeeOfAReport) {
 }
 
 }  // namespace
-}  // namespace qv::platform
+}  // namespace qv::previewservice

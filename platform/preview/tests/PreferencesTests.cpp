@@ -1,11 +1,16 @@
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include "platform/preview/Application.h"
-#include "platform/preview/Preferences.h"
+#include "qv/foundation/DesktopSettings.h"
+#include "qv/glib/GPointer.h"
+#include "qv/previewservice/Application.h"
+#include "qv/previewservice/Preferences.h"
 
-namespace qv::platform {
+namespace qv::previewservice {
 namespace {
+
+using foundation::DesktopColorScheme;
+using foundation::desktopColorScheme;
+using foundation::setDesktopColorSchemeOverride;
 
 std::optional<std::string> interfaceStyle() {
     return CFPreferencesCopyAppValue("AppleInterfaceStyle", kCFPreferencesAnyApplication);
@@ -42,14 +47,13 @@ TEST_F(PreferencesTest, OnlyTheAnyApplicationInterfaceStyleIsAnswered) {
 
 // The desktop setting itself, written the way the desktop's settings panel writes it.
 TEST_F(PreferencesTest, FollowsTheDesktopColorSchemeSetting) {
-    GSettingsSchema* schema =
-        g_settings_schema_source_lookup(g_settings_schema_source_get_default(), "org.gnome.desktop.interface", TRUE);
-    if (schema == nullptr || !g_settings_schema_has_key(schema, "color-scheme")) {
-        if (schema) g_settings_schema_unref(schema);
+    const glib::GUniquePtr<GSettingsSchema> schema(
+        g_settings_schema_source_lookup(g_settings_schema_source_get_default(), "org.gnome.desktop.interface", TRUE));
+    if (!schema || !g_settings_schema_has_key(schema.get(), "color-scheme")) {
         GTEST_SKIP() << "the desktop interface schema is not installed";
     }
-    GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-    g_settings_schema_unref(schema);
+    const glib::GObjectPtr<GSettings> owned(g_settings_new_full(schema.get(), nullptr, nullptr));
+    GSettings* settings = owned.get();
 
     ASSERT_TRUE(g_settings_set_string(settings, "color-scheme", "prefer-dark"));
     EXPECT_EQ(desktopColorScheme(), DesktopColorScheme::PreferDark);
@@ -62,8 +66,7 @@ TEST_F(PreferencesTest, FollowsTheDesktopColorSchemeSetting) {
     // A host's choice for its own run wins over the desktop.
     setDesktopColorSchemeOverride(DesktopColorScheme::PreferDark);
     EXPECT_EQ(interfaceStyle(), "Dark");
-    g_object_unref(settings);
 }
 
 }  // namespace
-}  // namespace qv::platform
+}  // namespace qv::previewservice

@@ -11,7 +11,7 @@ namespace {
 
 // Feeds data to the stream one window-sized chunk at a time; step(chunk) reports success.
 template <typename Step>
-bool walkChunks(ByteView data, Step step) {
+bool walkChunks(core::ByteView data, Step step) {
     for (std::size_t offset = 0; offset < data.size(); offset += QVZipData::kWindowSize) {
         if (!step(data.subspan(offset, std::min(QVZipData::kWindowSize, data.size() - offset)))) {
             return false;
@@ -20,19 +20,19 @@ bool walkChunks(ByteView data, Step step) {
     return true;
 }
 
-void append(Bytes& result, const std::uint8_t* bytes, std::int64_t size) {
+void append(core::Data& result, const std::uint8_t* bytes, std::int64_t size) {
     if (size > 0) result.insert(result.end(), bytes, bytes + size);
 }
 
 }  // namespace
 
-std::optional<Bytes> performZip(ByteView data, QVCRC32* checksum) {
-    Bytes result;
+std::optional<core::Data> performZip(core::ByteView data, QVCRC32* checksum) {
+    core::Data result;
     QVZipData stream;
     const QVZipData::CompletionBlock collect = [&result](const std::uint8_t* bytes, std::int64_t size) {
         append(result, bytes, size);
     };
-    const bool packed = walkChunks(data, [&](ByteView chunk) {
+    const bool packed = walkChunks(data, [&](core::ByteView chunk) {
         if (checksum != nullptr) checksum->addData(chunk);
         return stream.deflate(chunk, false, collect);
     });
@@ -40,13 +40,13 @@ std::optional<Bytes> performZip(ByteView data, QVCRC32* checksum) {
     return result;
 }
 
-std::optional<Bytes> zip(ByteView data) { return performZip(data, nullptr); }
+std::optional<core::Data> zip(core::ByteView data) { return performZip(data, nullptr); }
 
 namespace {
 
 // Appends without letting the buffer's capacity pass limit: the vector's own doubling could
 // otherwise reserve nearly twice the ceiling while the output is still within it.
-void appendWithin(Bytes& result, const std::uint8_t* bytes, std::int64_t size, std::size_t limit) {
+void appendWithin(core::Data& result, const std::uint8_t* bytes, std::int64_t size, std::size_t limit) {
     const std::size_t needed = result.size() + static_cast<std::size_t>(size);
     if (needed > result.capacity()) {
         result.reserve(std::max(needed, std::min(2 * result.capacity(), limit)));
@@ -56,9 +56,9 @@ void appendWithin(Bytes& result, const std::uint8_t* bytes, std::int64_t size, s
 
 // Expands a raw deflate stream of at most maximumSize bytes; consumed (when asked) receives how
 // many input bytes the stream itself took. expectedSize only sizes the first allocation.
-std::optional<Bytes> unpackRawDeflate(ByteView data, QVCRC32* checksum, std::size_t expectedSize,
-                                      std::size_t maximumSize, std::size_t* consumed) {
-    Bytes result;
+std::optional<core::Data> unpackRawDeflate(core::ByteView data, QVCRC32* checksum, std::size_t expectedSize,
+                                           std::size_t maximumSize, std::size_t* consumed) {
+    core::Data result;
     result.reserve(std::min(expectedSize, maximumSize));
     if (data.empty()) return result;  // nothing to expand, which is not a broken stream
 
@@ -69,7 +69,7 @@ std::optional<Bytes> unpackRawDeflate(ByteView data, QVCRC32* checksum, std::siz
         if (checksum != nullptr) checksum->addBytes(bytes, static_cast<std::uint64_t>(size));
         appendWithin(result, bytes, size, maximumSize);
     };
-    const bool unpacked = walkChunks(data, [&](ByteView chunk) { return stream.inflate(chunk, false, collect); });
+    const bool unpacked = walkChunks(data, [&](core::ByteView chunk) { return stream.inflate(chunk, false, collect); });
     if (!unpacked) return std::nullopt;
     const std::int64_t bytesRead = stream.bytesRead();
     // A stream that stops before its final block has lost its tail: refuse the partial output.
@@ -80,17 +80,19 @@ std::optional<Bytes> unpackRawDeflate(ByteView data, QVCRC32* checksum, std::siz
 
 }  // namespace
 
-std::optional<Bytes> performUnzip(ByteView data, QVCRC32* checksum, std::size_t maximumSize) {
+std::optional<core::Data> performUnzip(core::ByteView data, QVCRC32* checksum, std::size_t maximumSize) {
     return unpackRawDeflate(data, checksum, 0, maximumSize, nullptr);
 }
 
-std::optional<Bytes> unzip(ByteView data, std::size_t maximumSize) { return performUnzip(data, nullptr, maximumSize); }
+std::optional<core::Data> unzip(core::ByteView data, std::size_t maximumSize) {
+    return performUnzip(data, nullptr, maximumSize);
+}
 
-std::optional<Bytes> gzip(ByteView data) {
+std::optional<core::Data> gzip(core::ByteView data) {
     QVCRC32 checksum;
-    std::optional<Bytes> body = performZip(data, &checksum);
+    std::optional<core::Data> body = performZip(data, &checksum);
     if (!body) return std::nullopt;
-    Bytes file;
+    core::Data file;
     file.reserve(gzipformat::kHeader.size() + body->size() + gzipformat::kTrailerSize);
     file.insert(file.end(), gzipformat::kHeader.begin(), gzipformat::kHeader.end());
     file.insert(file.end(), body->begin(), body->end());
@@ -99,7 +101,7 @@ std::optional<Bytes> gzip(ByteView data) {
     return file;
 }
 
-std::optional<Bytes> ungzip(ByteView data, std::size_t maximumSize) {
+std::optional<core::Data> ungzip(core::ByteView data, std::size_t maximumSize) {
     const std::optional<gzipformat::Member> member = gzipformat::parseMember(data);
     // A member needs a deflate stream, if only an empty final block; none at all is a cut file.
     if (!member || member->body.empty()) return std::nullopt;
@@ -109,7 +111,7 @@ std::optional<Bytes> ungzip(ByteView data, std::size_t maximumSize) {
     if (!largest) return std::nullopt;
     QVCRC32 checksum;
     std::size_t consumed = 0;
-    std::optional<Bytes> contents =
+    std::optional<core::Data> contents =
         unpackRawDeflate(member->body, &checksum, gzipformat::plausibleSize(*member), *largest, &consumed);
     if (!contents) return std::nullopt;
     // The deflate stream must end exactly where the trailer begins: anything between them is a

@@ -23,7 +23,7 @@ std::uint32_t littleEndian32(const std::uint8_t* p) {
 }
 
 // Moves position past the zero that ends a text field before limit; false when there is none.
-bool skipZeroTerminated(ByteView file, std::size_t limit, std::size_t& position) {
+bool skipZeroTerminated(core::ByteView file, std::size_t limit, std::size_t& position) {
     while (position < limit) {
         if (file[position++] == 0) return true;
     }
@@ -32,7 +32,7 @@ bool skipZeroTerminated(ByteView file, std::size_t limit, std::size_t& position)
 
 }  // namespace
 
-std::optional<Member> parseMember(ByteView file) {
+std::optional<Member> parseMember(core::ByteView file) {
     if (file.size() < kMinimumSize) return std::nullopt;
     if (file[0] != 0x1F || file[1] != 0x8B || file[2] != 0x08) return std::nullopt;
     const std::uint8_t flags = file[3];
@@ -77,7 +77,7 @@ std::optional<std::size_t> largestAdmittedSize(const Member& member, std::size_t
     return member.storedSize + wraps * kLengthModulus;
 }
 
-void appendLittleEndian32(Bytes& out, std::uint32_t value) {
+void appendLittleEndian32(core::Data& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 

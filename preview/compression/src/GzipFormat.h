@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "compression/ByteBuffer.h"
+#include "qv/core/Bytes.h"
 
 // The gzip member layout (RFC 1952): what gzip() writes and what ungzip() accepts.
 namespace qv::preview::gzipformat {
@@ -14,13 +14,13 @@ inline constexpr std::array<std::uint8_t, 10> kHeader = {0x1F, 0x8B, 0x08, 0x01,
 inline constexpr std::size_t kTrailerSize = 8;  // CRC-32, then length modulo 2^32
 
 struct Member {
-    ByteView body;  // the raw deflate stream, a view into the input
+    core::ByteView body;  // the raw deflate stream, a view into the input
     std::uint32_t storedCRC = 0;
     std::uint32_t storedSize = 0;
 };
 
 // Checks the header and locates body and trailer; none for a malformed member.
-std::optional<Member> parseMember(ByteView file);
+std::optional<Member> parseMember(core::ByteView file);
 
 // An allocation size for the expanded member: the stored length, unless deflate could not
 // possibly expand the body that far (a forged trailer must not make us reserve gigabytes).
@@ -31,6 +31,6 @@ std::size_t plausibleSize(const Member& member);
 // length passes maximumSize.
 std::optional<std::size_t> largestAdmittedSize(const Member& member, std::size_t maximumSize);
 
-void appendLittleEndian32(Bytes& out, std::uint32_t value);
+void appendLittleEndian32(core::Data& out, std::uint32_t value);
 
 }  // namespace qv::preview::gzipformat

@@ -4,7 +4,7 @@
 
 namespace qv::preview {
 
-void QVCRC32::addData(ByteView data) { addBytes(data.data(), data.size()); }
+void QVCRC32::addData(core::ByteView data) { addBytes(data.data(), data.size()); }
 
 void QVCRC32::addBytes(const void* bytes, std::uint64_t size) {
     myByteCount += static_cast<std::uint32_t>(size);

@@ -71,7 +71,7 @@ bool QVZipData::deflateBytes(const std::uint8_t* bytes, std::int64_t size, bool 
     return true;
 }
 
-bool QVZipData::deflate(ByteView data, bool finished, const CompletionBlock& block) {
+bool QVZipData::deflate(core::ByteView data, bool finished, const CompletionBlock& block) {
     return deflateBytes(data.data(), static_cast<std::int64_t>(data.size()), finished, block);
 }
 
@@ -116,7 +116,7 @@ bool QVZipData::inflateBytes(const std::uint8_t* bytes, std::int64_t size, bool 
     return true;
 }
 
-bool QVZipData::inflate(ByteView data, bool finished, const CompletionBlock& block) {
+bool QVZipData::inflate(core::ByteView data, bool finished, const CompletionBlock& block) {
     return inflateBytes(data.data(), static_cast<std::int64_t>(data.size()), finished, block);
 }
 

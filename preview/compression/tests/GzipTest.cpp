@@ -18,11 +18,11 @@ namespace {
 
 using testing::bytesOf;
 
-void appendLE(Bytes& out, std::uint32_t value, int bytes) {
+void appendLE(core::Data& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-std::uint32_t crcOf(ByteView data) {
+std::uint32_t crcOf(core::ByteView data) {
     return static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
 }
 
@@ -35,7 +35,7 @@ public:
         myHeader[3] |= bits;
         return *this;
     }
-    Member& extra(ByteView field) {
+    Member& extra(core::ByteView field) {
         flags(0x04);
         appendLE(myHeader, static_cast<std::uint32_t>(field.size()), 2);
         myHeader.insert(myHeader.end(), field.begin(), field.end());
@@ -53,9 +53,9 @@ public:
         return *this;
     }
     // withBody false leaves the deflate stream out: header, then the trailer at once.
-    Bytes build(ByteView contents, bool withBody = true) const {
-        Bytes file = myHeader;
-        const Bytes body = withBody ? *zip(contents) : Bytes{};
+    core::Data build(core::ByteView contents, bool withBody = true) const {
+        core::Data file = myHeader;
+        const core::Data body = withBody ? *zip(contents) : core::Data{};
         file.insert(file.end(), body.begin(), body.end());
         appendLE(file, crcOf(contents), 4);
         appendLE(file, static_cast<std::uint32_t>(contents.size()), 4);
@@ -63,27 +63,27 @@ public:
     }
 
 private:
-    Bytes myHeader = Bytes(std::begin(kPlainHeader), std::end(kPlainHeader));
+    core::Data myHeader = core::Data(std::begin(kPlainHeader), std::end(kPlainHeader));
 };
 
-const Bytes kContents = bytesOf("<report>fine</report>\n");
+const core::Data kContents = bytesOf("<report>fine</report>\n");
 
 TEST(Gzip, EmptyInputAndFixedHeader) {
-    const Bytes expected = {0x1F, 0x8B, 0x08, 0x01, 0, 0, 0, 0, 0, 0x07, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
+    const core::Data expected = {0x1F, 0x8B, 0x08, 0x01, 0, 0, 0, 0, 0, 0x07, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(gzip({}), expected);
-    const Bytes file = *gzip(kContents);
+    const core::Data file = *gzip(kContents);
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, file.begin()));
 }
 
 TEST(Gzip, RoundTripsBeyondOneWindow) {
-    const Bytes data = testing::textBytes(3 * 1024 * 1024 + 5);
+    const core::Data data = testing::textBytes(3 * 1024 * 1024 + 5);
     EXPECT_EQ(ungzip(*gzip(data)), data);
 }
 
 // Our files must read back with the standard tool, and its files with ours.
 TEST(Gzip, InteroperatesWithTheStandardTool) {
     qv::testsupport::TempDirectory dir;
-    const Bytes data = testing::textBytes(1'500'000);
+    const core::Data data = testing::textBytes(1'500'000);
     const auto plain = dir / "report.xml";
     qv::testsupport::writeFile(plain, data);
 
@@ -98,7 +98,7 @@ TEST(Gzip, InteroperatesWithTheStandardTool) {
         SCOPED_TRACE(options);
         const qv::testsupport::ProgramResult packed = qv::testsupport::runProgram({QV_GZIP_PROGRAM, options, plain});
         ASSERT_EQ(packed.exitStatus, 0);
-        const Bytes written = bytesOf(packed.standardOutput);
+        const core::Data written = bytesOf(packed.standardOutput);
         ASSERT_GT(written.size(), 10u);
         ASSERT_EQ((written[3] & 0x08) != 0, storesName);  // the fixture is what it claims to be
         EXPECT_EQ(ungzip(written), data);
@@ -106,24 +106,24 @@ TEST(Gzip, InteroperatesWithTheStandardTool) {
 }
 
 TEST(Gzip, HeaderFieldsAndDamage) {
-    const Bytes good = Member().build(kContents);
+    const core::Data good = Member().build(kContents);
     auto changed = [&](std::size_t position, std::uint8_t value) {
-        Bytes copy = good;
+        core::Data copy = good;
         copy[position] = value;
         return copy;
     };
-    Bytes twoMembers = good;
-    const Bytes second = Member().build(bytesOf("second"));
+    core::Data twoMembers = good;
+    const core::Data second = Member().build(bytesOf("second"));
     twoMembers.insert(twoMembers.end(), second.begin(), second.end());
-    Bytes twinMembers = good;  // the first member's trailer matches the one at the very end
+    core::Data twinMembers = good;  // the first member's trailer matches the one at the very end
     twinMembers.insert(twinMembers.end(), good.begin(), good.end());
-    Bytes garbageBeforeTrailer(good.begin(), good.end() - 8);
+    core::Data garbageBeforeTrailer(good.begin(), good.end() - 8);
     garbageBeforeTrailer.push_back(0xAA);
     garbageBeforeTrailer.insert(garbageBeforeTrailer.end(), good.end() - 8, good.end());
 
     const struct {
         const char* label;
-        Bytes file;
+        core::Data file;
         bool accepted;
     } cases[] = {
         {"plain member", good, true},
@@ -133,7 +133,7 @@ TEST(Gzip, HeaderFieldsAndDamage) {
         {"name and comment", Member().text(0x08, "r.xml").text(0x10, "for you").build(kContents), true},
         {"header checksum", Member().text(0x08, "r.xml").headerCRC().build(kContents), true},
         {"wrong header checksum", Member().text(0x08, "r.xml").headerCRC(1).build(kContents), false},
-        {"17 bytes", Bytes(good.begin(), good.begin() + 17), false},
+        {"17 bytes", core::Data(good.begin(), good.begin() + 17), false},
         {"first signature byte", changed(0, 0x1E), false},
         {"second signature byte", changed(1, 0x8C), false},
         {"method", changed(2, 0x07), false},
@@ -143,7 +143,7 @@ TEST(Gzip, HeaderFieldsAndDamage) {
         {"name without its zero", Member().text(0x08, std::string(40, 'n'), false).build({}), false},
         {"header checksum into the trailer",
          [] {
-             Bytes file = {0x1F, 0x8B, 0x08, 0x02, 0, 0, 0, 0, 0, 3, 0xAB};
+             core::Data file = {0x1F, 0x8B, 0x08, 0x02, 0, 0, 0, 0, 0, 3, 0xAB};
              file.insert(file.end(), 8, 0);
              return file;
          }(),
@@ -151,7 +151,7 @@ TEST(Gzip, HeaderFieldsAndDamage) {
         {"header checksum, then no body", Member().headerCRC().build({}, false), false},
         {"name running through a trailer without zeros",
          [] {
-             Bytes file = {0x1F, 0x8B, 0x08, 0x08, 0, 0, 0, 0, 0, 3};
+             core::Data file = {0x1F, 0x8B, 0x08, 0x08, 0, 0, 0, 0, 0, 3};
              file.insert(file.end(), 20, 'n');
              file.insert(file.end(), 8, 0xFF);
              return file;
@@ -160,14 +160,14 @@ TEST(Gzip, HeaderFieldsAndDamage) {
         {"altered CRC", changed(good.size() - 8, good[good.size() - 8] ^ 0x01), false},
         {"altered length", changed(good.size() - 1, 0x01), false},
         {"damaged body", changed(12, good[12] ^ 0x10), false},
-        {"truncated by one byte", Bytes(good.begin(), good.end() - 1), false},
-        {"truncated body", Bytes(good.begin(), good.begin() + 20), false},
+        {"truncated by one byte", core::Data(good.begin(), good.end() - 1), false},
+        {"truncated body", core::Data(good.begin(), good.begin() + 20), false},
         {"two members", twoMembers, false},
         {"two identical members", twinMembers, false},
         {"garbage before the trailer", garbageBeforeTrailer, false},
     };
     for (const auto& [label, file, accepted] : cases) {
-        const std::optional<Bytes> contents = ungzip(file);
+        const std::optional<core::Data> contents = ungzip(file);
         EXPECT_EQ(contents.has_value(), accepted) << label;
         if (accepted && contents) {
             EXPECT_EQ(*contents, kContents) << label;
@@ -176,7 +176,7 @@ TEST(Gzip, HeaderFieldsAndDamage) {
 }
 
 TEST(Gzip, ExtraFieldRunningIntoTheTrailerIsRefused) {
-    Bytes file = Member().build(kContents);
+    core::Data file = Member().build(kContents);
     // Claim an extra field that reaches past the trailer start.
     file[3] |= 0x04;
     const std::size_t length = file.size();
@@ -187,9 +187,9 @@ TEST(Gzip, ExtraFieldRunningIntoTheTrailerIsRefused) {
 
 // The ceiling is the largest size accepted: one byte less refuses contents of several windows.
 TEST(Gzip, ACeilingRefusesContentsLargerThanIt) {
-    const Bytes contents = testing::textBytes(5 * (1u << 20) / 2);
-    const Bytes file = *gzip(contents);
-    const Bytes stream = *zip(contents);
+    const core::Data contents = testing::textBytes(5 * (1u << 20) / 2);
+    const core::Data file = *gzip(contents);
+    const core::Data stream = *zip(contents);
     EXPECT_EQ(ungzip(file, contents.size()), contents);
     EXPECT_FALSE(ungzip(file, contents.size() - 1));
     EXPECT_EQ(unzip(stream, contents.size()), contents);
@@ -209,7 +209,7 @@ rlim_t mappedBytes() {
 
 // Exits 0 when ungzip refuses file, in a process whose address space ends 512 MiB above what
 // it maps now.
-[[noreturn]] void refuseUnderAddressLimit(const Bytes& file, std::size_t ceiling) {
+[[noreturn]] void refuseUnderAddressLimit(const core::Data& file, std::size_t ceiling) {
     const rlim_t limit = mappedBytes() + (rlim_t{512} << 20);
     const rlimit bounded{limit, limit};
     if (setrlimit(RLIMIT_AS, &bounded) != 0) std::_Exit(3);
@@ -224,10 +224,10 @@ TEST(Gzip, ExpansionBombsStopAtTheCeilingWithoutReservingPastIt) {
     GTEST_SKIP() << "sanitizer run-times reserve more address space than the limit allows";
 #endif
     constexpr std::size_t kCeiling = std::size_t{64} << 20;
-    const Bytes oneGiB = testing::zerosDeflateStream(1024);
+    const core::Data oneGiB = testing::zerosDeflateStream(1024);
     const struct {
         const char* label;
-        Bytes file;
+        core::Data file;
         std::size_t ceiling;
     } cases[] = {
         {"honest length beyond the ceiling", testing::gzipMemberClaiming(oneGiB, 1u << 30), kCeiling},

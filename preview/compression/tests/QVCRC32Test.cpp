@@ -19,12 +19,12 @@ TEST(QVCRC32, FreshObjectAndStandardCheckValue) {
 }
 
 TEST(QVCRC32, MatchesTheTableDefinitionWhateverTheSplit) {
-    const Bytes data = testing::randomBytes(100'003, 7);
+    const core::Data data = testing::randomBytes(100'003, 7);
     const std::uint32_t expected = testing::referenceCRC32(data);
     for (const std::size_t split :
          {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{4096}, std::size_t{65'537}, data.size()}) {
         QVCRC32 crc;
-        crc.addData(ByteView(data).first(split));
+        crc.addData(core::ByteView(data).first(split));
         crc.addBytes(data.data() + split, data.size() - split);
         EXPECT_EQ(crc.value(), expected) << "split at " << split;
         EXPECT_EQ(crc.byteCount(), data.size());

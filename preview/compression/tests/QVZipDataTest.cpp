@@ -9,7 +9,7 @@ namespace {
 
 // Collects what the completion block hands over and checks that every batch fits the window.
 struct Collector {
-    Bytes bytes;
+    core::Data bytes;
     std::size_t calls = 0;
     std::int64_t largestBatch = 0;
     QVZipData::CompletionBlock block() {
@@ -22,7 +22,7 @@ struct Collector {
 };
 
 TEST(QVZipData, StreamsChunkByChunkInBothDirections) {
-    const Bytes data = testing::textBytes(5 * QVZipData::kWindowSize / 2);
+    const core::Data data = testing::textBytes(5 * QVZipData::kWindowSize / 2);
     Collector packed;
     {
         QVZipData deflater;
@@ -40,7 +40,7 @@ TEST(QVZipData, StreamsChunkByChunkInBothDirections) {
     Collector unpacked;
     QVZipData inflater;
     const auto block = unpacked.block();
-    const ByteView stream(packed.bytes);
+    const core::ByteView stream(packed.bytes);
     for (std::size_t offset = 0; offset < stream.size(); offset += 777) {
         ASSERT_TRUE(
             inflater.inflate(stream.subspan(offset, std::min<std::size_t>(777, stream.size() - offset)), false, block));
@@ -52,7 +52,7 @@ TEST(QVZipData, StreamsChunkByChunkInBothDirections) {
 }
 
 TEST(QVZipData, FinishedStepEndsTheStreamForGood) {
-    const Bytes data = testing::bytesOf("one shot");
+    const core::Data data = testing::bytesOf("one shot");
     Collector packed;
     QVZipData deflater;
     ASSERT_TRUE(deflater.deflate(data, true, packed.block()));
@@ -86,13 +86,13 @@ TEST(QVZipData, RefusesTheOtherDirectionAndOversizedSteps) {
 TEST(QVZipData, DataErrorFailsTheStep) {
     QVZipData inflater;
     Collector sink;
-    const Bytes reservedBlockType = {0x07, 0x00, 0x00};
+    const core::Data reservedBlockType = {0x07, 0x00, 0x00};
     EXPECT_FALSE(inflater.inflate(reservedBlockType, false, sink.block()));
     EXPECT_FALSE(inflater.inflateReachedStreamEnd());
 }
 
 TEST(QVZipData, InflateStopsOnceTheOutputPassesItsCeiling) {
-    const Bytes stream = testing::zerosDeflateStream(64);
+    const core::Data stream = testing::zerosDeflateStream(64);
     const std::uint64_t ceiling = (std::uint64_t{3} << 20) + 5;
     Collector unpacked;
     QVZipData inflater;

@@ -1,6 +1,7 @@
 #include "ApplicationAppearance.h"
 
-#include "platform/preview/Preferences.h"
+#include "qv/core/Bundle.h"
+#include "qv/previewservice/Preferences.h"
 
 namespace qv::preview {
 namespace {
@@ -10,19 +11,22 @@ constexpr std::size_t kAppearancePrefixLength = 16;
 }  // namespace
 
 std::string appearanceNameQL() {
-    if (platform::NSAppKitVersionNumber < platform::NSAppKitVersionNumberWithDarkAppearance) return "Aqua";
+    if (previewservice::NSAppKitVersionNumber < previewservice::NSAppKitVersionNumberWithDarkAppearance) return "Aqua";
     const auto style =
-        platform::CFPreferencesCopyAppValue("AppleInterfaceStyle", platform::kCFPreferencesAnyApplication);
+        previewservice::CFPreferencesCopyAppValue("AppleInterfaceStyle", previewservice::kCFPreferencesAnyApplication);
     if (!style) return "Aqua";
     return style->starts_with("Dark") ? "DarkAqua" : "Aqua";
 }
 
 std::string appearanceName() {
-    std::string name = platform::NSApplicationEffectiveAppearanceName().value_or("");
+    std::string name = previewservice::NSApplicationEffectiveAppearanceName().value_or("");
     if (name.size() > kAppearancePrefixLength) name.erase(0, kAppearancePrefixLength);
     return name.empty() ? "Aqua" : name;
 }
 
-platform::NSImage applicationIcon() { return platform::NSWorkspaceIconForFile(platform::mainBundlePath()); }
+previewservice::NSImage applicationIcon() {
+    const auto bundle = core::Bundle::mainBundle();
+    return bundle ? previewservice::NSWorkspaceIconForFile(bundle->bundlePath()) : previewservice::NSImage{};
+}
 
 }  // namespace qv::preview

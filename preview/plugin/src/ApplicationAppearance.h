@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/preview/Application.h"
+#include "qv/previewservice/Application.h"
 
 namespace qv::preview {
 
@@ -15,6 +15,6 @@ std::string appearanceNameQL();
 // prefix ("NSAppearanceName"), or "Aqua".
 std::string appearanceName();
 // The icon of the main bundle's file.
-platform::NSImage applicationIcon();
+previewservice::NSImage applicationIcon();
 
 }  // namespace qv::preview

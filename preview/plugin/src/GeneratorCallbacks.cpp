@@ -9,20 +9,22 @@
 extern "C" {
 
 OSStatus GeneratePreviewForURL(void*, QLPreviewRequestRef preview, CFURLRef url, CFStringRef, CFDictionaryRef) {
-    qv::platform::CFDataRef html;
+    qv::previewservice::CFDataRef html;
     // Nothing may escape into the service that called: a report of a few megabytes can unpack
     // to more memory than there is, and that report simply has no preview.
     try {
-        if (url != nullptr) {
-            if (auto bytes = qv::preview::makeHTMLPreview(url->path())) {
-                html = std::make_shared<const qv::preview::Bytes>(std::move(*bytes));
+        // Only a local file URL whose path decodes cleanly names a report.
+        if (const auto path = url != nullptr ? url->filePath() : std::nullopt) {
+            if (auto bytes = qv::preview::makeHTMLPreview(*path)) {
+                html = std::make_shared<const qv::core::Data>(std::move(*bytes));
             }
         }
     } catch (const std::exception&) {
         html = nullptr;
     }
     // Handed over whatever came of it: no data tells the service there is no preview.
-    qv::platform::QLPreviewRequestSetDataRepresentation(preview, std::move(html), qv::platform::kUTTypeHTML, nullptr);
+    qv::previewservice::QLPreviewRequestSetDataRepresentation(preview, std::move(html), qv::previewservice::kUTTypeHTML,
+                                                              nullptr);
     return 0;
 }
 

@@ -3,21 +3,21 @@
 // The plug-in's exported entry points, under the names the preview service looks for. All
 // other symbols of the shared object stay hidden (exports.map).
 
-#include "platform/preview/GeneratorInterface.h"
+#include "qv/previewservice/GeneratorInterface.h"
 
-using qv::platform::CFAllocatorRef;
-using qv::platform::CFDictionaryRef;
-using qv::platform::CFStringRef;
-using qv::platform::CFURLRef;
-using qv::platform::CFUUIDRef;
-using qv::platform::CGSize;
-using qv::platform::HRESULT;
-using qv::platform::LPVOID;
-using qv::platform::OSStatus;
-using qv::platform::QLPreviewRequestRef;
-using qv::platform::QLThumbnailRequestRef;
-using qv::platform::REFIID;
-using qv::platform::ULONG;
+using qv::previewservice::CFAllocatorRef;
+using qv::previewservice::CFDictionaryRef;
+using qv::previewservice::CFStringRef;
+using qv::previewservice::CFURLRef;
+using qv::previewservice::CFUUIDRef;
+using qv::previewservice::CGSize;
+using qv::previewservice::HRESULT;
+using qv::previewservice::LPVOID;
+using qv::previewservice::OSStatus;
+using qv::previewservice::QLPreviewRequestRef;
+using qv::previewservice::QLThumbnailRequestRef;
+using qv::previewservice::REFIID;
+using qv::previewservice::ULONG;
 
 // One generator instance: what the service holds through the first field.
 struct QuickLookGeneratorPluginType;

@@ -2,12 +2,13 @@
 #include <memory>
 
 #include "GeneratorEntryPoints.h"
-#include "platform/preview/PlugInRegistry.h"
+#include "qv/previewservice/PlugInRegistry.h"
 
-using qv::platform::CFUUIDCreateFromString;
-using qv::platform::CFUUIDGetConstantUUIDWithBytes;
-using qv::platform::QLGeneratorInterfaceStruct;
-using qv::platform::UUID;
+using qv::core::UUID;
+using qv::previewservice::CFUUIDCreateFromString;
+using qv::previewservice::CFUUIDGetConstantUUIDWithBytes;
+using qv::previewservice::QLGeneratorInterfaceStruct;
+using qv::previewservice::uuidWithBytes;
 
 struct QuickLookGeneratorPluginType {
     // First, so the instance can be used as the interface the service calls through.
@@ -40,7 +41,7 @@ QuickLookGeneratorPluginType* instanceOf(void* thisInstance) {
 extern "C" {
 
 void* QuickLookGeneratorPluginFactory(CFAllocatorRef, CFUUIDRef typeID) {
-    if (typeID == nullptr || *typeID != UUID::fromBytes(qv::platform::kQLGeneratorTypeID)) return nullptr;
+    if (typeID == nullptr || *typeID != uuidWithBytes(qv::previewservice::kQLGeneratorTypeID)) return nullptr;
     const auto factoryID = CFUUIDCreateFromString(QV_PREVIEW_FACTORY_ID);
     return AllocQuickLookGeneratorPluginType(factoryID.get());
 }
@@ -49,7 +50,7 @@ QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(CFUUIDRef inFact
     auto* instance = new QuickLookGeneratorPluginType{new QLGeneratorInterfaceStruct(myInterfaceFtbl), nullptr, 0};
     if (inFactoryID != nullptr) {
         instance->factoryID = std::make_shared<const UUID>(*inFactoryID);
-        qv::platform::CFPlugInAddInstanceForFactory(instance->factoryID.get());
+        qv::previewservice::CFPlugInAddInstanceForFactory(instance->factoryID.get());
     }
     instance->refCount = 1;
     return instance;
@@ -58,16 +59,16 @@ QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(CFUUIDRef inFact
 void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* thisInstance) {
     if (thisInstance == nullptr) return;
     delete thisInstance->conduitInterface;
-    if (thisInstance->factoryID) qv::platform::CFPlugInRemoveInstanceForFactory(thisInstance->factoryID.get());
+    if (thisInstance->factoryID) qv::previewservice::CFPlugInRemoveInstanceForFactory(thisInstance->factoryID.get());
     delete thisInstance;
 }
 
 HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid, LPVOID* ppv) {
     const auto interfaceID = CFUUIDGetConstantUUIDWithBytes(iid);
-    const auto generatorCallbacks = UUID::fromBytes(qv::platform::kQLGeneratorCallbacksInterfaceID);
+    const auto generatorCallbacks = uuidWithBytes(qv::previewservice::kQLGeneratorCallbacksInterfaceID);
     if (*interfaceID != generatorCallbacks) {
         *ppv = nullptr;
-        return qv::platform::E_NOINTERFACE;
+        return qv::previewservice::E_NOINTERFACE;
     }
     QLGeneratorInterfaceStruct* table = instanceOf(thisInstance)->conduitInterface;
     table->GenerateThumbnailForURL = GenerateThumbnailForURL;
@@ -76,7 +77,7 @@ HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid, LPVOID*
     table->CancelPreviewGeneration = CancelPreviewGeneration;
     table->AddRef(thisInstance);
     *ppv = thisInstance;
-    return qv::platform::S_OK;
+    return qv::previewservice::S_OK;
 }
 
 ULONG QuickLookGeneratorPluginAddRef(void* thisInstance) { return ++instanceOf(thisInstance)->refCount; }

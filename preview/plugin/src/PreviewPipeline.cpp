@@ -1,47 +1,63 @@
 #include "PreviewPipeline.h"
 
 #include "ApplicationAppearance.h"
-#include "PlugInBundle.h"
 #include "compression/DataCompression.h"
-#include "compression/FileBytes.h"
-#include "platform/preview/Application.h"
+#include "qv/core/Bundle.h"
+#include "qv/core/FileIO.h"
+#include "xml/ErrorDomain.h"
 #include "xslt/XSLTStylesheet.h"
 
 namespace qv::preview {
 namespace {
 
-XMLDocumentPtr readReport(const std::filesystem::path& report) {
-    std::optional<Bytes> unpacked;
+core::Result<XMLDocumentPtr> readReport(const std::string& report) {
+    std::optional<core::Data> unpacked;
     {
         // The compressed bytes go as soon as they are unpacked: reports can be large. Unpacking
         // stops where the parser would refuse the document anyway, so a small report that expands
         // without end costs neither the time nor the memory of expanding it.
-        const std::optional<Bytes> fileBytes = readFileBytes(report);
-        if (fileBytes) unpacked = ungzip(*fileBytes, XMLDocument::kMaximumDataSize);
+        const auto fileBytes = core::readFile(report);
+        if (!fileBytes) return core::failure(fileBytes.error());
+        unpacked = ungzip(*fileBytes, XMLDocument::kMaximumDataSize);
     }
-    if (!unpacked) return nullptr;
-    return XMLDocument::initWithData(std::move(*unpacked));
+    if (!unpacked) return core::failure(previewError(report + " is not intact gzip data within the size limit"));
+    std::optional<core::Error> error;
+    XMLDocumentPtr document = XMLDocument::initWithData(std::move(*unpacked), &error);
+    if (error) return core::failure(std::move(*error));
+    return document;
 }
 
 XSLTParameters previewParameters() {
+    const auto mainBundle = core::Bundle::mainBundle();
     return {
         // The host's own localisation of "en" names its language; without one, "en" itself.
-        {"language", platform::mainBundleLocalizedString("en", "")},
+        {"language", mainBundle ? mainBundle->localizedString("en", "") : std::string("en")},
         {"appearance", appearanceNameQL()},
         {"quicklook", "true"},
     };
 }
 
+// The stylesheet ships in the plug-in's own bundle (the one its code was mapped from), not the
+// host's main bundle. Loaded for every preview, so an updated bundle is picked up at once.
+core::Result<XSLTStylesheetPtr> previewStylesheet() {
+    const auto bundle = core::Bundle::bundleForAddress(reinterpret_cast<const void*>(&makeHTMLPreview));
+    const auto path = bundle ? bundle->pathForResource("html", "xsl") : std::nullopt;
+    if (!path) return core::failure(previewError("the plug-in bundle has no html.xsl"));
+    XSLTStylesheetPtr stylesheet = XSLTStylesheet::initWithContentsOfURL(*path);
+    if (!stylesheet) return core::failure(previewError(*path + " does not compile"));
+    return stylesheet;
+}
+
 }  // namespace
 
-std::optional<Bytes> makeHTMLPreview(const std::filesystem::path& report) {
-    const XMLDocumentPtr document = readReport(report);
-    // Loaded for every preview, so an updated bundle is picked up at once.
-    const auto stylesheetPath = plugInResourcePath("html", "xsl");
-    const XSLTStylesheetPtr stylesheet =
-        stylesheetPath ? XSLTStylesheet::initWithContentsOfURL(stylesheetPath->string()) : nullptr;
-    if (!document || document->xmlDocument() == nullptr || !stylesheet) return std::nullopt;
-    return stylesheet->transformedData(*document, previewParameters());
+core::Result<core::Data> makeHTMLPreview(const std::string& report) {
+    const auto document = readReport(report);
+    const auto stylesheet = previewStylesheet();
+    if (!document) return core::failure(document.error());
+    if (!stylesheet) return core::failure(stylesheet.error());
+    auto html = (*stylesheet)->transformedData(**document, previewParameters());
+    if (!html) return core::failure(previewError("the transformation of " + report + " failed"));
+    return std::move(*html);
 }
 
 }  // namespace qv::preview

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <filesystem>
-#include <optional>
+#include <string>
 
-#include "compression/ByteBuffer.h"
+#include "qv/core/Bytes.h"
+#include "qv/core/Error.h"
 
 namespace qv::preview {
 
 // The HTML preview of the gzip-compressed report at path, made with the plug-in's "html"
-// stylesheet; none when any step fails (unreadable file, not gzip, damaged, not well-formed
-// XML, no stylesheet, failed transformation). Nothing is reported: the preview is simply absent.
-std::optional<Bytes> makeHTMLPreview(const std::filesystem::path& report);
+// stylesheet, or the error of the step that failed (unreadable file, not gzip or damaged, not
+// a well-formed XML document, no stylesheet, failed transformation). The generator reports
+// nothing: the preview is simply absent.
+core::Result<core::Data> makeHTMLPreview(const std::string& report);
 
 }  // namespace qv::preview

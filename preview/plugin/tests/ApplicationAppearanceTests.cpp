@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "ApplicationAppearance.h"
-#include "platform/preview/Preferences.h"
+#include "qv/foundation/DesktopSettings.h"
 
 namespace qv::preview {
 namespace {
 
 TEST(ApplicationAppearanceTest, NamesFollowTheDesktopScheme) {
-    using platform::DesktopColorScheme;
+    using foundation::DesktopColorScheme;
     const struct {
         DesktopColorScheme scheme;
         const char* name;
@@ -17,11 +17,11 @@ TEST(ApplicationAppearanceTest, NamesFollowTheDesktopScheme) {
                  {DesktopColorScheme::PreferLight, "Aqua"},
                  {DesktopColorScheme::Default, "Aqua"}};
     for (const auto& c : cases) {
-        platform::setDesktopColorSchemeOverride(c.scheme);
+        foundation::setDesktopColorSchemeOverride(c.scheme);
         EXPECT_EQ(appearanceNameQL(), c.name);
         EXPECT_EQ(appearanceName(), c.name);
     }
-    platform::setDesktopColorSchemeOverride(std::nullopt);
+    foundation::setDesktopColorSchemeOverride(std::nullopt);
 }
 
 TEST(ApplicationAppearanceTest, TheIconIsTheMainBundlesFileIcon) {

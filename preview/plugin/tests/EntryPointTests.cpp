@@ -3,20 +3,21 @@
 #include <string>
 
 #include "LoadedPlugIn.h"
-#include "platform/preview/PlugInRegistry.h"
+#include "qv/previewservice/PlugInRegistry.h"
 #include "testsupport/RunProgram.h"
 
 namespace qv::preview {
 namespace {
 
-using platform::UUID;
+using core::UUID;
+using previewservice::uuidWithBytes;
 using testing::LoadedPlugIn;
 
 const UUID kFactory = UUID::fromString(QV_PREVIEW_FACTORY_ID).value();
 
-std::size_t liveInstances() { return platform::CFPlugInInstanceCountForFactory(&kFactory); }
+std::size_t liveInstances() { return previewservice::CFPlugInInstanceCountForFactory(&kFactory); }
 
-void* queryGenerator(void* instance, const platform::CFUUIDBytes& interfaceID, platform::HRESULT* status) {
+void* queryGenerator(void* instance, const previewservice::CFUUIDBytes& interfaceID, previewservice::HRESULT* status) {
     void* interface = reinterpret_cast<void*>(0x1);
     *status = LoadedPlugIn::table(instance).QueryInterface(instance, interfaceID, &interface);
     return interface;
@@ -45,7 +46,7 @@ TEST(PlugInEntryPointTest, ExportsTheEntryPointsAndNothingElse) {
 TEST(PlugInEntryPointTest, TheFactoryAnswersOnlyTheGeneratorType) {
     LoadedPlugIn plugIn;
     ASSERT_NE(plugIn.factory, nullptr);
-    const auto otherType = UUID::fromBytes(platform::kQLGeneratorCallbacksInterfaceID);
+    const auto otherType = uuidWithBytes(previewservice::kQLGeneratorCallbacksInterfaceID);
     EXPECT_EQ(plugIn.factory(nullptr, &otherType), nullptr);
     EXPECT_EQ(plugIn.factory(nullptr, nullptr), nullptr);
     EXPECT_EQ(liveInstances(), 0u);
@@ -64,10 +65,10 @@ TEST(PlugInEntryPointTest, QueriesAddReferencesAndTheLastReleaseUnregisters) {
     auto& table = LoadedPlugIn::table(instance);
     EXPECT_EQ(table.GeneratePreviewForURL, nullptr);  // filled in by the first query
 
-    platform::HRESULT status = -1;
-    EXPECT_EQ(queryGenerator(instance, platform::kQLGeneratorCallbacksInterfaceID, &status), instance);
-    EXPECT_EQ(status, platform::S_OK);
-    EXPECT_EQ(queryGenerator(instance, platform::kQLGeneratorCallbacksInterfaceID, &status), instance);
+    previewservice::HRESULT status = -1;
+    EXPECT_EQ(queryGenerator(instance, previewservice::kQLGeneratorCallbacksInterfaceID, &status), instance);
+    EXPECT_EQ(status, previewservice::S_OK);
+    EXPECT_EQ(queryGenerator(instance, previewservice::kQLGeneratorCallbacksInterfaceID, &status), instance);
     EXPECT_NE(table.GeneratePreviewForURL, nullptr);
     EXPECT_NE(table.GenerateThumbnailForURL, nullptr);
     EXPECT_NE(table.CancelPreviewGeneration, nullptr);
@@ -75,7 +76,7 @@ TEST(PlugInEntryPointTest, QueriesAddReferencesAndTheLastReleaseUnregisters) {
 
     // Count 3 now: adding one gives 4, and releases count down to the end.
     EXPECT_EQ(table.AddRef(instance), 4u);
-    for (platform::ULONG expected : {3u, 2u, 1u}) EXPECT_EQ(table.Release(instance), expected);
+    for (previewservice::ULONG expected : {3u, 2u, 1u}) EXPECT_EQ(table.Release(instance), expected);
     EXPECT_EQ(liveInstances(), 1u);
     EXPECT_EQ(table.Release(instance), 0u);
     EXPECT_EQ(liveInstances(), 0u);
@@ -86,18 +87,19 @@ TEST(PlugInEntryPointTest, OtherInterfacesAreRefusedWithoutAReference) {
     void* instance = plugIn.makeInstance();
     ASSERT_NE(instance, nullptr);
     void* other = plugIn.makeInstance();
-    const auto unknownInterface = UUID::fromString("00000000-0000-0000-C000-000000000046").value().bytes();
+    const auto unknownInterface =
+        previewservice::CFUUIDGetUUIDBytes(UUID::fromString("00000000-0000-0000-C000-000000000046").value());
 
-    platform::HRESULT status = 0;
+    previewservice::HRESULT status = 0;
     EXPECT_EQ(queryGenerator(instance, unknownInterface, &status), nullptr);
-    EXPECT_EQ(status, platform::E_NOINTERFACE);
-    EXPECT_EQ(status, static_cast<platform::HRESULT>(0x80000004));
+    EXPECT_EQ(status, previewservice::E_NOINTERFACE);
+    EXPECT_EQ(status, static_cast<previewservice::HRESULT>(0x80000004));
     EXPECT_EQ(LoadedPlugIn::table(instance).GeneratePreviewForURL, nullptr);
     EXPECT_EQ(LoadedPlugIn::table(instance).AddRef(instance), 2u);
 
     // Each instance owns its table: a query on one leaves the other's untouched.
     EXPECT_NE(&LoadedPlugIn::table(instance), &LoadedPlugIn::table(other));
-    queryGenerator(instance, platform::kQLGeneratorCallbacksInterfaceID, &status);
+    queryGenerator(instance, previewservice::kQLGeneratorCallbacksInterfaceID, &status);
     EXPECT_EQ(LoadedPlugIn::table(other).GeneratePreviewForURL, nullptr);
 
     EXPECT_EQ(liveInstances(), 2u);
@@ -116,9 +118,9 @@ TEST(PlugInEntryPointTest, InstancesWithoutAFactoryAreNotRegistered) {
 
     const auto someFactory = UUID::fromString("00000000-0000-0000-0000-0000000000F1").value();
     auto* registered = plugIn.alloc(&someFactory);
-    EXPECT_EQ(platform::CFPlugInInstanceCountForFactory(&someFactory), 1u);
+    EXPECT_EQ(previewservice::CFPlugInInstanceCountForFactory(&someFactory), 1u);
     plugIn.dealloc(registered);
-    EXPECT_EQ(platform::CFPlugInInstanceCountForFactory(&someFactory), 0u);
+    EXPECT_EQ(previewservice::CFPlugInInstanceCountForFactory(&someFactory), 0u);
 }
 
 }  // namespace

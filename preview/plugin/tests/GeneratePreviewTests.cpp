@@ -5,7 +5,7 @@
 
 #include "LoadedPlugIn.h"
 #include "compression/DataCompression.h"
-#include "platform/preview/Preferences.h"
+#include "qv/foundation/DesktopSettings.h"
 #include "testsupport/TempDirectory.h"
 
 namespace qv::preview {
@@ -14,7 +14,7 @@ namespace {
 using testing::LoadedPlugIn;
 
 std::string gzipped(std::string_view text) {
-    auto packed = gzip(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
+    auto packed = gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
     return std::string(packed.begin(), packed.end());
 }
 
@@ -23,23 +23,25 @@ protected:
     void SetUp() override {
         myInstance = myPlugIn.makeInstance();
         ASSERT_NE(myInstance, nullptr);
-        platform::HRESULT status =
+        previewservice::HRESULT status =
             LoadedPlugIn::table(myInstance)
-                .QueryInterface(myInstance, platform::kQLGeneratorCallbacksInterfaceID, &myGenerator);
-        ASSERT_EQ(status, platform::S_OK);
+                .QueryInterface(myInstance, previewservice::kQLGeneratorCallbacksInterfaceID, &myGenerator);
+        ASSERT_EQ(status, previewservice::S_OK);
     }
     void TearDown() override {
         if (myInstance) {
             LoadedPlugIn::table(myInstance).Release(myInstance);
             LoadedPlugIn::table(myInstance).Release(myInstance);
         }
-        platform::setDesktopColorSchemeOverride(std::nullopt);
+        foundation::setDesktopColorSchemeOverride(std::nullopt);
     }
 
     // Runs one preview; the status is 0 whatever happens.
-    platform::QLPreviewRequest preview(const std::filesystem::path& report) {
-        platform::QLPreviewRequest request;
-        const auto url = platform::URL::fileURLWithPath(report.string()).value();
+    previewservice::QLPreviewRequest preview(const std::filesystem::path& report) {
+        return preview(foundation::URL::fileURLWithPath(report.string()));
+    }
+    previewservice::QLPreviewRequest preview(const foundation::URL& url) {
+        previewservice::QLPreviewRequest request;
         EXPECT_EQ(LoadedPlugIn::table(myGenerator)
                       .GeneratePreviewForURL(myGenerator, &request, &url, "org.qv.diagnostics-report", nullptr),
                   0);
@@ -47,7 +49,7 @@ protected:
         return request;
     }
 
-    static std::string html(const platform::QLPreviewRequest& request) {
+    static std::string html(const previewservice::QLPreviewRequest& request) {
         return request.data() ? std::string(request.data()->begin(), request.data()->end()) : std::string();
     }
 
@@ -58,15 +60,15 @@ protected:
 
 TEST_F(GeneratePreviewTest, AReportBecomesHTMLInTheDesktopsAppearance) {
     const struct {
-        platform::DesktopColorScheme scheme;
+        foundation::DesktopColorScheme scheme;
         const char* bodyClass;
     } cases[] = {
-        {platform::DesktopColorScheme::PreferDark, "<body class=\"DarkAqua quicklook\">"},
-        {platform::DesktopColorScheme::PreferLight, "<body class=\"Aqua quicklook\">"},
-        {platform::DesktopColorScheme::Default, "<body class=\"Aqua quicklook\">"},
+        {foundation::DesktopColorScheme::PreferDark, "<body class=\"DarkAqua quicklook\">"},
+        {foundation::DesktopColorScheme::PreferLight, "<body class=\"Aqua quicklook\">"},
+        {foundation::DesktopColorScheme::Default, "<body class=\"Aqua quicklook\">"},
     };
     for (const auto& c : cases) {
-        platform::setDesktopColorSchemeOverride(c.scheme);
+        foundation::setDesktopColorSchemeOverride(c.scheme);
         const auto request = preview(QV_SAMPLE_REPORT);
         EXPECT_EQ(request.contentType(), "public.html");
         const auto page = html(request);
@@ -100,6 +102,17 @@ TEST_F(GeneratePreviewTest, ReportsThatCannotBeReadGiveNoHTML) {
     EXPECT_EQ(preview(folder.path()).data(), nullptr);
 }
 
+// The sample report previews from a plain file URL, but not when the URL names another host or
+// a path that does not decode to one file name.
+TEST_F(GeneratePreviewTest, OnlyLocalFileURLsNameAReport) {
+    const std::string sample = QV_SAMPLE_REPORT;
+    const std::string encoded = foundation::URL::fileURLWithPath(sample).absoluteString().substr(7);
+    ASSERT_NE(preview(foundation::URL::URLWithString("file://localhost" + encoded).value()).data(), nullptr);
+    for (const std::string& text : {"file://elsewhere" + encoded, "file://" + encoded + "%00.gz"}) {
+        EXPECT_EQ(preview(foundation::URL::URLWithString(text).value()).data(), nullptr) << text;
+    }
+}
+
 // The XSLT set-up changes libxml2's process-wide parse defaults (entity substitution on); a
 // service previews many reports in one process, so later reports must stay as closed as the first.
 TEST_F(GeneratePreviewTest, LaterReportsStillReadNoOutsideFiles) {
@@ -115,14 +128,14 @@ TEST_F(GeneratePreviewTest, LaterReportsStillReadNoOutsideFiles) {
 
 // Previews keep no shared state, and the library set-up runs once whoever comes first.
 TEST_F(GeneratePreviewTest, PreviewsAtTheSameTimeDoNotInterfere) {
-    platform::setDesktopColorSchemeOverride(platform::DesktopColorScheme::PreferDark);
+    foundation::setDesktopColorSchemeOverride(foundation::DesktopColorScheme::PreferDark);
     std::vector<std::string> pages(4);
     std::vector<std::thread> threads;
     for (auto& page : pages) {
         threads.emplace_back([this, &page] {
             for (int i = 0; i < 3; ++i) {
-                platform::QLPreviewRequest request;
-                const auto url = platform::URL::fileURLWithPath(QV_SAMPLE_REPORT).value();
+                previewservice::QLPreviewRequest request;
+                const auto url = foundation::URL::fileURLWithPath(QV_SAMPLE_REPORT);
                 LoadedPlugIn::table(myGenerator).GeneratePreviewForURL(myGenerator, &request, &url, nullptr, nullptr);
                 const auto html = request.data() ? std::string(request.data()->begin(), request.data()->end()) : "";
                 if (i == 0)
@@ -140,11 +153,11 @@ TEST_F(GeneratePreviewTest, PreviewsAtTheSameTimeDoNotInterfere) {
 }
 
 TEST_F(GeneratePreviewTest, ThumbnailsAreNotMade) {
-    platform::QLThumbnailRequest thumbnail;
-    const auto url = platform::URL::fileURLWithPath(QV_SAMPLE_REPORT).value();
+    previewservice::QLThumbnailRequest thumbnail;
+    const auto url = foundation::URL::fileURLWithPath(QV_SAMPLE_REPORT);
     auto& table = LoadedPlugIn::table(myGenerator);
     EXPECT_EQ(table.GenerateThumbnailForURL(myGenerator, &thumbnail, &url, "org.qv.diagnostics-report", nullptr,
-                                            platform::CGSize{128, 128}),
+                                            previewservice::CGSize{128, 128}),
               0);
     EXPECT_EQ(thumbnail.imageData(), nullptr);
 }

@@ -31,12 +31,12 @@ struct LoadedPlugIn {
 
     // A fresh instance from the factory, for the generator type.
     void* makeInstance() const {
-        const auto type = platform::UUID::fromBytes(platform::kQLGeneratorTypeID);
+        const auto type = previewservice::uuidWithBytes(previewservice::kQLGeneratorTypeID);
         return factory ? factory(nullptr, &type) : nullptr;
     }
 
-    static platform::QLGeneratorInterfaceStruct& table(void* instance) {
-        return *static_cast<platform::QLGeneratorInstance*>(instance)->conduitInterface;
+    static previewservice::QLGeneratorInterfaceStruct& table(void* instance) {
+        return *static_cast<previewservice::QLGeneratorInstance*>(instance)->conduitInterface;
     }
 
     void* handle = nullptr;

@@ -1,17 +1,14 @@
 #include "xml/XMLDocument.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <mutex>
 
 #include <libxml/parser.h>
 
-#include "DocumentOwners.h"
-#include "MainBundleIdentifier.h"
-#include "UTF8.h"
-#include "compression/FileBytes.h"
+#include "qv/core/FileIO.h"
+#include "qv/core/UTF8.h"
 #include "xml/EntityLoader.h"
+#include "xml/ErrorDomain.h"
 
 namespace qv::preview {
 
@@ -23,22 +20,39 @@ namespace {
 // off standard error.
 constexpr int kParseOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-void fail(XMLError* error, const char* reason) {
-    if (error == nullptr) return;
-    *error = XMLError{mainBundleIdentifier(), -1, reason};
-}
+struct DocumentDeleter {
+    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
+};
+using DocumentHandle = std::unique_ptr<xmlDoc, DocumentDeleter>;
 
 // xmlReadMemory takes an int length: anything longer must be refused, never cut short.
-xmlDocPtr readMemory(ByteView data) {
-    if (data.empty() || data.size() > XMLDocument::kMaximumDataSize) return nullptr;
-    return xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()), "", nullptr,
-                         kParseOptions);
+core::Result<DocumentHandle> readMemory(core::ByteView data) {
+    if (data.empty() || data.size() > XMLDocument::kMaximumDataSize) {
+        return core::failure(previewError("Failed to parse XML document"));
+    }
+    DocumentHandle document(xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()), "",
+                                          nullptr, kParseOptions));
+    if (!document) return core::failure(previewError("Failed to parse XML document"));
+    return document;
+}
+
+// A document that parsed cleanly: well formed, DTD-valid and namespace-valid, in that order.
+core::Result<DocumentHandle> parseClassified(core::ByteView data) {
+    auto document = readMemory(data);
+    if (!document) return document;
+    const int properties = (*document)->properties;
+    if (!(properties & XML_DOC_WELLFORMED)) return core::failure(previewError("XML document not well formed"));
+    if (!(properties & XML_DOC_DTDVALID)) return core::failure(previewError("XML document DTD invalid"));
+    if (!(properties & XML_DOC_NSVALID)) return core::failure(previewError("XML document namespace invalid"));
+    return document;
 }
 
 }  // namespace
 
-void XMLNode::documentChanged(xmlDocPtr document) {
-    if (XMLDocument* owner = documentOwner(document)) owner->myData.reset();
+XMLDocumentStorage::~XMLDocumentStorage() {
+    // Unlinked nodes still name the document's strings: they go first.
+    for (xmlNodePtr node : myRetiredNodes) xmlFreeNode(node);
+    xmlFreeDoc(myDocument);
 }
 
 void XMLDocument::initializeLibrary() {
@@ -49,112 +63,88 @@ void XMLDocument::initializeLibrary() {
     });
 }
 
-xmlDocPtr XMLDocument::parseDocument(ByteView data, XMLError* error) {
+xmlDocPtr XMLDocument::parseDocument(core::ByteView data, std::optional<core::Error>* error) {
     initializeLibrary();
-    xmlDocPtr document = readMemory(data);
-    if (document == nullptr) {
-        fail(error, "Failed to parse XML document");
+    auto document = parseClassified(data);
+    if (!document) {
+        reportError(error, std::move(document.error()));
         return nullptr;
     }
-    const char* problem = nullptr;
-    if (!(document->properties & XML_DOC_WELLFORMED)) {
-        problem = "XML document not well formed";
-    } else if (!(document->properties & XML_DOC_DTDVALID)) {
-        problem = "XML document DTD invalid";
-    } else if (!(document->properties & XML_DOC_NSVALID)) {
-        problem = "XML document namespace invalid";
-    }
-    if (problem != nullptr) {
-        xmlFreeDoc(document);
-        fail(error, problem);
-        return nullptr;
-    }
-    return document;
+    return document->release();
 }
 
-XMLDocumentPtr XMLDocument::initWithData(Bytes data, XMLError* error) {
+XMLDocumentPtr XMLDocument::initWithData(core::Data data, std::optional<core::Error>* error) {
     initializeLibrary();
     XMLDocumentPtr result(new XMLDocument);
-    auto bytes = std::make_shared<const Bytes>(std::move(data));
-    if (xmlDocPtr document = parseDocument(*bytes, error)) {
-        result->adoptDocument(document);
-        result->myData = std::move(bytes);  // a parsed document serialises as its input
+    auto bytes = std::make_shared<const core::Data>(std::move(data));
+    auto document = parseClassified(*bytes);
+    if (!document) {
+        reportError(error, std::move(document.error()));
+        return result;
     }
+    result->adoptDocument(document->release());
+    result->myStorage->setCachedData(std::move(bytes));  // a parsed document serialises as its input
     return result;
 }
 
-XMLDocumentPtr XMLDocument::initWithContentsOfURL(const std::string& path, XMLError* error) {
+XMLDocumentPtr XMLDocument::initWithContentsOfURL(const std::string& path, std::optional<core::Error>* error) {
     initializeLibrary();
-    std::optional<Bytes> bytes = readFileBytes(path);
+    auto bytes = core::readFile(path);
     if (!bytes) {
-        if (error != nullptr) {
-            const int code = errno;
-            *error = XMLError{mainBundleIdentifier(), code, "Failed to read " + path + ": " + std::strerror(code)};
-        }
+        const int code = static_cast<int>(bytes.error().code());
+        reportError(error, core::Error(errorDomain(), code, "Failed to read " + path + ": " + std::strerror(code)));
         return nullptr;
     }
     // Unlike initWithData, whatever recover mode could build is accepted.
-    xmlDocPtr document = readMemory(*bytes);
-    if (document == nullptr) return nullptr;
+    auto document = readMemory(*bytes);
+    if (!document) {
+        reportError(error, std::move(document.error()));
+        return nullptr;
+    }
     XMLDocumentPtr result(new XMLDocument);
-    result->adoptDocument(document);
-    result->myData = std::make_shared<const Bytes>(std::move(*bytes));
+    result->adoptDocument(document->release());
+    result->myStorage->setCachedData(std::make_shared<const core::Data>(std::move(*bytes)));
     return result;
 }
 
 XMLDocumentPtr XMLDocument::initWithDocPtr(xmlDocPtr document) {
     initializeLibrary();
     XMLDocumentPtr result(new XMLDocument);
-    if (document != nullptr) result->adoptDocument(document);
+    result->adoptDocument(document);
     return result;
 }
 
-XMLDocument::~XMLDocument() {
-    freeDocument();
-    myDocument = nullptr;
-}
-
 void XMLDocument::adoptDocument(xmlDocPtr document) {
-    myXmlDocument = document;
-    if (document != nullptr) addDocumentOwner(document, this);
-    initializeWithNode(document != nullptr ? document->children : nullptr, document);
-}
-
-void XMLDocument::freeDocument() {
-    if (myXmlDocument == nullptr) return;
-    removeDocumentOwner(myXmlDocument, this);
-    xmlFreeDoc(myXmlDocument);
-    myXmlDocument = nullptr;
+    auto storage = document != nullptr ? std::make_shared<XMLDocumentStorage>(document) : nullptr;
+    initializeWithNode(document != nullptr ? document->children : nullptr, std::move(storage));
 }
 
 void XMLDocument::setXmlDocument(xmlDocPtr document) {
-    if (document == myXmlDocument) return;
-    freeDocument();
-    myData.reset();
+    if (document == xmlDocument()) return;
     adoptDocument(document);
 }
 
 SharedBytes XMLDocument::data() {
-    if (myData) return myData;
-    if (myXmlDocument == nullptr) return nullptr;
+    if (!myStorage) return nullptr;
+    if (const SharedBytes& cached = myStorage->cachedData()) return cached;
     xmlIndentTreeOutput = 1;
     xmlChar* text = nullptr;
     int size = 0;
-    xmlDocDumpFormatMemoryEnc(myXmlDocument, &text, &size, "UTF-8", 1);
-    if (text != nullptr && size > 0) myData = std::make_shared<const Bytes>(text, text + size);
+    xmlDocDumpFormatMemoryEnc(myStorage->document(), &text, &size, "UTF-8", 1);
+    if (text != nullptr && size > 0) myStorage->setCachedData(std::make_shared<const core::Data>(text, text + size));
     xmlFree(text);
-    return myData;
+    return myStorage->cachedData();
 }
 
 std::optional<std::string> XMLDocument::XML() {
     const SharedBytes bytes = data();
-    if (!bytes || !isValidUTF8(*bytes)) return std::nullopt;
+    if (!bytes || !core::isValidUTF8(core::ByteView(*bytes))) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
 
 XMLNodePtr XMLDocument::import(const XMLNode& node) {
     xmlNodePtr source = node.node();
-    if (myXmlDocument == nullptr || !isElement() || source == nullptr) return nullptr;
+    if (!myStorage || !isElement() || source == nullptr) return nullptr;
     switch (source->type) {
         case XML_ELEMENT_NODE:
         case XML_ATTRIBUTE_NODE:
@@ -167,16 +157,24 @@ XMLNodePtr XMLDocument::import(const XMLNode& node) {
         default:  // documents, DTDs and namespace nodes cannot become a child
             return nullptr;
     }
-    myData.reset();
-    xmlNodePtr copy = xmlDocCopyNode(source, myXmlDocument, 1);
+    documentChanged();
+    xmlNodePtr copy = xmlDocCopyNode(source, myStorage->document(), 1);
     if (copy == nullptr) return nullptr;
+    if (copy->type == XML_ATTRIBUTE_NODE) {
+        // xmlAddChild frees an attribute of the same name; nodes may still be mirrored from it.
+        xmlAttrPtr replaced = xmlHasNsProp(myNode, copy->name, copy->ns != nullptr ? copy->ns->href : nullptr);
+        if (replaced != nullptr && replaced->type == XML_ATTRIBUTE_NODE) {
+            xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(replaced));
+            myStorage->retire(reinterpret_cast<xmlNodePtr>(replaced));
+        }
+    }
     // A copied text node may be merged into a neighbour and freed: wrap what xmlAddChild returns.
     xmlNodePtr added = xmlAddChild(myNode, copy);
     if (added == nullptr) {
         xmlFreeNode(copy);
         return nullptr;
     }
-    return initWithNode(added, myXmlDocument);
+    return initWithNode(added, myStorage);
 }
 
 }  // namespace qv::preview

@@ -37,16 +37,20 @@ XMLNodePtr XMLNode::initWithUTF8Name(const char* name) {
     return node;
 }
 
-XMLNodePtr XMLNode::initWithNode(xmlNodePtr node, xmlDocPtr document) {
+XMLNodePtr XMLNode::initWithNode(xmlNodePtr node, XMLDocumentStoragePtr document) {
     XMLNodePtr result(new XMLNode);
-    result->initializeWithNode(node, document);
+    result->initializeWithNode(node, std::move(document));
     return result;
 }
 
-void XMLNode::initializeWithNode(xmlNodePtr node, xmlDocPtr document) {
+void XMLNode::initializeWithNode(xmlNodePtr node, XMLDocumentStoragePtr storage) {
     myNode = node;
-    myDocument = document;
+    myStorage = std::move(storage);
     buildNode(node, nullptr);
+}
+
+void XMLNode::documentChanged() const {
+    if (myStorage) myStorage->documentChanged();
 }
 
 void XMLNode::buildNode(xmlNodePtr node, const XMLNode* /*parentNode*/) {
@@ -111,7 +115,7 @@ void XMLNode::buildChildNodes(xmlNodePtr node) const {
     myChildrenBuilt = true;
     if (node == nullptr) return;
     for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-        myChildren.push_back(initWithNode(child, myDocument));
+        myChildren.push_back(initWithNode(child, myStorage));
     }
 }
 
@@ -166,7 +170,7 @@ void XMLNode::addNode(std::string_view name, std::optional<std::string_view> val
     const std::optional<std::string> valueText = value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
     if (xmlNewChild(myNode, nullptr, reinterpret_cast<const xmlChar*>(nameText.c_str()),
                     valueText ? reinterpret_cast<const xmlChar*>(valueText->c_str()) : nullptr) != nullptr) {
-        documentChanged(myDocument);
+        documentChanged();
     }
 }
 

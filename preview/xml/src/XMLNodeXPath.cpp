@@ -21,8 +21,8 @@ void ignoreXPathError(void* /*userData*/, xmlErrorPtr /*error*/) {}
 XPathContextPtr XMLNode::buildXPathContext() const {
     // A query starts at a node of a document; a value node (a string or number result) or a
     // namespace record has no place to start from.
-    if (myDocument == nullptr || myNode == nullptr) return nullptr;
-    XPathContextPtr context(xmlXPathNewContext(myDocument));
+    if (!myStorage || myNode == nullptr) return nullptr;
+    XPathContextPtr context(xmlXPathNewContext(myStorage->document()));
     if (!context) return nullptr;
     for (const auto& [prefix, uri] : kXPathNamespaces) {
         xmlXPathRegisterNs(context.get(), utf8(prefix), utf8(uri));
@@ -44,7 +44,7 @@ void XMLNode::iterateOverNodesAtXPath(std::string_view expression,
         case XPATH_NODESET:
             if (result->nodesetval != nullptr) {
                 for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
-                    callback(initWithNode(result->nodesetval->nodeTab[i], myDocument));
+                    callback(initWithNode(result->nodesetval->nodeTab[i], myStorage));
                 }
             }
             break;

@@ -9,7 +9,7 @@ namespace {
 using testing::bytesOf;
 
 TEST(XMLSerialisation, ParsedDocumentKeepsItsExactInputUntilEdited) {
-    const Bytes input = bytesOf("<r   a='1'><x>text</x><y/></r>\n");
+    const core::Data input = bytesOf("<r   a='1'><x>text</x><y/></r>\n");
     const XMLDocumentPtr document = XMLDocument::initWithData(input);
     const SharedBytes first = document->data();
     ASSERT_TRUE(first);
@@ -26,7 +26,7 @@ TEST(XMLSerialisation, ParsedDocumentKeepsItsExactInputUntilEdited) {
 }
 
 TEST(XMLSerialisation, TextThatIsNotUTF8GivesNoXMLString) {
-    const Bytes latin1 = bytesOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xE9</r>");
+    const core::Data latin1 = bytesOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xE9</r>");
     const XMLDocumentPtr document = XMLDocument::initWithData(latin1);
     ASSERT_NE(document->xmlDocument(), nullptr);
     EXPECT_EQ(document->stringValue(), "caf\xC3\xA9");  // libxml2 hands out UTF-8

@@ -5,6 +5,7 @@
 
 #include "support/TestSupport.h"
 #include "testsupport/TempDirectory.h"
+#include "xml/ErrorDomain.h"
 #include "xml/XMLDocument.h"
 
 namespace qv::preview {
@@ -23,14 +24,17 @@ TEST(XMLParse, ClassifiesEachKindOfFailure) {
     };
     for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text);
-        XMLError error;
+        std::optional<core::Error> error;
         EXPECT_EQ(XMLDocument::parseDocument(bytesOf(text), &error), nullptr);
-        EXPECT_EQ(error.localizedFailureReason, reason);
-        EXPECT_EQ(error.code, -1);
-        EXPECT_FALSE(error.domain.empty());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedFailureReason(), reason);
+        EXPECT_EQ(error->code(), -1);
+        EXPECT_EQ(error->domain(), errorDomain());
 
-        const XMLDocumentPtr document = XMLDocument::initWithData(bytesOf(text), nullptr);
+        std::optional<core::Error> dataError;
+        const XMLDocumentPtr document = XMLDocument::initWithData(bytesOf(text), &dataError);
         ASSERT_TRUE(document);  // the object exists, without a document
+        EXPECT_EQ(dataError, error);
         EXPECT_EQ(document->xmlDocument(), nullptr);
         EXPECT_EQ(document->data(), nullptr);
         EXPECT_FALSE(document->nodesForXPath("/*"));
@@ -38,12 +42,13 @@ TEST(XMLParse, ClassifiesEachKindOfFailure) {
 }
 
 TEST(XMLParse, CleanDocumentParsesAndLeavesTheErrorAlone) {
-    XMLError error{"untouched", 7, "untouched"};
+    const core::Error untouched("untouched", 7, "untouched");
+    std::optional<core::Error> error = untouched;
     const XMLDocumentPtr document =
         XMLDocument::initWithData(bytesOf("<?xml version=\"1.0\"?>\n<report xmlns=\"urn:x\"><a/></report>"), &error);
     ASSERT_NE(document->xmlDocument(), nullptr);
     EXPECT_EQ(document->name(), "report");
-    EXPECT_EQ(error.localizedFailureReason, "untouched");
+    EXPECT_EQ(error, untouched);
 }
 
 // The parser takes an int length: one byte more must be refused outright, not parsed as a
@@ -52,18 +57,19 @@ TEST(XMLParse, InputBeyondTheParsersLengthIsRefused) {
     const std::size_t size = static_cast<std::size_t>(INT_MAX) + 1;
     void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(pages, MAP_FAILED);
-    XMLError error;
+    std::optional<core::Error> error;
     const xmlDocPtr document =
-        XMLDocument::parseDocument(ByteView(static_cast<const std::uint8_t*>(pages), size), &error);
+        XMLDocument::parseDocument(core::ByteView(static_cast<const std::uint8_t*>(pages), size), &error);
     ::munmap(pages, size);
     EXPECT_EQ(document, nullptr);
-    EXPECT_EQ(error.localizedFailureReason, "Failed to parse XML document");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), "Failed to parse XML document");
 }
 
 TEST(XMLParse, ContentsOfAFileAcceptWhatRecoveryBuilt) {
     qv::testsupport::TempDirectory dir;
     const auto path = dir / "broken.xml";
-    const Bytes bytes = bytesOf("<a><b>text</a>");
+    const core::Data bytes = bytesOf("<a><b>text</a>");
     qv::testsupport::writeFile(path, bytes);
 
     const XMLDocumentPtr document = XMLDocument::initWithContentsOfURL(path);
@@ -71,11 +77,31 @@ TEST(XMLParse, ContentsOfAFileAcceptWhatRecoveryBuilt) {
     EXPECT_EQ(document->name(), "a");
     ASSERT_TRUE(document->data());
     EXPECT_EQ(*document->data(), bytes);
+}
 
-    XMLError error;
-    EXPECT_FALSE(XMLDocument::initWithContentsOfURL(dir / "missing.xml", &error));
-    EXPECT_EQ(error.code, ENOENT);
-    EXPECT_NE(error.localizedFailureReason.find("missing.xml"), std::string::npos);
+// Every way of getting no document from a file says why: a file that cannot be read gives its
+// errno, a file the parser can build nothing from (here: an empty one) gives the parse failure.
+TEST(XMLParse, ContentsOfAFileThatGiveNoDocumentSayWhy) {
+    qv::testsupport::TempDirectory dir;
+    qv::testsupport::writeFile(dir / "empty.xml", core::Data{});
+    const struct {
+        std::string path;
+        std::int64_t code;
+        std::string reason;
+    } cases[] = {
+        {dir / "missing.xml", ENOENT, "Failed to read " + (dir / "missing.xml") + ": No such file or directory"},
+        {dir.path(), EISDIR, "Failed to read " + dir.path() + ": Is a directory"},
+        {dir / "empty.xml", -1, "Failed to parse XML document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<core::Error> error;
+        EXPECT_FALSE(XMLDocument::initWithContentsOfURL(c.path, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), errorDomain());
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_EQ(error->localizedFailureReason(), c.reason);
+    }
 }
 
 TEST(XMLParse, WrapsADocumentPointerAndOwnsIt) {

@@ -29,13 +29,13 @@ protected:
         qv::testsupport::writeFile(secretFile, bytesOf(kSecret));
         dtdFile = dir / "evil.dtd";
         qv::testsupport::writeFile(dtdFile, bytesOf("<!ENTITY fromdtd \"" + std::string(kSecret) +
-                                                "\">\n<!ATTLIST r leak CDATA \"" + std::string(kSecret) + "\">\n"));
+                                                    "\">\n<!ATTLIST r leak CDATA \"" + std::string(kSecret) + "\">\n"));
     }
 
     std::string fileURL(const std::filesystem::path& path) const { return "file://" + path.string(); }
 
     // Everything a caller can read from a report parsed by the model.
-    static std::string everythingVisible(const Bytes& report) {
+    static std::string everythingVisible(const core::Data& report) {
         std::string seen;
         if (xmlDocPtr raw = XMLDocument::parseDocument(report)) {
             const XMLDocumentPtr document = XMLDocument::initWithDocPtr(raw);
@@ -74,7 +74,7 @@ TEST_F(SafetyTest, ExternalEntitiesAndDTDsAreNeverRead) {
         "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + fileURL(dtdFile) + "\"> %p;]><r>&fromdtd;</r>",
     };
     const std::string hostname = [] {
-        const Bytes bytes = qv::testsupport::readBytes("/etc/hostname");
+        const core::Data bytes = qv::testsupport::readBytes("/etc/hostname");
         return std::string(bytes.begin(), bytes.end());
     }();
 

@@ -36,7 +36,7 @@ struct ParameterArrayGuard {
 
 XSLTStylesheet::~XSLTStylesheet() { setXslStylesheet(nullptr); }
 
-XSLTStylesheetPtr XSLTStylesheet::initWithContentsOfURL(const std::string& path, XMLError*) {
+XSLTStylesheetPtr XSLTStylesheet::initWithContentsOfURL(const std::string& path, std::optional<core::Error>*) {
     initializeLibrary();
     initializeXSLTLibrary();
     xsltStylesheetPtr compiled = nullptr;
@@ -51,7 +51,7 @@ XSLTStylesheetPtr XSLTStylesheet::initWithContentsOfURL(const std::string& path,
     return stylesheet;
 }
 
-XSLTStylesheetPtr XSLTStylesheet::initWithData(Bytes, XMLError*) { return nullptr; }
+XSLTStylesheetPtr XSLTStylesheet::initWithData(core::Data, std::optional<core::Error>*) { return nullptr; }
 
 void XSLTStylesheet::setXslStylesheet(xsltStylesheetPtr stylesheet) {
     if (myXslStylesheet == stylesheet) return;
@@ -104,19 +104,19 @@ xmlDocPtr XSLTStylesheet::apply(const XMLDocument& document, const XSLTParameter
 }
 
 XMLDocumentPtr XSLTStylesheet::transform(const XMLDocument& document, const XSLTParameters& parameters,
-                                         XMLError*) const {
+                                         std::optional<core::Error>*) const {
     xmlDocPtr result = apply(document, parameters);
     if (result == nullptr) return nullptr;
     return XMLDocument::initWithDocPtr(result);
 }
 
-std::optional<Bytes> XSLTStylesheet::transformedData(const XMLDocument& document, const XSLTParameters& parameters,
-                                                     XMLError*) const {
+std::optional<core::Data> XSLTStylesheet::transformedData(const XMLDocument& document, const XSLTParameters& parameters,
+                                                          std::optional<core::Error>*) const {
     xmlDocPtr result = apply(document, parameters);
     if (result == nullptr) return std::nullopt;
     xmlChar* text = nullptr;
     int length = 0;
-    std::optional<Bytes> bytes;
+    std::optional<core::Data> bytes;
     if (xsltSaveResultToString(&text, &length, result, myXslStylesheet) == 0) {
         bytes.emplace(text, text + (text ? length : 0));
     }

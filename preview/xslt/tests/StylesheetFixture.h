@@ -8,8 +8,8 @@
 
 namespace qv::preview::testing {
 
-inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
-inline std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline core::Data bytesOf(std::string_view text) { return core::Data(text.begin(), text.end()); }
+inline std::string textOf(const core::Data& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // A stylesheet with the given templates, written to a file and compiled.
 inline XSLTStylesheetPtr compileStylesheet(const qv::testsupport::TempDirectory& folder, std::string_view body,

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "compression/ByteBuffer.h"
+#include "qv/core/Bytes.h"
 #include "compression/QVCRC32.h"
 
 namespace qv::preview {
@@ -16,22 +16,23 @@ namespace qv::preview {
 inline constexpr std::size_t kUnlimitedSize = std::numeric_limits<std::size_t>::max();
 
 // The raw deflate stream (RFC 1951) of data.
-std::optional<Bytes> zip(ByteView data);
-std::optional<Bytes> performZip(ByteView data, QVCRC32* checksum);
+std::optional<core::Data> zip(core::ByteView data);
+std::optional<core::Data> performZip(core::ByteView data, QVCRC32* checksum);
 
 // A gzip file (RFC 1952) holding data: fixed 10-byte header, raw deflate body, CRC-32 and
 // length trailer.
-std::optional<Bytes> gzip(ByteView data);
+std::optional<core::Data> gzip(core::ByteView data);
 
 // What a raw deflate stream expands to. Empty input gives an empty buffer; corrupt or
-// truncated deflate data gives none. Bytes after the end of the stream are ignored.
+// truncated deflate data gives none. core::Data after the end of the stream are ignored.
 // Expansion stops with none as soon as the output would pass maximumSize.
-std::optional<Bytes> unzip(ByteView data, std::size_t maximumSize = kUnlimitedSize);
-std::optional<Bytes> performUnzip(ByteView data, QVCRC32* checksum, std::size_t maximumSize = kUnlimitedSize);
+std::optional<core::Data> unzip(core::ByteView data, std::size_t maximumSize = kUnlimitedSize);
+std::optional<core::Data> performUnzip(core::ByteView data, QVCRC32* checksum,
+                                       std::size_t maximumSize = kUnlimitedSize);
 
 // The contents of a single gzip member, checked against its header and trailer; none for
 // anything that is not a well-formed, intact gzip member, and none (without expanding further
 // or reserving more) once the contents would pass maximumSize.
-std::optional<Bytes> ungzip(ByteView data, std::size_t maximumSize = kUnlimitedSize);
+std::optional<core::Data> ungzip(core::ByteView data, std::size_t maximumSize = kUnlimitedSize);
 
 }  // namespace qv::preview

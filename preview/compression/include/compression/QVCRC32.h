@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "compression/ByteBuffer.h"
+#include "qv/core/Bytes.h"
 
 namespace qv::preview {
 
@@ -11,12 +11,12 @@ class QVCRC32 {
 public:
     QVCRC32() = default;
 
-    void addData(ByteView data);
+    void addData(core::ByteView data);
     void addBytes(const void* bytes, std::uint64_t size);
 
     // The checksum of everything added so far; 0 for a fresh object.
     std::uint32_t value() const { return ~myValue; }
-    // Bytes added so far, modulo 2^32 (what the gzip trailer stores).
+    // core::Data added so far, modulo 2^32 (what the gzip trailer stores).
     std::uint32_t byteCount() const { return myByteCount; }
 
 private:

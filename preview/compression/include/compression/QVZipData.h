@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "compression/ByteBuffer.h"
+#include "qv/core/Bytes.h"
 
 namespace qv::preview {
 
@@ -28,7 +28,7 @@ public:
 
     // Compression. size must fit in 32 bits (callers pass at most kWindowSize).
     bool deflateBytes(const std::uint8_t* bytes, std::int64_t size, bool finished, const CompletionBlock& block);
-    bool deflate(ByteView data, bool finished, const CompletionBlock& block);
+    bool deflate(core::ByteView data, bool finished, const CompletionBlock& block);
     // One drain loop over the current input with the given zlib flush mode; returns the last
     // zlib status.
     int deflateData(int flush, const CompletionBlock& block);
@@ -37,7 +37,7 @@ public:
 
     // Expansion. A data error in the stream is a failure (false), not the end of the output.
     bool inflateBytes(const std::uint8_t* bytes, std::int64_t size, bool finished, const CompletionBlock& block);
-    bool inflate(ByteView data, bool finished, const CompletionBlock& block);
+    bool inflate(core::ByteView data, bool finished, const CompletionBlock& block);
     bool inflateData(const CompletionBlock& block);
     // Drains what is left and ends the stream.
     bool inflateComplete(const CompletionBlock& block);

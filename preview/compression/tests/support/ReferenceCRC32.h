@@ -3,14 +3,14 @@
 #include <array>
 #include <cstdint>
 
-#include "compression/ByteBuffer.h"
+#include "qv/core/Bytes.h"
 
 namespace qv::preview::testing {
 
 // The checksum exactly as its definition reads: reflected polynomial 0xEDB88320, a 256-entry
 // table, all-ones start, one table step per byte, final complement. Slow on purpose: it is
 // the oracle for QVCRC32, which lets zlib do the work.
-inline std::uint32_t referenceCRC32(ByteView data) {
+inline std::uint32_t referenceCRC32(core::ByteView data) {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> entries{};
         for (std::uint32_t n = 0; n < 256; ++n) {

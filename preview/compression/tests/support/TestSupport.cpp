@@ -4,17 +4,17 @@
 
 namespace qv::preview::testing {
 
-Bytes randomBytes(std::size_t size, std::uint32_t seed) {
+core::Data randomBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 generator(seed);
-    Bytes bytes(size);
+    core::Data bytes(size);
     for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
     return bytes;
 }
 
-Bytes textBytes(std::size_t size) {
+core::Data textBytes(std::size_t size) {
     static constexpr std::string_view kLine =
         "<gd:folder path=\"/home/user/Documents\" blocks=\"123456\" files=\"789\"/>\n";
-    Bytes bytes;
+    core::Data bytes;
     bytes.reserve(size);
     for (std::size_t n = 0; bytes.size() < size; ++n) {
         for (const char c : kLine) {
@@ -35,11 +35,11 @@ namespace qv::preview::testing {
 namespace {
 
 // One deflate call over all of data, ended with the given flush mode.
-Bytes rawDeflateOnce(ByteView data, int level, int memoryLevel, int flush) {
+core::Data rawDeflateOnce(core::ByteView data, int level, int memoryLevel, int flush) {
     z_stream stream{};
     deflateInit2(&stream, level, Z_DEFLATED, -15, memoryLevel, Z_DEFAULT_STRATEGY);
     // The bound covers a finished stream; a flush adds at most an empty stored block.
-    Bytes out(deflateBound(&stream, data.size()) + 16);
+    core::Data out(deflateBound(&stream, data.size()) + 16);
     stream.next_in = const_cast<Bytef*>(data.data());
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = out.data();
@@ -52,16 +52,16 @@ Bytes rawDeflateOnce(ByteView data, int level, int memoryLevel, int flush) {
 
 }  // namespace
 
-Bytes zlibRawDeflate(ByteView data, int level, int memoryLevel) {
+core::Data zlibRawDeflate(core::ByteView data, int level, int memoryLevel) {
     return rawDeflateOnce(data, level, memoryLevel, Z_FINISH);
 }
 
-std::optional<Bytes> zlibRawInflate(ByteView data) {
+std::optional<core::Data> zlibRawInflate(core::ByteView data) {
     z_stream stream{};
     inflateInit2(&stream, -15);
     stream.next_in = const_cast<Bytef*>(data.data());
     stream.avail_in = static_cast<uInt>(data.size());
-    Bytes out;
+    core::Data out;
     int status = Z_OK;
     while (status == Z_OK) {
         std::uint8_t window[65536];
@@ -75,9 +75,9 @@ std::optional<Bytes> zlibRawInflate(ByteView data) {
     return out;
 }
 
-Bytes zerosDeflateStream(std::size_t mebibytes) {
-    const Bytes segment = rawDeflateOnce(Bytes(std::size_t{1} << 20, 0), Z_BEST_COMPRESSION, 9, Z_FULL_FLUSH);
-    Bytes body;
+core::Data zerosDeflateStream(std::size_t mebibytes) {
+    const core::Data segment = rawDeflateOnce(core::Data(std::size_t{1} << 20, 0), Z_BEST_COMPRESSION, 9, Z_FULL_FLUSH);
+    core::Data body;
     body.reserve(segment.size() * mebibytes + 2);
     for (std::size_t n = 0; n < mebibytes; ++n) body.insert(body.end(), segment.begin(), segment.end());
     body.push_back(0x03);  // final, empty fixed-Huffman block
@@ -85,9 +85,9 @@ Bytes zerosDeflateStream(std::size_t mebibytes) {
     return body;
 }
 
-Bytes gzipMemberClaiming(ByteView body, std::uint32_t storedSize) {
+core::Data gzipMemberClaiming(core::ByteView body, std::uint32_t storedSize) {
     static constexpr std::uint8_t kHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03};
-    Bytes file(std::begin(kHeader), std::end(kHeader));
+    core::Data file(std::begin(kHeader), std::end(kHeader));
     file.reserve(sizeof kHeader + body.size() + 8);
     file.insert(file.end(), body.begin(), body.end());
     file.insert(file.end(), 4, 0);

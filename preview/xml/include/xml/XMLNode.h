@@ -11,6 +11,7 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
+#include "qv/core/Bytes.h"
 #include "xml/DecimalFormatter.h"
 #include "xml/Number.h"
 
@@ -19,6 +20,35 @@ namespace qv::preview {
 class XMLNode;
 using XMLNodePtr = std::shared_ptr<XMLNode>;
 using XMLNodes = std::vector<XMLNodePtr>;
+using SharedBytes = std::shared_ptr<const core::Data>;
+
+// A libxml2 document and its cached serialisation. The XMLDocument and every node mirrored from
+// it hold it, so the document lives exactly as long as the last of them; an edit through any of
+// them drops the cache. Not thread-safe: a document and its nodes stay on one thread.
+class XMLDocumentStorage {
+public:
+    // Takes ownership of document (not null).
+    explicit XMLDocumentStorage(xmlDocPtr document) : myDocument(document) {}
+    ~XMLDocumentStorage();
+    XMLDocumentStorage(const XMLDocumentStorage&) = delete;
+    XMLDocumentStorage& operator=(const XMLDocumentStorage&) = delete;
+
+    xmlDocPtr document() const { return myDocument; }
+
+    const SharedBytes& cachedData() const { return myData; }
+    void setCachedData(SharedBytes data) { myData = std::move(data); }
+    void documentChanged() { myData.reset(); }
+
+    // Keeps a node that an edit unlinked from the tree until the document goes, so that nodes
+    // mirrored from it never point into freed memory.
+    void retire(xmlNodePtr node) { myRetiredNodes.push_back(node); }
+
+private:
+    xmlDocPtr myDocument;
+    SharedBytes myData;
+    std::vector<xmlNodePtr> myRetiredNodes;
+};
+using XMLDocumentStoragePtr = std::shared_ptr<XMLDocumentStorage>;
 
 struct XPathContextDeleter {
     void operator()(xmlXPathContextPtr context) const { xmlXPathFreeContext(context); }
@@ -26,9 +56,9 @@ struct XPathContextDeleter {
 using XPathContextPtr = std::unique_ptr<xmlXPathContext, XPathContextDeleter>;
 
 // A read-friendly mirror of one libxml2 node: its name, its text, its attributes and its
-// children, plus XPath queries that start at it. A node never owns the libxml2 node or document
-// it points to: it, and every node obtained from it, is valid only while the XMLDocument that
-// owns the libxml2 document exists. Children are mirrored on first use, each exactly once.
+// children, plus XPath queries that start at it. A node made from a document shares that
+// document's storage, so the libxml2 document stays alive while any node of it does, whether or
+// not its XMLDocument is still there. Children are mirrored on first use, each exactly once.
 class XMLNode {
 public:
     virtual ~XMLNode() = default;
@@ -39,8 +69,9 @@ public:
     static XMLNodePtr initWithNumber(Number number);
     static XMLNodePtr initWithName(std::string name);
     static XMLNodePtr initWithUTF8Name(const char* name);
-    // Wraps node (null gives an empty node) of document.
-    static XMLNodePtr initWithNode(xmlNodePtr node, xmlDocPtr document);
+    // Wraps node (null gives an empty node) of the document document holds, and keeps that
+    // document alive.
+    static XMLNodePtr initWithNode(xmlNodePtr node, XMLDocumentStoragePtr document);
 
     const std::optional<std::string>& name() const { return myName; }
     const std::optional<std::string>& text() const { return myText; }
@@ -50,10 +81,10 @@ public:
     // One node per child node, in document order (empty when there are none).
     const XMLNodes& children() const;
 
-    xmlDocPtr document() const { return myDocument; }
-    void setDocument(xmlDocPtr document) { myDocument = document; }
+    // The libxml2 document and node, borrowed: valid while this node exists.
+    xmlDocPtr document() const { return myStorage ? myStorage->document() : nullptr; }
+    const XMLDocumentStoragePtr& storage() const { return myStorage; }
     xmlNodePtr node() const { return myNode; }
-    void setNode(xmlNodePtr node) { myNode = node; }
 
     // The node's own text followed by the text of its direct text children, trimmed of white
     // space and line breaks at both ends.
@@ -86,8 +117,7 @@ public:
 
     // Appends a child element whose content is value read as XML content (entity and character
     // references resolved); no value gives an empty element. Only an element node takes one.
-    // The owning XMLDocument drops its cached data; children() is not rebuilt once it has been
-    // read.
+    // The document's cached data is dropped; children() is not rebuilt once it has been read.
     virtual void addNode(std::string_view name, std::optional<std::string_view> value);
 
 protected:
@@ -97,16 +127,16 @@ protected:
     // never written out, inside a DOCTYPE it corrupts the output, and beside the root element of a
     // document it makes a second one.
     bool isElement() const { return myNode != nullptr && myNode->type == XML_ELEMENT_NODE; }
-    // Tells the XMLDocument that owns document, if any, that its tree has changed.
-    static void documentChanged(xmlDocPtr document);
+    // Drops the document's cached serialisation after an edit.
+    void documentChanged() const;
 
     // Fills name, text and attributes from node (and an attribute's value nodes); an element's
     // children follow on first use.
     void buildNode(xmlNodePtr node, const XMLNode* parentNode);
     void buildAttributeNodes(xmlNodePtr node);
     void buildChildNodes(xmlNodePtr node) const;
-    // Points this object at node of document and mirrors it.
-    void initializeWithNode(xmlNodePtr node, xmlDocPtr document);
+    // Points this object at node of the document storage holds and mirrors it.
+    void initializeWithNode(xmlNodePtr node, XMLDocumentStoragePtr storage);
 
     std::optional<std::string> myName;
     std::optional<std::string> myText;
@@ -114,8 +144,8 @@ protected:
     XMLNodes myAttributes;
     mutable XMLNodes myChildren;
     mutable bool myChildrenBuilt = false;
-    xmlDocPtr myDocument = nullptr;
-    xmlNodePtr myNode = nullptr;
+    XMLDocumentStoragePtr myStorage;
+    xmlNodePtr myNode = nullptr;  // inside myStorage's document
 };
 
 }  // namespace qv::preview

@@ -33,9 +33,10 @@ public:
 
     // The stylesheet in the file at path, or null when it is missing or does not compile (the
     // XSLT library writes its diagnostics to standard error; error is not filled in).
-    static XSLTStylesheetPtr initWithContentsOfURL(const std::string& path, XMLError* error = nullptr);
+    static XSLTStylesheetPtr initWithContentsOfURL(const std::string& path,
+                                                   std::optional<core::Error>* error = nullptr);
     // Stylesheets are loaded from files only: always null.
-    static XSLTStylesheetPtr initWithData(Bytes data, XMLError* error = nullptr);
+    static XSLTStylesheetPtr initWithData(core::Data data, std::optional<core::Error>* error = nullptr);
 
     xsltStylesheetPtr xslStylesheet() const { return myXslStylesheet; }
     // Replaces (and frees) the stylesheet this object owns.
@@ -44,10 +45,10 @@ public:
     // The result document wrapped in a new XMLDocument, or null when there is none. error is
     // accepted and never filled in.
     XMLDocumentPtr transform(const XMLDocument& document, const XSLTParameters& parameters,
-                             XMLError* error = nullptr) const;
+                             std::optional<core::Error>* error = nullptr) const;
     // The serialised result, or none. An empty result gives an empty buffer.
-    std::optional<Bytes> transformedData(const XMLDocument& document, const XSLTParameters& parameters,
-                                         XMLError* error = nullptr) const;
+    std::optional<core::Data> transformedData(const XMLDocument& document, const XSLTParameters& parameters,
+                                              std::optional<core::Error>* error = nullptr) const;
 
     // Fills params from the dictionary: each non-empty value becomes an XPath string literal,
     // unless it already begins or ends with a single quote (then it is passed as an expression).

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/preview/PreviewRequest.h"
-#include "platform/preview/URL.h"
-#include "platform/preview/UUID.h"
+#include "qv/foundation/URL.h"
+#include "qv/previewservice/PreviewRequest.h"
+#include "qv/previewservice/UUID.h"
 
-namespace qv::platform {
+namespace qv::previewservice {
 
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
@@ -17,6 +17,9 @@ using OSStatus = std::int32_t;
 using LPVOID = void*;
 using REFIID = CFUUIDBytes;
 using CFAllocatorRef = const void*;
+// The document a generator is asked about. Generators read it with filePath(), which gives none
+// for anything but a local file URL whose path decodes cleanly.
+using CFURLRef = const foundation::URL*;
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80000004);
@@ -58,4 +61,4 @@ struct QLGeneratorInstance {
 // The factory function a bundle names in its factory table.
 using CFPlugInFactoryFunction = void* (*)(CFAllocatorRef allocator, CFUUIDRef typeID);
 
-}  // namespace qv::platform
+}  // namespace qv::previewservice
