@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "qv/core/UniqueFd.h"
 #include "support/TestSupport.h"
 #include "testsupport/TempDirectory.h"
 #include "xml/EntityLoader.h"
@@ -117,21 +118,20 @@ TEST_F(SafetyTest, TheEntityLoaderRefusesOutsideATrustedScope) {
 class LoopbackListener {
 public:
     LoopbackListener() {
-        myListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        myListener.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(myListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(myListener, 8);
+        ::bind(myListener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(myListener.get(), 8);
         socklen_t length = sizeof address;
-        ::getsockname(myListener, reinterpret_cast<sockaddr*>(&address), &length);
+        ::getsockname(myListener.get(), reinterpret_cast<sockaddr*>(&address), &length);
         myPort = ntohs(address.sin_port);
         myThread = std::thread([this] {
             while (!myStop) {
-                pollfd waiting{myListener, POLLIN, 0};
+                pollfd waiting{myListener.get(), POLLIN, 0};
                 if (::poll(&waiting, 1, 20) > 0) {
-                    const int connection = ::accept(myListener, nullptr, nullptr);
-                    if (connection >= 0) ::close(connection);
+                    const core::UniqueFd connection(::accept(myListener.get(), nullptr, nullptr));
                     ++myConnections;
                 }
             }
@@ -140,13 +140,12 @@ public:
     ~LoopbackListener() {
         myStop = true;
         myThread.join();
-        ::close(myListener);
     }
     std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(myPort) + "/"; }
     int connections() const { return myConnections; }
 
 private:
-    int myListener = -1;
+    core::UniqueFd myListener;
     int myPort = 0;
     std::atomic<bool> myStop = false;
     std::atomic<int> myConnections = 0;

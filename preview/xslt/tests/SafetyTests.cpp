@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "StylesheetFixture.h"
+#include "qv/core/UniqueFd.h"
 #include "testsupport/RunProgram.h"
 
 namespace qv::preview {
@@ -81,8 +82,10 @@ TEST_F(XSLTSafetyTest, AReadAloneFailsTheTransformation) {
 }
 
 TEST_F(XSLTSafetyTest, NoConnectionIsMadeForNetworkDocuments) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ASSERT_GE(listener, 0);
+    // Owned, so an assertion that ends the test early leaks no descriptor.
+    const core::UniqueFd socketFd(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(socketFd);
+    const int listener = socketFd.get();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -103,7 +106,6 @@ TEST_F(XSLTSafetyTest, NoConnectionIsMadeForNetworkDocuments) {
     // A connection attempt would sit in the listen queue whether or not it was accepted.
     EXPECT_LT(accept(listener, nullptr, nullptr), 0);
     EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
-    close(listener);
 }
 
 }  // namespace
