@@ -204,7 +204,23 @@ private:
     }
 
     // At "<!--" or "<?": moves past the comment or processing instruction.
-    bool skipCommentOrInstruction() { return startsWith("<!--") ? skipPast("-->") : skipPast("?>"); }
+    // The XML declaration's values are quoted, so a quote left open is an error.
+    bool skipCommentOrInstruction() {
+        if (startsWith("<!--")) return skipPast("-->");
+        if (!(startsWith("<?xml") && left() > 5 && isSpace(myCursor[5]))) return skipPast("?>");
+        myCursor += 5;
+        while (myCursor != myEnd) {
+            if (*myCursor == '"' || *myCursor == '\'') {
+                if (!skipQuoted()) return false;
+            } else if (startsWith("?>")) {
+                myCursor += 2;
+                return true;
+            } else {
+                ++myCursor;
+            }
+        }
+        return false;
+    }
 
     // White space, comments and processing instructions, where elements may
     // stand. False only for one that does not end.
@@ -454,7 +470,7 @@ private:
     // The element at the cursor and everything inside it, into root. Open
     // containers live on myOpen rather than on the call stack.
     bool readTree(Value& root) {
-        if (!readElement(root)) return false;
+        if (!startsWith("<") || !readElement(root)) return false;
         while (!myOpen.empty()) {
             if (!skipMisc() || myCursor == myEnd || *myCursor != '<') return false;  // text between elements
             Container& container = myOpen.back();

@@ -140,9 +140,12 @@ TEST(XMLPropertyList, MalformedDocumentsGiveNone) {
         "<plist><true/></plist>junk",
         "<plist><true/></plist><false/>",
         "<plist><true/>",
+        "<?xml version=\"1.0\"?><plist>",
+        "<plist> x </plist>",
         "<plist><true/></plst>",
         "<?xml version=\"1.0\"?>text<plist><true/></plist>",
         "<?xml version=\"1.0\"",
+        "<?xml version=\"1.0 encoding=\"UTF-8\"?><plist><true/></plist>",
         "<!-- open <plist><true/></plist>",
         "<!DOCTYPE plist [ <!ENTITY e \"x\"> ]><plist><string>&e;</string></plist>",  // declarations define nothing
         "<!DOCTYPE plist [ <!ENTITY e SYSTEM \"/etc/hostname\"> ]><plist><string>&e;</string></plist>",
