@@ -65,6 +65,10 @@ TEST(XMLOwnership, AReplacedAttributeStaysReadable) {
         ASSERT_TRUE(target->import(*source->nodeAtXPath("@a")));
     }
     ASSERT_TRUE(before);
+    // The libxml2 node behind it is still there (read here, where the sanitizer sees the read).
+    ASSERT_NE(before->node(), nullptr);
+    EXPECT_EQ(before->node()->type, XML_ATTRIBUTE_NODE);
+    EXPECT_STREQ(reinterpret_cast<const char*>(before->node()->children->content), "old");
     EXPECT_EQ(before->nodeAtXPath("string(.)")->stringValue(), "old");
     EXPECT_EQ(target->nodeAtXPath("string(@a)")->stringValue(), "new");
     EXPECT_EQ(target->nodeAtXPath("count(@*)")->intValue(), 1);
