@@ -28,7 +28,7 @@ core::Result<void> watchForInput(const core::UniqueFd& epoll, int fd, std::uint3
     return {};
 }
 
-// A descriptor made by call, or the errno it failed with.
+// The descriptor a call returned, or the errno it failed with.
 core::Result<core::UniqueFd> made(int descriptor, std::string_view what) {
     if (descriptor < 0) {
         return core::failure(core::posixError(errno, what));
