@@ -163,7 +163,7 @@ std::vector<std::vector<std::uint32_t>> chain(std::uint32_t length, int fanOut) 
     return arrays;
 }
 
-TEST(PropertyList, RefusesHostileNestingBeforeTheParserSeesIt) {
+TEST(PropertyList, RefusesHostileNestingCyclesAndExpansion) {
     // Positive controls: the same shapes, small, do parse.
     const auto shallow = readPropertyListData(binaryOfArrays(chain(3, 2)));
     ASSERT_TRUE(shallow);
