@@ -82,6 +82,7 @@ std::optional<double> realFromText(std::string_view text) {
         // Overflow reads as infinity and underflow as zero, as strtod has it;
         // from_chars leaves both to the caller. The C locale keeps "." the point.
         static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        if (!cLocale) return std::nullopt;
         const std::string copy(text);
         return strtod_l(copy.c_str(), nullptr, cLocale);
     }
