@@ -22,7 +22,7 @@ QV_FOUNDATION_EXPORT std::string lowerCased(std::string_view text);
 QV_FOUNDATION_EXPORT bool equalIgnoringCase(std::string_view left, std::string_view right);
 
 // Negative, 0 or positive as left sorts before, with or after right in UTF-16 code-unit order,
-// the order of the strings the spec'd string comparisons were written for; it differs from
+// the order the kit's string comparisons are defined in; it differs from
 // byte order only for characters above U+FFFF.
 QV_FOUNDATION_EXPORT int compareUTF16(std::string_view left, std::string_view right);
 
