@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <set>
 
 #include "DirectoryAttributeQuery.h"
+#include "GetdentsReader.h"
 #include "qv/fs/LinuxFileSystem.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
@@ -109,6 +111,16 @@ TEST_F(DirectoryAnswers, ListsEveryNameAcrossManyReads) {
     auto afterTheEnd = (*reader)->readEntry();
     ASSERT_TRUE(afterTheEnd);
     EXPECT_FALSE(*afterTheEnd);
+}
+
+TEST(GetdentsReader, AFailedReadIsAnErrorNotTheEnd) {
+    // getdents64 refuses a descriptor that is no directory: the listing
+    // reports that once, and then has nothing more.
+    qv::fs::GetdentsReader reader(qv::core::UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
+    EXPECT_EQ(errorCode(reader.readEntry()), ENOTDIR);
+    auto after = reader.readEntry();
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(*after);
 }
 
 TEST_F(DirectoryAnswers, OpendirRefusesWhatIsNotADirectory) {
