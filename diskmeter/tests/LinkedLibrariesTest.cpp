@@ -30,13 +30,22 @@ std::set<std::string> neededLibraries(const std::string& file) {
 const std::set<std::string> runtimeLibraries = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6",
                                                 "ld-linux-x86-64.so.2"};
 
+bool isRuntime(const std::string& library) {
+#ifdef QV_SANITIZED_BUILD
+    for (const char* sanitizer : {"libasan.so", "libubsan.so", "libtsan.so"}) {
+        if (library.starts_with(sanitizer)) return true;
+    }
+#endif
+    return runtimeLibraries.contains(library);
+}
+
 TEST(LinkedLibraries, TheProgramNeedsOnlyTheCoreAndTheRuntime) {
     const std::set<std::string> needed = neededLibraries(DISKMETER_PROGRAM);
     // Both present, so that a listing that could not be read does not pass for a clean one.
     EXPECT_TRUE(needed.contains("libQVCore.so")) << "diskmeter does not link the core";
     EXPECT_TRUE(needed.contains("libc.so.6"));
     for (const std::string& library : needed) {
-        EXPECT_TRUE(library == "libQVCore.so" || runtimeLibraries.contains(library)) << "diskmeter needs " << library;
+        EXPECT_TRUE(library == "libQVCore.so" || isRuntime(library)) << "diskmeter needs " << library;
     }
 }
 
@@ -44,7 +53,7 @@ TEST(LinkedLibraries, TheCoreNeedsOnlyTheRuntime) {
     const std::set<std::string> needed = neededLibraries(QV_CORE_LIBRARY);
     EXPECT_TRUE(needed.contains("libc.so.6"));
     for (const std::string& library : needed) {
-        EXPECT_TRUE(runtimeLibraries.contains(library)) << "libQVCore.so needs " << library;
+        EXPECT_TRUE(isRuntime(library)) << "libQVCore.so needs " << library;
     }
 }
 
