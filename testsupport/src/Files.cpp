@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 #include "qv/core/FileIO.h"
@@ -33,6 +34,13 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
 }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+
+std::vector<std::uint8_t> randomBytes(std::size_t size, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
 
 long long blocksOf(const std::string& path) {
     struct stat status {};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <qv/core/UniqueFd.h>
+
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -45,10 +47,11 @@ TEST(Data, WritesEverythingThroughAPipeThatTakesLessPerWrite) {
             received.insert(received.end(), chunk->begin(), chunk->end());
         }
     });
-    EXPECT_TRUE(writeToFileDescriptor(bytes, ends[1]));
-    ::close(ends[1]);
+    qv::core::UniqueFd readEnd(ends[0]);
+    qv::core::UniqueFd writeEnd(ends[1]);
+    EXPECT_TRUE(writeToFileDescriptor(bytes, writeEnd.get()));
+    writeEnd.reset();  // the reader sees the end
     reader.join();
-    ::close(ends[0]);
     EXPECT_EQ(received, bytes);
 }
 
@@ -56,24 +59,22 @@ TEST(Data, FailuresAndEndOfFile) {
     EXPECT_FALSE(writeToFileDescriptor(patternBytes(10), -1));
     EXPECT_TRUE(writeToFileDescriptor({}, -1));  // nothing to write: done at once
     EXPECT_EQ(dataFromFileDescriptor(-1), std::nullopt);
-    const int empty = ::open("/dev/null", O_RDONLY);
-    EXPECT_EQ(dataFromFileDescriptor(empty), std::nullopt);
-    ::close(empty);
+    const qv::core::UniqueFd empty(::open("/dev/null", O_RDONLY));
+    EXPECT_EQ(dataFromFileDescriptor(empty.get()), std::nullopt);
 }
 
 TEST(Data, PipesAFileAcrossInChunks) {
     TempDirectory directory;
     const auto bytes = patternBytes(3 * fileDescriptorChunkSize + 123);
     qv::testsupport::writeFile(directory / "in", std::string(bytes.begin(), bytes.end()));
-    const int input = ::open((directory / "in").c_str(), O_RDONLY);
-    const int output = ::open((directory / "out").c_str(), O_WRONLY | O_CREAT, 0600);
-    EXPECT_EQ(pipeFromFileDescriptor(input, output), bytes.size());
-    ::close(input);
-    ::close(output);
+    {
+        const qv::core::UniqueFd input(::open((directory / "in").c_str(), O_RDONLY));
+        const qv::core::UniqueFd output(::open((directory / "out").c_str(), O_WRONLY | O_CREAT, 0600));
+        EXPECT_EQ(pipeFromFileDescriptor(input.get(), output.get()), bytes.size());
+    }
     EXPECT_EQ(qv::testsupport::readFile(directory / "out"), std::string(bytes.begin(), bytes.end()));
 
     // A failing output does not stop the count of what was read.
-    const int again = ::open((directory / "in").c_str(), O_RDONLY);
-    EXPECT_EQ(pipeFromFileDescriptor(again, -1), bytes.size());
-    ::close(again);
+    const qv::core::UniqueFd again(::open((directory / "in").c_str(), O_RDONLY));
+    EXPECT_EQ(pipeFromFileDescriptor(again.get(), -1), bytes.size());
 }

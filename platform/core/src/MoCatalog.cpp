@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "qv/core/FileIO.h"
 
 namespace qv::core::detail {
 namespace {
@@ -15,9 +15,9 @@ constexpr std::size_t headerSize = 28;
 }  // namespace
 
 std::optional<MoCatalog> MoCatalog::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    MoCatalog catalog(std::string(std::istreambuf_iterator<char>(in), {}));
+    auto bytes = readTextFile(path);
+    if (!bytes) return std::nullopt;
+    MoCatalog catalog(std::move(*bytes));
     if (!catalog.validate()) return std::nullopt;
     return catalog;
 }

@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include "testsupport/Files.h"
 
 namespace qv::core {
 namespace {
 
-Data bytesOf(std::string_view text) { return Data(text.begin(), text.end()); }
+using qv::testsupport::bytesOf;
 
-// Reproducible incompressible test data.
-Data randomBytes(std::size_t size, std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    Data bytes(size);
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
-    return bytes;
-}
+using qv::testsupport::randomBytes;
 
 TEST(Base64, StandardVectors) {
     const std::pair<std::string_view, std::string_view> cases[] = {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <random>
 #include <thread>
 
 #include "testsupport/Files.h"
@@ -13,12 +12,7 @@
 namespace qv::core {
 namespace {
 
-Data randomBytes(std::size_t size, std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    Data bytes(size);
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
-    return bytes;
-}
+using qv::testsupport::randomBytes;
 
 TEST(FileIO, ReadsWholeFilesAndSaysWhyItCannot) {
     qv::testsupport::TempDirectory dir;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/Files.h"
+
 #include <string>
 #include <string_view>
 
@@ -8,7 +10,7 @@
 
 namespace qv::preview::testing {
 
-inline core::Data bytesOf(std::string_view text) { return core::Data(text.begin(), text.end()); }
+using qv::testsupport::bytesOf;
 inline std::string textOf(const core::Data& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // A stylesheet with the given templates, written to a file and compiled.

@@ -22,6 +22,8 @@ long long blocksOf(const std::string& path);
 std::vector<std::string> namesInReadOrder(const std::string& directory);
 // The bytes of a text, for interfaces that take raw bytes.
 std::vector<std::uint8_t> bytesOf(std::string_view text);
+// Reproducible incompressible test data: size bytes from a generator seeded with seed.
+std::vector<std::uint8_t> randomBytes(std::size_t size, std::uint32_t seed);
 // Makes every missing directory of path (mode 0755); true when path is a directory afterwards.
 bool makeDirectories(const std::string& path);
 

@@ -4,13 +4,6 @@
 
 namespace qv::preview::testing {
 
-core::Data randomBytes(std::size_t size, std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    core::Data bytes(size);
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
-    return bytes;
-}
-
 core::Data textBytes(std::size_t size) {
     static constexpr std::string_view kLine =
         "<gd:folder path=\"/home/user/Documents\" blocks=\"123456\" files=\"789\"/>\n";

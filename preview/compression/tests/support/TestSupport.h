@@ -9,11 +9,11 @@
 
 namespace qv::preview::testing {
 
-// Reproducible test data: random bytes (incompressible) and report-like text (compressible).
-core::Data randomBytes(std::size_t size, std::uint32_t seed);
+// Reproducible report-like text (compressible); random bytes come from the shared helpers.
 core::Data textBytes(std::size_t size);
 // The shared helpers answer in core::Data already.
 using qv::testsupport::bytesOf;
+using qv::testsupport::randomBytes;
 
 }  // namespace qv::preview::testing
 
