@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,16 @@ struct HostRun {
 
 enum class RunAs { PreviewHost, GivenProgram };
 
+// Under AddressSanitizer the host's leak check at exit is switched off: this toolchain's leak
+// checker crashes reading the dynamic TLS that libxml2 sets up inside the dlopen'ed generator
+// when it reports a parse error. The same code is leak-checked in process by the plug-in and
+// service tests.
+inline std::vector<std::string> sanitizerEnvironment() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    if (options == nullptr) return {};
+    return {std::string("ASAN_OPTIONS=") + options + ":detect_leaks=0"};
+}
+
 // Runs preview-host (or, with GivenProgram, the program ARGUMENTS begin with) with ARGUMENTS,
 // its output streams captured in FOLDER.
 inline HostRun runHost(const qv::testsupport::TempDirectory& folder, std::vector<std::string> arguments,
@@ -31,7 +42,8 @@ inline HostRun runHost(const qv::testsupport::TempDirectory& folder, std::vector
     const auto outPath = folder / "host.stdout";
     const auto errPath = folder / "host.stderr";
     HostRun run;
-    const qv::testsupport::RunningProgram host = qv::testsupport::startProgram(arguments, {}, outPath, errPath);
+    const qv::testsupport::RunningProgram host =
+        qv::testsupport::startProgram(arguments, sanitizerEnvironment(), outPath, errPath);
     // wait4 rather than waitForProgram: the peak memory comes with the exit status.
     int wait = 0;
     rusage usage{};
