@@ -1,10 +1,10 @@
 #include "qv/core/PropertyList.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <limits>
+
+#include "qv/core/FileIO.h"
+#include "qv/core/Format.h"
 
 #include "BinaryPropertyList.h"
 #include "OpenStepPropertyList.h"
@@ -51,25 +51,12 @@ std::optional<Value> readPropertyListData(std::span<const std::uint8_t> bytes, P
     return readPropertyListData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), format);
 }
 
-std::optional<Value> readPropertyListFile(const std::string& path, PropertyListFormat* format) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    std::string bytes;
-    struct stat status {};
-    if (fstat(descriptor, &status) == 0 && status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = read(descriptor, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            close(descriptor);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(descriptor);
-    return readPropertyListData(std::string_view(bytes), format);
+Result<Value> readPropertyListFile(const std::string& path, PropertyListFormat* format) {
+    auto bytes = readTextFile(path);
+    if (!bytes) return failure(std::move(bytes.error()));
+    auto value = readPropertyListData(std::string_view(*bytes), format);
+    if (!value) return failure(POSIXErrorDomain, EINVAL, core::format("%@ is not a property list", path));
+    return std::move(*value);
 }
 
 }  // namespace qv::core

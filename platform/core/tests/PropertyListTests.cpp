@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "testsupport/Files.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/TempDirectory.h"
@@ -48,7 +50,8 @@ TEST(PropertyList, ReadsXMLAndBinaryMadeByAnotherTool) {
     TempDirectory directory;
     const std::string xmlPath = directory.write("sample.plist", sampleXML);
     const std::string binaryPath = directory / "sample.bplist";
-    ASSERT_EQ(qv::testsupport::runProgram({PLISTUTIL_PATH, "-i", xmlPath, "-o", binaryPath, "-f", "bin"}).exitStatus, 0);
+    ASSERT_EQ(qv::testsupport::runProgram({PLISTUTIL_PATH, "-i", xmlPath, "-o", binaryPath, "-f", "bin"}).exitStatus,
+              0);
     ASSERT_EQ(qv::testsupport::readFile(binaryPath).substr(0, 8), "bplist00");
 
     PropertyListFormat format{};
@@ -111,8 +114,14 @@ TEST(PropertyList, RejectsBrokenInputInEveryEncoding) {
         EXPECT_FALSE(readPropertyListData(bad)) << bad.substr(0, 40);
     }
     TempDirectory directory;
-    EXPECT_FALSE(readPropertyListFile(directory / "missing.plist"));
-    EXPECT_FALSE(readPropertyListFile(directory.write("empty.plist", "")));
+    const auto missing = readPropertyListFile(directory / "missing.plist");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code(), ENOENT);
+    EXPECT_NE(missing.error().text().find("missing.plist: No such file or directory"), std::string::npos);
+    const auto empty = readPropertyListFile(directory.write("empty.plist", ""));
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().code(), EINVAL);
+    EXPECT_NE(empty.error().text().find("empty.plist is not a property list"), std::string::npos);
 }
 
 }  // namespace

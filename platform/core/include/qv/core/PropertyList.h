@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qv/core/Error.h"
 #include "qv/core/Export.h"
 
 #include <cstdint>
@@ -30,7 +31,8 @@ QV_CORE_EXPORT std::optional<Value> readPropertyListData(std::span<const std::ui
                                                          PropertyListFormat* format = nullptr);
 QV_CORE_EXPORT std::optional<Value> readPropertyListData(std::string_view bytes, PropertyListFormat* format = nullptr);
 
-// Reads and parses a whole file; none when it is missing, empty or invalid.
-QV_CORE_EXPORT std::optional<Value> readPropertyListFile(const std::string& path, PropertyListFormat* format = nullptr);
+// Reads and parses a whole file. Fails with the read error (errno as the code), or with EINVAL
+// when the file is empty or no property list.
+QV_CORE_EXPORT Result<Value> readPropertyListFile(const std::string& path, PropertyListFormat* format = nullptr);
 
 }  // namespace qv::core
