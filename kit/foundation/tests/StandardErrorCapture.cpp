@@ -10,20 +10,19 @@ namespace qv::kit::test {
 
 StandardErrorCapture::StandardErrorCapture() {
     std::fflush(stderr);
-    mySavedDescriptor = ::dup(STDERR_FILENO);
-    const int file = ::open((myDirectory / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ::dup2(file, STDERR_FILENO);
-    ::close(file);
+    mySavedDescriptor.reset(::dup(STDERR_FILENO));
+    const qv::core::UniqueFd file(
+        ::open((myDirectory / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ::dup2(file.get(), STDERR_FILENO);
 }
 
 StandardErrorCapture::~StandardErrorCapture() { text(); }
 
 std::string StandardErrorCapture::text() {
-    if (mySavedDescriptor >= 0) {
+    if (mySavedDescriptor) {
         std::fflush(stderr);
-        ::dup2(mySavedDescriptor, STDERR_FILENO);
-        ::close(mySavedDescriptor);
-        mySavedDescriptor = -1;
+        ::dup2(mySavedDescriptor.get(), STDERR_FILENO);
+        mySavedDescriptor.reset();
     }
     return qv::testsupport::readFile(myDirectory / "stderr");
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "qv/core/UniqueFd.h"
 #include "testsupport/TempDirectory.h"
 
 namespace qv::kit::test {
@@ -21,7 +22,7 @@ public:
 
 private:
     qv::testsupport::TempDirectory myDirectory;
-    int mySavedDescriptor = -1;
+    qv::core::UniqueFd mySavedDescriptor;
 };
 
 }  // namespace qv::kit::test

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "qv/core/UniqueFd.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
 
@@ -32,14 +33,11 @@ void logThroughVaList(const char* format, ...) {
 class CapturedLog {
 public:
     CapturedLog() {
-        myPath = directory.write("log.txt", "");
-        myDescriptor = open(myPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        myPrevious = setLogFileDescriptor(myDescriptor);
+        myPath = myDirectory.write("log.txt", "");
+        myDescriptor.reset(open(myPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        myPrevious = setLogFileDescriptor(myDescriptor.get());
     }
-    ~CapturedLog() {
-        setLogFileDescriptor(myPrevious);
-        close(myDescriptor);
-    }
+    ~CapturedLog() { setLogFileDescriptor(myPrevious); }
     std::vector<std::string> lines() const {
         std::istringstream text(qv::testsupport::readFile(myPath));
         std::vector<std::string> result;
@@ -48,9 +46,9 @@ public:
     }
 
 private:
-    qv::testsupport::TempDirectory directory;
+    qv::testsupport::TempDirectory myDirectory;
     std::string myPath;
-    int myDescriptor = -1;
+    qv::core::UniqueFd myDescriptor;
     int myPrevious = 2;
 };
 
