@@ -27,16 +27,21 @@ std::vector<std::string> exportedSymbols(const std::string& library) {
 
 TEST(ExportedSymbols, FrameworkLibrariesExportTheirOwnAPIAndNothingOfTheirDependencies) {
     const std::regex foreign(R"(\b(g_|_g_|icu_?\d*::|u_|ucal_|udat_|plist_|nlohmann::|xml))");
-    const struct {
+    struct Case {
         const char* library;
         std::vector<std::string> expected;
-    } cases[] = {
-        {QV_CORE_LIBRARY,
-         {"qv::core::Value::description", "qv::core::readFile(", "qv::core::Bundle::mainBundle()"}},
+    };
+    std::vector<Case> cases = {
+        {QV_CORE_LIBRARY, {"qv::core::Value::description", "qv::core::readFile(", "qv::core::Bundle::mainBundle()"}},
         {QV_FOUNDATION_LIBRARY,
          {"qv::foundation::URL::URLWithString(", "qv::foundation::MainQueue::async(",
           "qv::foundation::UserDefaults::standardUserDefaults()"}},
     };
+#ifdef QV_PREVIEW_SERVICE_LIBRARY
+    cases.push_back({QV_PREVIEW_SERVICE_LIBRARY,
+                     {"qv::previewservice::QLPreviewRequestSetDataRepresentation(",
+                      "qv::previewservice::CFUUIDCreateFromString("}});
+#endif
     for (const auto& c : cases) {
         const auto symbols = exportedSymbols(c.library);
         for (const auto& wanted : c.expected) {
