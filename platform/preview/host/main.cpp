@@ -22,7 +22,7 @@ namespace {
 using namespace qv::previewservice;
 using qv::foundation::DesktopColorScheme;
 
-enum ExitStatus { kPreviewWritten = 0, kNoPreview = 1, kUsageError = 2, kBundleError = 3 };
+enum ExitStatus { PreviewWritten = 0, NoPreview = 1, UsageError = 2, BundleError = 3 };
 
 constexpr const char* kUsage = "usage: preview-host [-o FILE] [--appearance Aqua|DarkAqua] BUNDLE REPORT\n";
 // Offered when the bundle registers no document type of its own.
@@ -77,20 +77,20 @@ int main(int argc, char** argv) {
     const auto options = parseArguments(argc, argv);
     if (!options) {
         std::cerr << kUsage;
-        return kUsageError;
+        return UsageError;
     }
     if (options->scheme) qv::foundation::setDesktopColorSchemeOverride(options->scheme);
 
     const auto opened = GeneratorBundle::open(options->bundlePath);
     if (!opened) {
         std::cerr << "preview-host: " << opened.error().text() << "\n";
-        return kBundleError;
+        return BundleError;
     }
     const GeneratorBundle& bundle = *opened;
     const auto loaded = GeneratorHost::load(bundle);
     if (!loaded) {
         std::cerr << "preview-host: " << loaded.error().text() << "\n";
-        return kBundleError;
+        return BundleError;
     }
 
     std::error_code error;
@@ -98,24 +98,24 @@ int main(int argc, char** argv) {
     const auto url = qv::foundation::URL::fileURLWithPath(reportPath.string());
     if (error || !url.filePath()) {
         std::cerr << "preview-host: " << options->reportPath.string() << ": not a usable file path\n";
-        return kNoPreview;
+        return NoPreview;
     }
     const std::string contentType = bundle.contentTypes.empty() ? kFallbackContentType : bundle.contentTypes.front();
     const auto generated = loaded->generatePreview(url, contentType.c_str());
     if (!generated) {
         std::cerr << "preview-host: " << generated.error().text() << "\n";
-        return kBundleError;
+        return BundleError;
     }
     const QLPreviewRequest& request = *generated;
     const bool isHTML = request.contentType() && *request.contentType() == kUTTypeHTML;
     if (!request.data() || !isHTML) {
         std::cerr << "preview-host: no preview: " << explainMissingPreview(options->reportPath) << "\n";
-        return kNoPreview;
+        return NoPreview;
     }
     if (!writeOutput(*request.data(), options->outputPath)) {
         std::cerr << "preview-host: cannot write "
                   << (options->outputPath ? options->outputPath->string() : "standard output") << "\n";
-        return kNoPreview;
+        return NoPreview;
     }
-    return kPreviewWritten;
+    return PreviewWritten;
 }

@@ -7,12 +7,12 @@ namespace qv::preview::gzipformat {
 namespace {
 
 enum Flag : std::uint8_t {
-    kText = 0x01,  // ignored: the contents are bytes either way
-    kHeaderCRC = 0x02,
-    kExtra = 0x04,
-    kName = 0x08,
-    kComment = 0x10,
-    kReserved = 0xE0,
+    FlagText = 0x01,  // ignored: the contents are bytes either way
+    FlagHeaderCRC = 0x02,
+    FlagExtra = 0x04,
+    FlagName = 0x08,
+    FlagComment = 0x10,
+    FlagReserved = 0xE0,
 };
 
 constexpr std::size_t kMinimumSize = 18;  // the fixed header and the trailer
@@ -36,19 +36,19 @@ std::optional<Member> parseMember(core::ByteView file) {
     if (file.size() < kMinimumSize) return std::nullopt;
     if (file[0] != 0x1F || file[1] != 0x8B || file[2] != 0x08) return std::nullopt;
     const std::uint8_t flags = file[3];
-    if (flags & kReserved) return std::nullopt;
+    if (flags & FlagReserved) return std::nullopt;
 
     const std::size_t trailer = file.size() - kTrailerSize;
     std::size_t position = 10;
-    if (flags & kExtra) {
+    if (flags & FlagExtra) {
         const std::size_t extraLength = std::size_t{file[10]} | std::size_t{file[11]} << 8;
         position = 12 + extraLength;
         if (position > trailer) return std::nullopt;
     }
-    if ((flags & kName) && !skipZeroTerminated(file, trailer, position)) return std::nullopt;
-    if ((flags & kComment) && !skipZeroTerminated(file, trailer, position)) return std::nullopt;
+    if ((flags & FlagName) && !skipZeroTerminated(file, trailer, position)) return std::nullopt;
+    if ((flags & FlagComment) && !skipZeroTerminated(file, trailer, position)) return std::nullopt;
     if (position >= trailer) return std::nullopt;
-    if (flags & kHeaderCRC) {
+    if (flags & FlagHeaderCRC) {
         if (position + 2 > trailer) return std::nullopt;
         // The low 16 bits of the CRC-32 of every header byte before the checksum itself.
         QVCRC32 headerChecksum;

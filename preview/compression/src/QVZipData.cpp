@@ -13,7 +13,7 @@ QVZipData::~QVZipData() { endStream(); }
 void QVZipData::endStream() {
     if (!initialized || myEnded) return;
     myEnded = true;
-    if (myDirection == Direction::deflating) {
+    if (myDirection == Direction::Deflating) {
         deflateEnd(zstream.get());
     } else {
         inflateEnd(zstream.get());
@@ -21,21 +21,21 @@ void QVZipData::endStream() {
 }
 
 bool QVZipData::deflateInitWithError() {
-    if (initialized) return myDirection == Direction::deflating;
+    if (initialized) return myDirection == Direction::Deflating;
     // Raw deflate (negative window bits), 32 KiB window, memory level 9.
     if (deflateInit2(zstream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
         return false;
     }
     initialized = true;
-    myDirection = Direction::deflating;
+    myDirection = Direction::Deflating;
     return true;
 }
 
 bool QVZipData::inflateInitWithError() {
-    if (initialized) return myDirection == Direction::inflating;
+    if (initialized) return myDirection == Direction::Inflating;
     if (inflateInit2(zstream.get(), -15) != Z_OK) return false;
     initialized = true;
-    myDirection = Direction::inflating;
+    myDirection = Direction::Inflating;
     return true;
 }
 

@@ -57,7 +57,7 @@ public:
     std::int64_t bytesWritten() const { return static_cast<std::int64_t>(zstream->total_out); }
 
 private:
-    enum class Direction { none, deflating, inflating };
+    enum class Direction { None, Deflating, Inflating };
 
     bool setInput(const std::uint8_t* bytes, std::int64_t size);
     void deliver(const CompletionBlock& block);
@@ -66,7 +66,7 @@ private:
     std::unique_ptr<z_stream> zstream;
     std::unique_ptr<std::uint8_t[]> buffer;
     bool initialized = false;
-    Direction myDirection = Direction::none;
+    Direction myDirection = Direction::None;
     bool myEnded = false;
     bool myInflateStreamEnded = false;
     std::uint64_t myMaximumOutputSize = UINT64_MAX;
