@@ -44,3 +44,27 @@ function(qv_add_component dir)
     set_property(DIRECTORY ${dir} PROPERTY LABELS ${QV_COMPONENT_LABEL})
   endif()
 endfunction()
+
+# A link probe: a program built the way a README tells its users, with the public headers of the
+# given targets and, on its link line, exactly the libraries the README's line beginning with
+# LINE names (as files, so no target brings in more than the README promises).
+#   qv_add_link_probe(target SOURCE file README path LINE "An application links "
+#                     HEADERS targets... TEST name OUTPUT regex)
+function(qv_add_link_probe target)
+  cmake_parse_arguments(ARG "" "SOURCE;README;LINE;TEST;OUTPUT" "HEADERS" ${ARGN})
+  file(STRINGS ${ARG_README} line REGEX "^${ARG_LINE}")
+  string(REGEX MATCHALL "lib[A-Za-z0-9_]+\\.so" libraries "${line}")
+  if(NOT libraries)
+    message(FATAL_ERROR "${ARG_README} has no \"${ARG_LINE}...\" line naming libraries")
+  endif()
+  list(TRANSFORM libraries PREPEND ${CMAKE_BINARY_DIR}/lib/)
+  add_executable(${target} ${ARG_SOURCE})
+  foreach(headers IN LISTS ARG_HEADERS)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${headers},INTERFACE_INCLUDE_DIRECTORIES>)
+    add_dependencies(${target} ${headers})
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libraries})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
+  add_test(NAME ${ARG_TEST} COMMAND ${target})
+  set_tests_properties(${ARG_TEST} PROPERTIES PASS_REGULAR_EXPRESSION "${ARG_OUTPUT}")
+endfunction()

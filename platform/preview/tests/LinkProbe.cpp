@@ -1,6 +1,5 @@
-// A host in miniature: the service's public headers only, linked with libQVPreviewService.so
-// only (what it needs of the core and the foundation comes with it). Prints what each call
-// gave, for the test to compare.
+// A host in miniature: the service's public headers only, linked with exactly the libraries the
+// README names. Prints what each call gave, for the test to compare.
 #include <cstdio>
 #include <memory>
 
