@@ -34,6 +34,9 @@ public:
     // Ends the watch (no handler runs afterwards), closes the control file
     // and releases the queue.
     void tearDownControlStream();
+    // The control file's descriptor, held by the file handle that owns it; negative when there
+    // is no control channel.
+    int controlFD() const { return myControl ? myControl->fileDescriptor() : -1; }
     // The flag as it stands; for after the tear-down, when nothing else touches it.
     bool cancelRequested() const { return myCancel.load(std::memory_order_acquire); }
 

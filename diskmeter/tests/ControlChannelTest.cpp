@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "ControlChannel.h"
+#include "testsupport/TempDirectory.h"
 
 namespace {
 
@@ -36,10 +38,25 @@ TEST(ControlChannel, WithoutAControlFileTheQueueAnswersFalse) {
     ControlChannel control;
     ASSERT_TRUE(control.createControlQueue());
     control.setupControlStream("/nonexistent/control");
+    EXPECT_LT(control.controlFD(), 0);
     EXPECT_FALSE(control.isCancelled());
     control.tearDownControlStream();
     EXPECT_FALSE(control.cancelRequested());
     EXPECT_FALSE(control.isCancelled());
+}
+
+TEST(ControlChannel, TheControlFileIsOpenUntilTheTearDown) {
+    qv::testsupport::TempDirectory directory;
+    const std::string path = directory.write("control", "");
+    ControlChannel control;
+    ASSERT_TRUE(control.createControlQueue());
+    control.setupControlStream(path);
+    const int descriptor = control.controlFD();
+    ASSERT_GE(descriptor, 0);
+    EXPECT_NE(::fcntl(descriptor, F_GETFD), -1);
+    control.tearDownControlStream();
+    EXPECT_LT(control.controlFD(), 0);
+    EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1);  // closed with its handle
 }
 
 }  // namespace
