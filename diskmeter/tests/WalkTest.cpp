@@ -32,13 +32,13 @@ qv::fs::DirectoryAttributes linkedDirectory(std::uint64_t fileID) {
 
 class StagedWalk : public ::testing::Test {
 protected:
-    void SetUp() override { tree = temp.makeDirectory("tree"); }
+    void SetUp() override { myTree = myTemp.makeDirectory("tree"); }
 
     // Files of one and the same size, so that the order of the walk does not change the output.
     long long makeEqualFiles(const std::string& directory, int count) {
         long long blocks = 0;
         for (int i = 0; i < count; ++i) {
-            blocks = blocksOf(temp.makeFile(directory + "/f" + std::to_string(i), 4096));
+            blocks = blocksOf(myTemp.makeFile(directory + "/f" + std::to_string(i), 4096));
         }
         EXPECT_GT(blocks, 0);
         return blocks;
@@ -46,12 +46,12 @@ protected:
 
     qv::testsupport::SessionResult run(const std::string& root) {
         qv::diskmeter::ControlChannel control;
-        return qv::testsupport::runStagedSession(fileSystem, control, {root, temp / "scan.out"});
+        return qv::testsupport::runStagedSession(myFileSystem, control, {root, myTemp / "scan.out"});
     }
 
-    qv::testsupport::TempDirectory temp;
-    qv::testsupport::StagedFileSystem fileSystem;
-    std::string tree;
+    qv::testsupport::TempDirectory myTemp;
+    qv::testsupport::StagedFileSystem myFileSystem;
+    std::string myTree;
 };
 
 TEST_F(StagedWalk, PrintsEachMeasuredVolumeInSevenLines) {
@@ -61,9 +61,9 @@ TEST_F(StagedWalk, PrintsEachMeasuredVolumeInSevenLines) {
     root.freeBlocks = 250;
     root.typeName = "ext4";
     root.mountedFrom = "/dev/disk one";
-    fileSystem.volumes["/"] = root;
-    fileSystem.volumes["/System/Volumes/Data"] = volumeWithUsedUnits(70);
-    EXPECT_EQ(run(tree).standardOutput,
+    myFileSystem.volumes["/"] = root;
+    myFileSystem.volumes["/System/Volumes/Data"] = volumeWithUsedUnits(70);
+    EXPECT_EQ(run(myTree).standardOutput,
               "/\next4\n/dev/disk one\nblock size 4096\ntotal      8000\nfree       2000\nremaining  6000\n"
               "/System/Volumes/Data\nstagedfs\n/dev/staged\nblock size 512\ntotal      1070\nfree       1000\n"
               "remaining  70\n");
@@ -71,7 +71,7 @@ TEST_F(StagedWalk, PrintsEachMeasuredVolumeInSevenLines) {
 
 TEST_F(StagedWalk, ProgressLinesOnlyWhenTheWholePercentageRises) {
     const long long b = makeEqualFiles("tree", 5);
-    const std::string dirLine = line(5 * b, tree);
+    const std::string dirLine = line(5 * b, myTree);
     struct Case {
         const char* what;
         long long rootUsed;  // 0: the volume cannot be queried
@@ -87,18 +87,18 @@ TEST_F(StagedWalk, ProgressLinesOnlyWhenTheWholePercentageRises) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fileSystem.volumes.clear();
-        if (c.rootUsed) fileSystem.volumes["/"] = volumeWithUsedUnits(c.rootUsed);
-        if (c.dataUsed) fileSystem.volumes["/System/Volumes/Data"] = volumeWithUsedUnits(c.dataUsed);
-        EXPECT_EQ(run(tree).output, "^start$\n" + c.expected + dirLine);
+        myFileSystem.volumes.clear();
+        if (c.rootUsed) myFileSystem.volumes["/"] = volumeWithUsedUnits(c.rootUsed);
+        if (c.dataUsed) myFileSystem.volumes["/System/Volumes/Data"] = volumeWithUsedUnits(c.dataUsed);
+        EXPECT_EQ(run(myTree).output, "^start$\n" + c.expected + dirLine);
     }
 }
 
 TEST_F(StagedWalk, APackageMovesThePercentageButWritesOneLine) {
     const long long b = makeEqualFiles("tree/Viewer.app/Contents/MacOS", 4);
-    fileSystem.volumes["/"] = volumeWithUsedUnits(4 * b);
-    EXPECT_EQ(run(tree).output,
-              "^start$\n^-25$\n^-50$\n^-75$\n^-100$\n" + line(4 * b, tree + "/Viewer.app") + line(4 * b, tree));
+    myFileSystem.volumes["/"] = volumeWithUsedUnits(4 * b);
+    EXPECT_EQ(run(myTree).output,
+              "^start$\n^-25$\n^-50$\n^-75$\n^-100$\n" + line(4 * b, myTree + "/Viewer.app") + line(4 * b, myTree));
 }
 
 TEST_F(StagedWalk, MountPointBelowTheRootIsLeftOut) {
@@ -107,23 +107,23 @@ TEST_F(StagedWalk, MountPointBelowTheRootIsLeftOut) {
     qv::fs::DirectoryAttributes mountPoint;
     mountPoint.fileID = 99;
     mountPoint.mountStatus = 1;
-    fileSystem.attributes[tree + "/volume"] = mountPoint;
-    qv::testsupport::SessionResult result = run(tree);
-    EXPECT_EQ(result.output, "^start$\n" + line(b, tree + "/kept") + line(b, tree));
-    EXPECT_EQ(result.standardError, tree + "/volume mount status 1\n");
+    myFileSystem.attributes[myTree + "/volume"] = mountPoint;
+    qv::testsupport::SessionResult result = run(myTree);
+    EXPECT_EQ(result.output, "^start$\n" + line(b, myTree + "/kept") + line(b, myTree));
+    EXPECT_EQ(result.standardError, myTree + "/volume mount status 1\n");
 }
 
 TEST_F(StagedWalk, AnOutputFileThatCannotBeOpenedStillWalks) {
     // The mount point's line on standard error shows that the walk ran.
-    temp.makeDirectory("tree/volume");
+    myTemp.makeDirectory("tree/volume");
     qv::fs::DirectoryAttributes mountPoint;
     mountPoint.mountStatus = 1;
-    fileSystem.attributes[tree + "/volume"] = mountPoint;
+    myFileSystem.attributes[myTree + "/volume"] = mountPoint;
     qv::diskmeter::ControlChannel control;
     qv::testsupport::SessionResult result =
-        qv::testsupport::runStagedSession(fileSystem, control, {tree, temp / "missing/scan.out"});
+        qv::testsupport::runStagedSession(myFileSystem, control, {myTree, myTemp / "missing/scan.out"});
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.standardError, tree + "/volume mount status 1\n");
+    EXPECT_EQ(result.standardError, myTree + "/volume mount status 1\n");
 }
 
 TEST_F(StagedWalk, OnlyTheExactRootPathSkipsTheAttributeQuery) {
@@ -140,7 +140,7 @@ TEST_F(StagedWalk, OnlyTheExactRootPathSkipsTheAttributeQuery) {
         ASSERT_NE(err, nullptr);
         qv::diskmeter::ControlChannel control;
         qv::diskmeter::ReportStream output;
-        qv::diskmeter::Scanner scanner(fileSystem, control, output, err);
+        qv::diskmeter::Scanner scanner(myFileSystem, control, output, err);
         EXPECT_EQ(scanner.shouldProcessDirectory(c.path), c.walked);
         EXPECT_EQ(qv::testsupport::contentsAndClose(err), c.standardError);
     }
@@ -160,9 +160,9 @@ TEST_F(StagedWalk, AttributeAnswersDecideWhetherADirectoryIsWalked) {
                           {"failed query", qv::core::failure(qv::core::posixError(EACCES, "staged")), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fileSystem.attributes[tree + "/sub"] = c.attributes;
-        qv::testsupport::SessionResult result = run(tree);
-        EXPECT_EQ(result.output, c.walked ? "^start$\n" + line(b, tree + "/sub") + line(b, tree) : "^start$\n");
+        myFileSystem.attributes[myTree + "/sub"] = c.attributes;
+        qv::testsupport::SessionResult result = run(myTree);
+        EXPECT_EQ(result.output, c.walked ? "^start$\n" + line(b, myTree + "/sub") + line(b, myTree) : "^start$\n");
         EXPECT_EQ(result.standardError, "");
     }
 }
@@ -170,23 +170,23 @@ TEST_F(StagedWalk, AttributeAnswersDecideWhetherADirectoryIsWalked) {
 TEST_F(StagedWalk, AMultiplyLinkedDirectoryIsWalkedOnce) {
     const long long b = makeEqualFiles("tree/x", 1);
     makeEqualFiles("tree/y", 1);
-    fileSystem.attributes[tree + "/x"] = linkedDirectory(4242);
-    fileSystem.attributes[tree + "/y"] = linkedDirectory(4242);
-    const std::string first = qv::testsupport::namesInReadOrder(tree).front();
-    EXPECT_EQ(run(tree).output, "^start$\n" + line(b, tree + "/" + first) + line(b, tree));
+    myFileSystem.attributes[myTree + "/x"] = linkedDirectory(4242);
+    myFileSystem.attributes[myTree + "/y"] = linkedDirectory(4242);
+    const std::string first = qv::testsupport::namesInReadOrder(myTree).front();
+    EXPECT_EQ(run(myTree).output, "^start$\n" + line(b, myTree + "/" + first) + line(b, myTree));
 }
 
 TEST_F(StagedWalk, HardLinkSetIsKeyedByTheNumberAlone) {
     // A multiply linked file and a multiply linked directory whose identifier
     // equals the file's inode number: whichever comes second is not counted.
-    std::string data = temp.makeFile("tree/a/data", 4096);
-    ASSERT_EQ(::link(data.c_str(), (tree + "/a/alias").c_str()), 0);
+    std::string data = myTemp.makeFile("tree/a/data", 4096);
+    ASSERT_EQ(::link(data.c_str(), (myTree + "/a/alias").c_str()), 0);
     const long long b = makeEqualFiles("tree/b", 1);
     struct stat status {};
     ASSERT_EQ(::stat(data.c_str(), &status), 0);
-    fileSystem.attributes[tree + "/b"] = linkedDirectory(status.st_ino);
-    const std::string first = qv::testsupport::namesInReadOrder(tree).front();
-    EXPECT_EQ(run(tree).output, "^start$\n" + line(blocksOf(data), tree + "/" + first) + line(b, tree));
+    myFileSystem.attributes[myTree + "/b"] = linkedDirectory(status.st_ino);
+    const std::string first = qv::testsupport::namesInReadOrder(myTree).front();
+    EXPECT_EQ(run(myTree).output, "^start$\n" + line(blocksOf(data), myTree + "/" + first) + line(b, myTree));
 }
 
 }  // namespace
@@ -214,11 +214,11 @@ int descriptorsOpenBelow(const std::string& path) {
 TEST_F(StagedWalk, NoDirectoryIsOpenWhileItsChildrenAreVisited) {
     for (std::string level = "tree"; level.size() < 30; level += "/deeper") makeEqualFiles(level, 2);
     int mostOpen = 0, visits = 0;
-    fileSystem.onLstat = [&](const std::string&) {
-        mostOpen = std::max(mostOpen, descriptorsOpenBelow(tree));
+    myFileSystem.onLstat = [&](const std::string&) {
+        mostOpen = std::max(mostOpen, descriptorsOpenBelow(myTree));
         ++visits;
     };
-    run(tree);
+    run(myTree);
     EXPECT_GT(visits, 10);
     EXPECT_EQ(mostOpen, 0);
 }

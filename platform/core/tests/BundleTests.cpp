@@ -43,18 +43,18 @@ msgstr ""
 class StagedBundle : public ::testing::Test {
 protected:
     void SetUp() override {
-        myRoot = directory / "App.app";
-        directory.write("App.app/Contents/Info.plist", infoPlist);
-        directory.write("App.app/Contents/Resources/QVWebView.js", "// script");
-        directory.write("App.app/Contents/Resources/css/MacUIStyles.css", "body {}");
-        directory.write("App.app/Contents/Resources/de.lproj/Only.txt", "de");
-        directory.write("App.app/Contents/Resources/en.lproj/Only.txt", "en");
-        directory.write("outside.txt", "secret");
-        ASSERT_TRUE(testing::compileCatalog(directory, germanCatalog,
+        myRoot = myDirectory / "App.app";
+        myDirectory.write("App.app/Contents/Info.plist", infoPlist);
+        myDirectory.write("App.app/Contents/Resources/QVWebView.js", "// script");
+        myDirectory.write("App.app/Contents/Resources/css/MacUIStyles.css", "body {}");
+        myDirectory.write("App.app/Contents/Resources/de.lproj/Only.txt", "de");
+        myDirectory.write("App.app/Contents/Resources/en.lproj/Only.txt", "en");
+        myDirectory.write("outside.txt", "secret");
+        ASSERT_TRUE(testing::compileCatalog(myDirectory, germanCatalog,
                                             myRoot + "/Contents/Resources/locale/de/LC_MESSAGES/Localizable.mo"));
     }
 
-    TempDirectory directory;
+    TempDirectory myDirectory;
     std::string myRoot;
 };
 
@@ -75,7 +75,7 @@ TEST_F(StagedBundle, InformationDictionaryAndResources) {
     EXPECT_EQ(bundle->pathForResource("css/MacUIStyles", "css"), resources + "/css/MacUIStyles.css");
     EXPECT_FALSE(bundle->pathForResource("QVWebView", "css"));
     EXPECT_FALSE(bundle->pathForResource("../../../outside", "txt"));
-    EXPECT_FALSE(bundle->pathForResource(directory.path() + "/outside", "txt"));
+    EXPECT_FALSE(bundle->pathForResource(myDirectory.path() + "/outside", "txt"));
     EXPECT_FALSE(bundle->pathForResource("", "js"));
     {
         ScopedEnvironment language("LANGUAGE", nullptr), all("LC_ALL", "de_DE.UTF-8");
@@ -180,7 +180,7 @@ TEST_F(StagedBundle, MainBundleDiscoveryOrder) {
     const std::string probe = myRoot + "/Contents/MacOS/probe";
     std::filesystem::create_directories(std::filesystem::path(probe).parent_path());
     std::filesystem::copy_file(BUNDLE_PROBE_PATH, probe);
-    const std::string report = directory / "report.txt";
+    const std::string report = myDirectory / "report.txt";
     {
         ScopedEnvironment noOverride("QV_MAIN_BUNDLE", nullptr);
         ASSERT_EQ(qv::testsupport::runProgram({probe, report}).exitStatus, 0);

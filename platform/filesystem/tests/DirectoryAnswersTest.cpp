@@ -29,20 +29,20 @@ using qv::fs::DirectoryAttributes;
 
 class DirectoryAnswers : public ::testing::Test {
 protected:
-    qv::testsupport::TempDirectory temp;
-    qv::fs::LinuxFileSystem fileSystem;
+    qv::testsupport::TempDirectory myTemp;
+    qv::fs::LinuxFileSystem myFileSystem;
 };
 
 TEST_F(DirectoryAnswers, AttributesOfAPlainDirectory) {
     // Subdirectories raise st_nlink, which must not pass for hard links to the directory.
-    std::string dir = temp.makeDirectory("parent");
-    temp.makeDirectory("parent/one");
-    temp.makeDirectory("parent/two");
+    std::string dir = myTemp.makeDirectory("parent");
+    myTemp.makeDirectory("parent/one");
+    myTemp.makeDirectory("parent/two");
     struct stat status {};
     ASSERT_EQ(::stat(dir.c_str(), &status), 0);
     ASSERT_GT(status.st_nlink, 2u);
 
-    auto attributes = fileSystem.getattrlist(dir);
+    auto attributes = myFileSystem.getattrlist(dir);
     ASSERT_TRUE(attributes);
     EXPECT_EQ(attributes->length, DirectoryAttributes::completeLength);
     EXPECT_EQ(attributes->fileID, status.st_ino);
@@ -51,18 +51,18 @@ TEST_F(DirectoryAnswers, AttributesOfAPlainDirectory) {
 }
 
 TEST_F(DirectoryAnswers, MountRootsAndFailures) {
-    auto proc = fileSystem.getattrlist("/proc");
+    auto proc = myFileSystem.getattrlist("/proc");
     ASSERT_TRUE(proc);
     EXPECT_EQ(proc->mountStatus & DirectoryAttributes::mountPointBit, DirectoryAttributes::mountPointBit);
-    auto root = fileSystem.getattrlist("/");
+    auto root = myFileSystem.getattrlist("/");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->mountStatus, DirectoryAttributes::mountPointBit);
-    EXPECT_EQ(errorCode(fileSystem.getattrlist(temp / "missing")), ENOENT);
+    EXPECT_EQ(errorCode(myFileSystem.getattrlist(myTemp / "missing")), ENOENT);
 
     // The comparison with the parent, for kernels without the mount-root attribute.
     EXPECT_TRUE(qv::fs::isMountRootByParent("/proc"));
     EXPECT_TRUE(qv::fs::isMountRootByParent("/"));
-    EXPECT_FALSE(qv::fs::isMountRootByParent(temp.makeDirectory("plain")));
+    EXPECT_FALSE(qv::fs::isMountRootByParent(myTemp.makeDirectory("plain")));
 
     // The mount-root attribute decides where the record carries it; the
     // comparison with the parent only where it does not.
@@ -74,8 +74,8 @@ TEST_F(DirectoryAnswers, MountRootsAndFailures) {
     };
     const Case cases[] = {
         {"/proc", false, false, DirectoryAttributes::mountPointBit},
-        {temp / "plain", false, false, 0},
-        {temp / "plain", true, true, DirectoryAttributes::mountPointBit},
+        {myTemp / "plain", false, false, 0},
+        {myTemp / "plain", true, true, DirectoryAttributes::mountPointBit},
         {"/proc", true, false, 0},
     };
     for (const Case& c : cases) {
@@ -95,10 +95,10 @@ TEST_F(DirectoryAnswers, ListsEveryNameAcrossManyReads) {
     std::set<std::string> expected = {".", ".."};
     for (int i = 0; i < 1500; ++i) {
         std::string name = "entry-with-a-long-name-to-fill-the-buffer-" + std::to_string(i);
-        temp.makeFile("many/" + name, 0);
+        myTemp.makeFile("many/" + name, 0);
         expected.insert(name);
     }
-    auto reader = fileSystem.opendir(temp / "many");
+    auto reader = myFileSystem.opendir(myTemp / "many");
     ASSERT_TRUE(reader) << reader.error().description();
     std::set<std::string> seen;
     for (;;) {
@@ -124,60 +124,60 @@ TEST(GetdentsReader, AFailedReadIsAnErrorNotTheEnd) {
 }
 
 TEST_F(DirectoryAnswers, OpendirRefusesWhatIsNotADirectory) {
-    temp.makeDirectory("real");
-    ASSERT_EQ(::symlink((temp / "real").c_str(), (temp / "link").c_str()), 0);
-    temp.makeFile("file", 10);
+    myTemp.makeDirectory("real");
+    ASSERT_EQ(::symlink((myTemp / "real").c_str(), (myTemp / "link").c_str()), 0);
+    myTemp.makeFile("file", 10);
     // The link is not followed, so what it names is no directory.
     const std::pair<const char*, int> cases[] = {
         {"real", 0}, {"link", ENOTDIR}, {"file", ENOTDIR}, {"missing", ENOENT}};
     for (auto [name, code] : cases) {
-        EXPECT_EQ(errorCode(fileSystem.opendir(temp / name)), code) << name;
+        EXPECT_EQ(errorCode(myFileSystem.opendir(myTemp / name)), code) << name;
     }
 }
 
 TEST_F(DirectoryAnswers, PathsOfPathMaxOrMoreFailAsTooLong) {
-    const std::string tooLong = temp / std::string(PATH_MAX, 'x');
+    const std::string tooLong = myTemp / std::string(PATH_MAX, 'x');
     qv::fs::FileStatus info;
-    EXPECT_EQ(errorCode(fileSystem.lstat(tooLong, info)), ENAMETOOLONG);
-    EXPECT_EQ(errorCode(fileSystem.opendir(tooLong)), ENAMETOOLONG);
-    EXPECT_EQ(errorCode(fileSystem.getattrlist(tooLong)), ENAMETOOLONG);
+    EXPECT_EQ(errorCode(myFileSystem.lstat(tooLong, info)), ENAMETOOLONG);
+    EXPECT_EQ(errorCode(myFileSystem.opendir(tooLong)), ENAMETOOLONG);
+    EXPECT_EQ(errorCode(myFileSystem.getattrlist(tooLong)), ENAMETOOLONG);
 }
 
 TEST_F(DirectoryAnswers, LstatDoesNotFollowLinks) {
-    std::string file = temp.makeFile("data", 20000);
-    ASSERT_EQ(::link(file.c_str(), (temp / "second").c_str()), 0);
-    ASSERT_EQ(::symlink(file.c_str(), (temp / "link").c_str()), 0);
+    std::string file = myTemp.makeFile("data", 20000);
+    ASSERT_EQ(::link(file.c_str(), (myTemp / "second").c_str()), 0);
+    ASSERT_EQ(::symlink(file.c_str(), (myTemp / "link").c_str()), 0);
     qv::fs::FileStatus info;
-    ASSERT_TRUE(fileSystem.lstat(file, info));
+    ASSERT_TRUE(myFileSystem.lstat(file, info));
     EXPECT_EQ(info.mode & qv::fs::fileTypeMask, qv::fs::regularFileType);
     EXPECT_EQ(info.linkCount, 2u);
     EXPECT_EQ(static_cast<long long>(info.blocks), qv::testsupport::blocksOf(file));
     EXPECT_GT(info.blocks, 0u);
-    ASSERT_TRUE(fileSystem.lstat(temp / "link", info));
+    ASSERT_TRUE(myFileSystem.lstat(myTemp / "link", info));
     EXPECT_EQ(info.mode & qv::fs::fileTypeMask, 0xA000u);
     // A failure leaves the caller's record as it was.
     const qv::fs::FileStatus before = info;
-    EXPECT_EQ(errorCode(fileSystem.lstat(temp / "missing", info)), ENOENT);
-    EXPECT_EQ(errorCode(fileSystem.lstat(file + "/below", info)), ENOTDIR);
+    EXPECT_EQ(errorCode(myFileSystem.lstat(myTemp / "missing", info)), ENOENT);
+    EXPECT_EQ(errorCode(myFileSystem.lstat(file + "/below", info)), ENOTDIR);
     EXPECT_EQ(info.mode, before.mode);
     EXPECT_EQ(info.inode, before.inode);
     EXPECT_EQ(info.blocks, before.blocks);
 }
 
 TEST_F(DirectoryAnswers, VolumeFiguresAndNames) {
-    auto volume = fileSystem.statfs(temp.path());
+    auto volume = myFileSystem.statfs(myTemp.path());
     ASSERT_TRUE(volume);
     struct statvfs expected {};
-    ASSERT_EQ(::statvfs(temp.path().c_str(), &expected), 0);
+    ASSERT_EQ(::statvfs(myTemp.path().c_str(), &expected), 0);
     EXPECT_EQ(volume->blockSize, expected.f_frsize);
     EXPECT_EQ(volume->totalBlocks, expected.f_blocks);
     EXPECT_FALSE(volume->typeName.empty());
     EXPECT_FALSE(volume->mountedFrom.empty());
 
-    auto proc = fileSystem.statfs("/proc");
+    auto proc = myFileSystem.statfs("/proc");
     ASSERT_TRUE(proc);
     EXPECT_EQ(proc->typeName, "proc");
-    EXPECT_EQ(errorCode(fileSystem.statfs(temp / "missing")), ENOENT);
+    EXPECT_EQ(errorCode(myFileSystem.statfs(myTemp / "missing")), ENOENT);
 }
 
 }  // namespace

@@ -26,11 +26,12 @@ constexpr std::string_view kSecret = "LOCAL-SECRET-7d1f";
 class SafetyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        secretFile = dir / "secret.txt";
-        qv::testsupport::writeFile(secretFile, bytesOf(kSecret));
-        dtdFile = dir / "evil.dtd";
-        qv::testsupport::writeFile(dtdFile, bytesOf("<!ENTITY fromdtd \"" + std::string(kSecret) +
-                                                    "\">\n<!ATTLIST r leak CDATA \"" + std::string(kSecret) + "\">\n"));
+        mySecretFile = myDir / "secret.txt";
+        qv::testsupport::writeFile(mySecretFile, bytesOf(kSecret));
+        myDtdFile = myDir / "evil.dtd";
+        qv::testsupport::writeFile(myDtdFile,
+                                   bytesOf("<!ENTITY fromdtd \"" + std::string(kSecret) +
+                                           "\">\n<!ATTLIST r leak CDATA \"" + std::string(kSecret) + "\">\n"));
     }
 
     std::string fileURL(const std::filesystem::path& path) const { return "file://" + path.string(); }
@@ -62,17 +63,17 @@ protected:
         return text;
     }
 
-    qv::testsupport::TempDirectory dir;
-    std::filesystem::path secretFile;
-    std::filesystem::path dtdFile;
+    qv::testsupport::TempDirectory myDir;
+    std::filesystem::path mySecretFile;
+    std::filesystem::path myDtdFile;
 };
 
 TEST_F(SafetyTest, ExternalEntitiesAndDTDsAreNeverRead) {
     const std::string reports[] = {
-        "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + fileURL(secretFile) + "\">]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + fileURL(mySecretFile) + "\">]><r>&e;</r>",
         "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><r>&e;</r>",
-        "<!DOCTYPE r SYSTEM \"" + fileURL(dtdFile) + "\"><r>&fromdtd;</r>",
-        "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + fileURL(dtdFile) + "\"> %p;]><r>&fromdtd;</r>",
+        "<!DOCTYPE r SYSTEM \"" + fileURL(myDtdFile) + "\"><r>&fromdtd;</r>",
+        "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + fileURL(myDtdFile) + "\"> %p;]><r>&fromdtd;</r>",
     };
     const std::string hostname = [] {
         const core::Data bytes = qv::testsupport::readBytes("/etc/hostname");
@@ -101,7 +102,7 @@ TEST_F(SafetyTest, ExternalEntitiesAndDTDsAreNeverRead) {
 // nothing, unless trusted code opened a scope for its own files.
 TEST_F(SafetyTest, TheEntityLoaderRefusesOutsideATrustedScope) {
     xmlFreeDoc(XMLDocument::parseDocument(bytesOf("<r/>")));  // runs the one-time set-up
-    const std::string report = "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + fileURL(secretFile) + "\">]><r>&e;</r>";
+    const std::string report = "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + fileURL(mySecretFile) + "\">]><r>&e;</r>";
     auto substituted = [&report] { return parseAskingForEverything(report); };
     EXPECT_EQ(substituted().find(kSecret), std::string::npos);
     {
