@@ -52,7 +52,9 @@ TEST(ExportedSymbols, FrameworkLibrariesExportTheirOwnAPIAndNothingOfTheirDepend
         for (const auto& symbol : symbols) {
             // Our namespace, and the standard library's templates the compiler instantiated for it
             // (vague linkage: every library using them exports them, and they merge).
-            const bool ours = symbol.find("qv::") != std::string::npos;
+            // AddressSanitizer adds an "__odr_asan." indicator, left mangled, beside each exported global.
+            const bool ours = symbol.find("qv::") != std::string::npos ||
+                              (symbol.starts_with("__odr_asan.") && symbol.find("_ZN2qv") != std::string::npos);
             const bool standard = symbol.find("std::") != std::string::npos;
             EXPECT_TRUE(ours || standard) << c.library << " exports " << symbol;
             EXPECT_FALSE(std::regex_search(symbol, foreign) && !ours) << c.library << " exports " << symbol;
