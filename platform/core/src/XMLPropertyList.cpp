@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -92,16 +93,6 @@ std::optional<double> realFromText(std::string_view text) {
 
 constexpr bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-constexpr std::int64_t daysSince1970(int year, int month, int day) {
-    year -= month <= 2;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return std::int64_t{era} * 146097 + dayOfEra - 719468;
-}
-
 // "YYYY-MM-DDTHH:MM:SSZ", the only form property lists write.
 std::optional<Date> dateFromText(std::string_view text) {
     text = trimmed(text);
@@ -121,8 +112,14 @@ std::optional<Date> dateFromText(std::string_view text) {
     static constexpr int monthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     if (day > monthLengths[month - 1] + (month == 2 && isLeapYear(year))) return std::nullopt;
-    const std::int64_t seconds = daysSince1970(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    return Date::dateWithTimeIntervalSince1970(static_cast<double>(seconds));
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    return Date::dateWithTimeIntervalSince1970(static_cast<double>(timegm(&parts)));
 }
 
 // Base64 with white space between the characters; empty content is no bytes.

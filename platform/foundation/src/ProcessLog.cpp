@@ -10,10 +10,6 @@
 
 namespace qv::foundation {
 
-using core::Array;
-using core::Data;
-using core::Dictionary;
-using core::Value;
 using core::format;
 using core::formatV;
 namespace {

@@ -16,9 +16,6 @@
 
 namespace qv::foundation {
 
-using core::Array;
-using core::Data;
-using core::Dictionary;
 using core::Value;
 namespace {
 
