@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 
 #include "TextUtilities.h"
 #include "qv/core/NestingLimit.h"
@@ -21,15 +20,8 @@ std::optional<Date> parseDateText(std::string_view text) {
         (sign != '+' && sign != '-')) {
         return std::nullopt;
     }
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
     const long offset = (zone / 100 * 3600 + zone % 100 * 60) * (sign == '-' ? -1 : 1);
-    return Date::dateWithTimeIntervalSince1970(static_cast<double>(timegm(&parts) - offset));
+    return dateFromFields(year, month, day, hour, minute, second, offset);
 }
 
 class Parser {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "TextUtilities.h"
 #include "qv/core/Base64.h"
 #include "qv/core/NestingLimit.h"
 #include "qv/core/UTF8.h"
@@ -112,14 +112,7 @@ std::optional<Date> dateFromText(std::string_view text) {
     static constexpr int monthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     if (day > monthLengths[month - 1] + (month == 2 && isLeapYear(year))) return std::nullopt;
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    return Date::dateWithTimeIntervalSince1970(static_cast<double>(timegm(&parts)));
+    return dateFromFields(year, month, day, hour, minute, second);
 }
 
 // Base64 with white space between the characters; empty content is no bytes.
