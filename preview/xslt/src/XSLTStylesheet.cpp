@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <libxml/globals.h>
 #include <libxslt/transform.h>
@@ -27,6 +28,14 @@ std::string quoteParameter(const std::string& value) {
     return "'" + value + "'";
 }
 
+// Compiling a stylesheet touches libxslt globals it does not guard (the extension-module table
+// is made on first use, so two first compilations at once leak one and race on it): one
+// compilation at a time. Transformations still run in parallel.
+std::mutex& compilationLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 struct ParameterArrayGuard {
     XSLTParameterArray& params;
     ~ParameterArrayGuard() { XSLTStylesheet::freeParams(params); }
@@ -43,6 +52,7 @@ XSLTStylesheetPtr XSLTStylesheet::initWithContentsOfURL(const std::string& path,
     {
         // The stylesheet is the caller's own file (and what it includes), not outside input.
         TrustedLoadScope trusted;
+        const std::lock_guard<std::mutex> oneAtATime(compilationLock());
         compiled = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(path.c_str()));
     }
     if (compiled == nullptr) return nullptr;
