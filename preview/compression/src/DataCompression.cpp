@@ -54,34 +54,48 @@ void appendWithin(core::Data& result, const std::uint8_t* bytes, std::int64_t si
     append(result, bytes, size);
 }
 
-// Expands a raw deflate stream of at most maximumSize bytes; consumed (when asked) receives how
-// many input bytes the stream itself took. expectedSize only sizes the first allocation.
-std::optional<core::Data> unpackRawDeflate(core::ByteView data, QVCRC32* checksum, std::size_t expectedSize,
-                                           std::size_t maximumSize, std::size_t* consumed) {
-    core::Data result;
-    result.reserve(std::min(expectedSize, maximumSize));
-    if (data.empty()) return result;  // nothing to expand, which is not a broken stream
+// Expands a raw deflate stream of at most maximumSize bytes, handing each window to consume;
+// consumed (when asked) receives how many input bytes the stream itself took. False for a
+// broken or cut stream, and once consume declines a window.
+bool unpackRawDeflate(core::ByteView data, QVCRC32* checksum, std::size_t maximumSize, std::size_t* consumed,
+                      const UnpackedBytesConsumer& consume) {
+    if (data.empty()) return true;  // nothing to expand, which is not a broken stream
 
     QVZipData stream;
     stream.setMaximumOutputSize(maximumSize);
-    const QVZipData::CompletionBlock collect = [&](const std::uint8_t* bytes, std::int64_t size) {
+    const QVZipData::CompletionBlock deliver = [&](const std::uint8_t* bytes, std::int64_t size) {
         if (size <= 0) return;
         if (checksum != nullptr) checksum->addBytes(bytes, static_cast<std::uint64_t>(size));
-        appendWithin(result, bytes, size, maximumSize);
+        if (!consume(core::ByteView(bytes, static_cast<std::size_t>(size)))) stream.stopExpanding();
     };
-    const bool unpacked = walkChunks(data, [&](core::ByteView chunk) { return stream.inflate(chunk, false, collect); });
-    if (!unpacked) return std::nullopt;
+    const bool unpacked = walkChunks(data, [&](core::ByteView chunk) { return stream.inflate(chunk, false, deliver); });
+    if (!unpacked) return false;
     const std::int64_t bytesRead = stream.bytesRead();
     // A stream that stops before its final block has lost its tail: refuse the partial output.
-    if (!stream.inflateComplete(collect) || !stream.inflateReachedStreamEnd()) return std::nullopt;
+    if (!stream.inflateComplete(deliver) || !stream.inflateReachedStreamEnd()) return false;
     if (consumed != nullptr) *consumed = static_cast<std::size_t>(bytesRead);
+    return true;
+}
+
+// The whole expansion in one buffer that starts with room for expectedSize bytes.
+std::optional<core::Data> unpackIntoBuffer(std::size_t expectedSize, std::size_t maximumSize,
+                                           const std::function<bool(const UnpackedBytesConsumer&)>& unpack) {
+    core::Data result;
+    result.reserve(std::min(expectedSize, maximumSize));
+    const bool unpacked = unpack([&](core::ByteView window) {
+        appendWithin(result, window.data(), static_cast<std::int64_t>(window.size()), maximumSize);
+        return true;
+    });
+    if (!unpacked) return std::nullopt;
     return result;
 }
 
 }  // namespace
 
 std::optional<core::Data> performUnzip(core::ByteView data, QVCRC32* checksum, std::size_t maximumSize) {
-    return unpackRawDeflate(data, checksum, 0, maximumSize, nullptr);
+    return unpackIntoBuffer(0, maximumSize, [&](const UnpackedBytesConsumer& consume) {
+        return unpackRawDeflate(data, checksum, maximumSize, nullptr, consume);
+    });
 }
 
 std::optional<core::Data> unzip(core::ByteView data, std::size_t maximumSize) {
@@ -101,26 +115,33 @@ std::optional<core::Data> gzip(core::ByteView data) {
     return file;
 }
 
-std::optional<core::Data> ungzip(core::ByteView data, std::size_t maximumSize) {
+bool ungzip(core::ByteView data, std::size_t maximumSize, const UnpackedBytesConsumer& consume) {
     const std::optional<gzipformat::Member> member = gzipformat::parseMember(data);
     // A member needs a deflate stream, if only an empty final block; none at all is a cut file.
-    if (!member || member->body.empty()) return std::nullopt;
+    if (!member || member->body.empty()) return false;
     // The trailer admits only a few lengths; when none of them fits the ceiling there is no
     // point in expanding anything.
     const std::optional<std::size_t> largest = gzipformat::largestAdmittedSize(*member, maximumSize);
-    if (!largest) return std::nullopt;
+    if (!largest) return false;
     QVCRC32 checksum;
     std::size_t consumed = 0;
-    std::optional<core::Data> contents =
-        unpackRawDeflate(member->body, &checksum, gzipformat::plausibleSize(*member), *largest, &consumed);
-    if (!contents) return std::nullopt;
+    if (!unpackRawDeflate(member->body, &checksum, *largest, &consumed, consume)) return false;
     // The deflate stream must end exactly where the trailer begins: anything between them is a
     // second member or damage, and accepting it would silently drop data.
-    if (consumed != member->body.size()) return std::nullopt;
-    if (checksum.value() != member->storedCRC || checksum.byteCount() != member->storedSize) {
-        return std::nullopt;
-    }
-    return contents;
+    if (consumed != member->body.size()) return false;
+    return checksum.value() == member->storedCRC && checksum.byteCount() == member->storedSize;
+}
+
+std::optional<core::Data> ungzip(core::ByteView data, std::size_t maximumSize) {
+    // The first reservation is what the trailer claims, within what the body could expand to
+    // and the ceiling; a member that cannot fit reserves nothing.
+    const std::optional<gzipformat::Member> member = gzipformat::parseMember(data);
+    const std::optional<std::size_t> largest =
+        member ? gzipformat::largestAdmittedSize(*member, maximumSize) : std::nullopt;
+    if (!largest) return std::nullopt;
+    const std::size_t expectedSize = std::min(gzipformat::plausibleSize(*member), *largest);
+    return unpackIntoBuffer(expectedSize, maximumSize,
+                            [&](const UnpackedBytesConsumer& consume) { return ungzip(data, maximumSize, consume); });
 }
 
 }  // namespace qv::preview

@@ -1,7 +1,5 @@
 #include "GzipFormat.h"
 
-#include "compression/QVCRC32.h"
-
 namespace qv::preview::gzipformat {
 
 namespace {
@@ -49,12 +47,9 @@ std::optional<Member> parseMember(core::ByteView file) {
     if ((flags & FlagComment) && !skipZeroTerminated(file, trailer, position)) return std::nullopt;
     if (position >= trailer) return std::nullopt;
     if (flags & FlagHeaderCRC) {
+        // Only its place is checked, not its value: the body's CRC-32 and length already protect
+        // the contents, and members whose writers got this checksum wrong still open elsewhere.
         if (position + 2 > trailer) return std::nullopt;
-        // The low 16 bits of the CRC-32 of every header byte before the checksum itself.
-        QVCRC32 headerChecksum;
-        headerChecksum.addData(file.first(position));
-        const std::uint32_t stored = std::uint32_t{file[position]} | std::uint32_t{file[position + 1]} << 8;
-        if ((headerChecksum.value() & 0xFFFFu) != stored) return std::nullopt;
         position += 2;
     }
 

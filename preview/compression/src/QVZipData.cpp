@@ -84,6 +84,7 @@ bool QVZipData::deflateComplete(const CompletionBlock& block) {
 
 bool QVZipData::inflateData(const CompletionBlock& block) {
     for (;;) {
+        if (myStopped) return false;
         zstream->next_out = buffer.get();
         zstream->avail_out = static_cast<uInt>(kWindowSize);
         const int status = ::inflate(zstream.get(), Z_NO_FLUSH);
@@ -92,6 +93,7 @@ bool QVZipData::inflateData(const CompletionBlock& block) {
         switch (status) {
             case Z_OK:
                 deliver(block);
+                if (myStopped) return false;
                 // A full window may leave decoded output pending inside the library even when the
                 // input is used up, so go round again until the window comes back with room.
                 if (zstream->avail_in == 0 && zstream->avail_out != 0) return true;
@@ -99,7 +101,7 @@ bool QVZipData::inflateData(const CompletionBlock& block) {
             case Z_STREAM_END:
                 deliver(block);
                 myInflateStreamEnded = true;
-                return true;
+                return !myStopped;
             case Z_BUF_ERROR:  // no progress possible: all input taken, nothing pending
                 return true;
             default:  // stream, data, dictionary or memory error: the output cannot be trusted

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "compression/DataCompression.h"
+#include "compression/QVZipData.h"
 #include "support/TestSupport.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/TempDirectory.h"
@@ -132,7 +133,8 @@ TEST(Gzip, HeaderFieldsAndDamage) {
         {"name", Member().text(0x08, "report.xml").build(kContents), true},
         {"name and comment", Member().text(0x08, "r.xml").text(0x10, "for you").build(kContents), true},
         {"header checksum", Member().text(0x08, "r.xml").headerCRC().build(kContents), true},
-        {"wrong header checksum", Member().text(0x08, "r.xml").headerCRC(1).build(kContents), false},
+        // Only the trailer vouches for the contents; a wrong header checksum alone does not refuse.
+        {"wrong header checksum", Member().text(0x08, "r.xml").headerCRC(1).build(kContents), true},
         {"17 bytes", core::Data(good.begin(), good.begin() + 17), false},
         {"first signature byte", changed(0, 0x1E), false},
         {"second signature byte", changed(1, 0x8C), false},
@@ -197,6 +199,36 @@ TEST(Gzip, ACeilingRefusesContentsLargerThanIt) {
     QVCRC32 checksum;
     EXPECT_FALSE(performUnzip(stream, &checksum, contents.size() - 1));
     EXPECT_LT(checksum.byteCount(), contents.size());  // nothing past the ceiling was handed on
+}
+
+// Unpacking into a consumer hands on the contents in order, window by window, and only an intact
+// member reports success; a consumer that declines stops the expansion there.
+TEST(Gzip, UnpackingIntoAConsumer) {
+    const core::Data contents = testing::textBytes(5 * (1u << 20) / 2);
+    const core::Data file = *gzip(contents);
+    core::Data received;
+    std::size_t windows = 0;
+    EXPECT_TRUE(ungzip(file, kUnlimitedSize, [&](core::ByteView window) {
+        EXPECT_LE(window.size(), QVZipData::kWindowSize);
+        received.insert(received.end(), window.begin(), window.end());
+        ++windows;
+        return true;
+    }));
+    EXPECT_EQ(received, contents);
+    EXPECT_GE(windows, 3u);
+
+    std::size_t declined = 0;
+    EXPECT_FALSE(ungzip(file, kUnlimitedSize, [&](core::ByteView) { return ++declined < 2; }));
+    EXPECT_EQ(declined, 2u);
+
+    core::Data damaged = file;
+    damaged[damaged.size() - 8] ^= 0x01;  // the CRC-32: every window arrives, then the refusal
+    received.clear();
+    EXPECT_FALSE(ungzip(damaged, kUnlimitedSize, [&](core::ByteView window) {
+        received.insert(received.end(), window.begin(), window.end());
+        return true;
+    }));
+    EXPECT_EQ(received, contents);
 }
 
 // Virtual memory this process maps now, from /proc/self/statm (first field, in pages).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -34,5 +35,12 @@ std::optional<core::Data> performUnzip(core::ByteView data, QVCRC32* checksum,
 // anything that is not a well-formed, intact gzip member, and none (without expanding further
 // or reserving more) once the contents would pass maximumSize.
 std::optional<core::Data> ungzip(core::ByteView data, std::size_t maximumSize = kUnlimitedSize);
+
+// Receives the unpacked bytes one window at a time, in order; false stops the unpacking.
+using UnpackedBytesConsumer = std::function<bool(core::ByteView window)>;
+// ungzip handing the contents on as they are unpacked, so that no one holds them whole: true
+// when the member is intact and consume took every window. consume sees the bytes before the
+// trailer is checked, so what it builds from them counts only once this returns true.
+bool ungzip(core::ByteView data, std::size_t maximumSize, const UnpackedBytesConsumer& consume);
 
 }  // namespace qv::preview

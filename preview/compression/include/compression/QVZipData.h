@@ -46,6 +46,9 @@ public:
     // A ceiling on the total expanded size: the library call that takes the output past it
     // fails the step, and its bytes are not handed over. Unlimited unless set.
     void setMaximumOutputSize(std::uint64_t maximum) { myMaximumOutputSize = maximum; }
+    // Fails the expansion step under way once the window being handed over is done: for a
+    // consumer that has seen enough. The stream takes no further steps.
+    void stopExpanding() { myStopped = true; }
 
     // Initialise the stream once (false on failure); the operations above call these lazily.
     // A stream initialised for one direction refuses the other.
@@ -69,6 +72,7 @@ private:
     Direction myDirection = Direction::None;
     bool myEnded = false;
     bool myInflateStreamEnded = false;
+    bool myStopped = false;
     std::uint64_t myMaximumOutputSize = UINT64_MAX;
 };
 
