@@ -25,11 +25,7 @@ using qv::testsupport::line;
 class DiskmeterProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The divisor is the used space of "/": with a few kilobytes counted
-        // against a volume of at least this much, no progress line is due.
-        struct statvfs root {};
-        ASSERT_EQ(::statvfs("/", &root), 0);
-        if ((root.f_blocks - root.f_bfree) * root.f_frsize < (1ull << 30)) {
+        if (!qv::testsupport::rootVolumeKeepsSmallScansProgressFree()) {
             GTEST_SKIP() << "the root volume is too small for progress-free output";
         }
         myTree = myTemp.makeDirectory("tree");
@@ -183,6 +179,18 @@ TEST_F(DiskmeterProgram, ArgumentsAndAnUnopenableOutput) {
         {DISKMETER_PROGRAM, myTree, myTemp / "no-such-dir/out", myTemp / "no-control", "extra"});
     EXPECT_EQ(unopenable.exitStatus, 0);
     EXPECT_EQ(unopenable.standardOutput.rfind("/\n", 0), 0u);
+}
+
+TEST_F(DiskmeterProgram, StartedWithStandardDescriptorsClosed) {
+    // /proc is a mount point: its line goes to standard error, never into
+    // the output file, which would otherwise be opened as descriptor 2.
+    for (const char* closing : {"2>&-", "<&- >&- 2>&-", ">&-"}) {
+        SCOPED_TRACE(closing);
+        qv::testsupport::ProgramResult result = qv::testsupport::runProgram(
+            {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + closing, DISKMETER_PROGRAM, "/proc", myOutputPath});
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(qv::testsupport::readFile(myOutputPath), "^start$\n");
+    }
 }
 
 TEST_F(DiskmeterProgram, PrintsTheRootVolumeFigures) {

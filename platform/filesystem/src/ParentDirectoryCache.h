@@ -4,12 +4,14 @@
 // looking at the many entries of one directory costs one name lookup each
 // instead of a walk down the whole path.
 //
-// Two handles are kept, the parents of the most recent paths: a walk that
-// steps into a directory and back out again finds the one it left still
-// there; a step down into a subdirectory, or back up through levels entered
-// that way, is opened from the handle already held. They are O_PATH
-// handles, which cannot read a directory, so the walk still has at most one directory open for reading; and there are
-// never more than two, however deep the tree.
+// One O_PATH handle is kept, on the parent of the most recent path. A step
+// into a subdirectory is opened from it; any other move (back up, across)
+// opens the parent by its whole path again. A handle is therefore only ever
+// used for a run of lookups in the directory it was opened for, right after
+// it was opened from the path: a directory renamed while the walk is inside
+// it is never stepped out of with "..", and a path whose directory was
+// swapped for another is looked up afresh. An O_PATH handle cannot read a
+// directory, so the walk still has at most one directory open for reading.
 
 #include <string>
 #include <string_view>
@@ -33,25 +35,11 @@ public:
     Resolved resolve(const std::string& path);
 
 private:
-    struct Slot {
-        std::string directory;
-        core::UniqueFd fd;
-        // How many of the last components of directory were entered one
-        // real directory at a time from the handle before.
-        std::size_t enteredLevels = 0;
-    };
-    struct Hop {
-        std::string relative;  // empty: no short way
-        std::size_t enteredLevels = 0;
-    };
-
-    // Makes mySlots[0] the handle on parent; an empty slot when that cannot be opened.
+    // Makes myDirectory the handle on parent; empty when that cannot be opened.
     void moveTo(std::string_view parent);
-    // The short way from the directory of from to target: one name down, or
-    // "../.." up through levels entered one at a time; none otherwise.
-    static Hop hop(const Slot& from, std::string_view target);
 
-    Slot mySlots[2];  // most recent first
+    std::string myPath;  // what myDirectory was opened as
+    core::UniqueFd myDirectory;
 };
 
 }  // namespace qv::fs
