@@ -32,8 +32,9 @@ std::string explainMissingPreview(const std::filesystem::path& report) {
                                     : ": is not gzip-compressed, so it is not a report");
     }
     if (length < kShortestGzip) return name + ": is cut short (too small for gzip data)";
-    return name + ": gave no preview: its compressed data is damaged, or it does not hold a "
-                  "well-formed report";
+    return name + ": gave no preview: its compressed data is damaged, it does not hold a "
+                  "well-formed report, or previewing it would take more memory or time than a "
+                  "preview may";
 }
 
 }  // namespace qv::previewservice

@@ -5,26 +5,48 @@
 #include "qv/core/Bundle.h"
 #include "qv/core/FileIO.h"
 #include "xml/ErrorDomain.h"
+#include "xml/ResourceBudget.h"
+#include "xml/XMLStreamParser.h"
 #include "xslt/XSLTStylesheet.h"
 
 namespace qv::preview {
 namespace {
 
-core::Result<XMLDocumentPtr> readReport(const std::string& report) {
-    std::optional<core::Data> unpacked;
-    {
-        // The compressed bytes go as soon as they are unpacked: reports can be large. Unpacking
-        // stops where the parser would refuse the document anyway, so a small report that expands
-        // without end costs neither the time nor the memory of expanding it.
-        const auto fileBytes = core::readFile(report);
-        if (!fileBytes) return core::failure(fileBytes.error());
-        unpacked = ungzip(*fileBytes, XMLDocument::kMaximumDataSize);
+// Memory held outside the XML libraries, charged to the budget while it is held.
+class ChargedBytes {
+public:
+    ChargedBytes(ResourceBudget& budget, std::size_t bytes) : myBudget(budget), myBytes(bytes) {
+        myBudget.charge(static_cast<std::int64_t>(myBytes));
     }
-    if (!unpacked) return core::failure(previewError(report + " is not intact gzip data within the size limit"));
-    std::optional<core::Error> error;
-    XMLDocumentPtr document = XMLDocument::initWithData(std::move(*unpacked), &error);
-    if (error) return core::failure(std::move(*error));
-    return document;
+    ~ChargedBytes() { myBudget.charge(-static_cast<std::int64_t>(myBytes)); }
+    ChargedBytes(const ChargedBytes&) = delete;
+    ChargedBytes& operator=(const ChargedBytes&) = delete;
+
+private:
+    ResourceBudget& myBudget;
+    std::size_t myBytes;
+};
+
+// The report is parsed as it is unpacked, so its text is never held whole; only the compressed
+// bytes are, and they go once the document is built. The budget grows with the text unpacked so
+// far and starts from the compressed size, which an intact member's text is never much below.
+core::Result<XMLDocumentPtr> readReport(const std::string& report, ResourceBudget& budget) {
+    const auto fileBytes = core::readFile(report);
+    if (!fileBytes) return core::failure(fileBytes.error());
+    budget.allowFor(fileBytes->size());
+    const ChargedBytes held(budget, fileBytes->capacity());
+
+    XMLStreamParser parser;
+    bool parserRefused = false;
+    const bool intact = ungzip(*fileBytes, XMLDocument::kMaximumDataSize, [&](core::ByteView window) {
+        budget.allowFor(parser.size() + window.size());
+        parserRefused = !parser.feed(window);
+        return !parserRefused;
+    });
+    if (!intact && !parserRefused) {
+        return core::failure(previewError(report + " is not intact gzip data within the size limit"));
+    }
+    return parser.finish();
 }
 
 XSLTParameters previewParameters() {
@@ -51,11 +73,19 @@ core::Result<XSLTStylesheetPtr> previewStylesheet() {
 }  // namespace
 
 core::Result<core::Data> makeHTMLPreview(const std::string& report) {
-    const auto document = readReport(report);
+    // Every preview runs within a budget of memory and time that grows with the report's size;
+    // a report that would take more gives no preview rather than exhausting the service.
+    ResourceBudget budget;
+    const ResourceBudget::Scope inScope(budget);
+    const auto document = readReport(report, budget);
     const auto stylesheet = previewStylesheet();
     if (!document) return core::failure(document.error());
     if (!stylesheet) return core::failure(stylesheet.error());
     auto html = (*stylesheet)->transformedData(**document, previewParameters());
+    if (budget.spent()) {
+        return core::failure(previewError(std::string("previewing ") + report + " takes more " + budget.overrunName() +
+                                          " than a preview may"));
+    }
     if (!html) return core::failure(previewError("the transformation of " + report + " failed"));
     return std::move(*html);
 }

@@ -7,23 +7,14 @@
 
 #include "qv/core/FileIO.h"
 #include "qv/core/UTF8.h"
+#include "DocumentParsing.h"
 #include "xml/EntityLoader.h"
+#include "xml/ResourceBudget.h"
 #include "xml/ErrorDomain.h"
 
 namespace qv::preview {
 
 namespace {
-
-// Recover mode builds what it can from a damaged document. Reports come from other people, so
-// the parser neither substitutes entities nor loads a DTD (those are the libxml2 defaults as
-// long as NOENT and DTDLOAD stay off), never touches the network, and keeps its diagnostics
-// off standard error.
-constexpr int kParseOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
-struct DocumentDeleter {
-    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
-};
-using DocumentHandle = std::unique_ptr<xmlDoc, DocumentDeleter>;
 
 // xmlReadMemory takes an int length: anything longer must be refused, never cut short.
 core::Result<DocumentHandle> readMemory(core::ByteView data) {
@@ -36,15 +27,10 @@ core::Result<DocumentHandle> readMemory(core::ByteView data) {
     return document;
 }
 
-// A document that parsed cleanly: well formed, DTD-valid and namespace-valid, in that order.
 core::Result<DocumentHandle> parseClassified(core::ByteView data) {
     auto document = readMemory(data);
     if (!document) return document;
-    const int properties = (*document)->properties;
-    if (!(properties & XML_DOC_WELLFORMED)) return core::failure(previewError("XML document not well formed"));
-    if (!(properties & XML_DOC_DTDVALID)) return core::failure(previewError("XML document DTD invalid"));
-    if (!(properties & XML_DOC_NSVALID)) return core::failure(previewError("XML document namespace invalid"));
-    return document;
+    return classified(std::move(*document));
 }
 
 }  // namespace
@@ -58,6 +44,8 @@ XMLDocumentStorage::~XMLDocumentStorage() {
 void XMLDocument::initializeLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The counting allocator goes in before the library's first allocation.
+        ResourceBudget::installAllocationHooks();
         xmlInitParser();  // includes the memory set-up
         installRefusingEntityLoader();
     });

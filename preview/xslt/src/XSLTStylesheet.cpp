@@ -10,6 +10,7 @@
 
 #include "XSLTSetUp.h"
 #include "xml/EntityLoader.h"
+#include "xml/ResourceBudget.h"
 
 namespace qv::preview {
 namespace {
@@ -101,10 +102,22 @@ xmlDocPtr XSLTStylesheet::apply(const XMLDocument& document, const XSLTParameter
         xsltFreeTransformContext(context);
         return nullptr;
     }
+    // A budget that runs out stops the engine at its next instruction; the handler runs inside
+    // an allocation, where setting the engine's state is all that is safe.
+    ResourceBudget* budget = ResourceBudget::current();
+    if (budget != nullptr) {
+        if (budget->spent()) {
+            xsltFreeTransformContext(context);
+            return nullptr;
+        }
+        budget->setStopHandler(
+            [](void* engine) { static_cast<xsltTransformContextPtr>(engine)->state = XSLT_STATE_STOPPED; }, context);
+    }
     xmlDocPtr result =
         xsltApplyStylesheetUser(myXslStylesheet, document.xmlDocument(), params.data(), nullptr, nullptr, context);
-    // A refused load or write stops the transformation with an error state; its partial
-    // result is not a preview.
+    if (budget != nullptr) budget->setStopHandler(nullptr, nullptr);
+    // A refused load or write, or a spent budget, stops the transformation with an error state;
+    // its partial result is not a preview.
     if (result != nullptr && context->state != XSLT_STATE_OK) {
         xmlFreeDoc(result);
         result = nullptr;
@@ -132,6 +145,8 @@ std::optional<core::Data> XSLTStylesheet::transformedData(const XMLDocument& doc
     }
     xmlFree(text);
     xmlFreeDoc(result);
+    // Serialising can still take a budget past its end.
+    if (ResourceBudget* budget = ResourceBudget::current(); budget != nullptr && budget->spent()) return std::nullopt;
     return bytes;
 }
 

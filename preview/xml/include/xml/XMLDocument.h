@@ -62,6 +62,8 @@ public:
     XMLNodePtr import(const XMLNode& node);
 
 protected:
+    friend class XMLStreamParser;
+
     // An object without a document, for subclasses that fill it themselves.
     XMLDocument() = default;
 

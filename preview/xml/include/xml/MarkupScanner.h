@@ -1,0 +1,75 @@
+#pragma once
+
+// Counts the markup of an XML text as its bytes go by, before the parser sees them, and refuses
+// a text past the limits: the parser's check for duplicate attributes grows with the square of
+// their number on one element, and a report needs neither millions of elements nor a single
+// text, comment or value longer than the parser itself accepts. The scanner only counts; the
+// parser still judges whether the text is well formed.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "qv/core/Bytes.h"
+
+namespace qv::preview {
+
+struct MarkupLimits {
+    std::size_t maximumAttributesPerElement = 256;  // namespace declarations included
+    std::size_t maximumElements = 2'000'000;
+    // One text run, comment, processing instruction, CDATA section, attribute value or document
+    // type declaration: the parser's own limit without its "huge" option.
+    std::size_t maximumTokenLength = 10'000'000;
+};
+
+class MarkupScanner {
+public:
+    explicit MarkupScanner(MarkupLimits limits = {}) : myLimits(limits) {}
+
+    // Scans the next piece of the text; false once a limit is passed (nothing more is scanned).
+    bool scan(core::ByteView bytes);
+    // Which limit was passed, for messages; empty while none was.
+    const std::string& refusal() const { return myRefusal; }
+    std::size_t elements() const { return myElements; }
+
+private:
+    enum class State : std::uint8_t {
+        Text,
+        TagOpen,   // after "<"
+        StartTag,  // inside a start tag, outside quotes
+        EndTag,    // inside "</...>"
+        Bang,      // after "<!"
+        BangDash,  // after "<!-"
+        Comment,
+        ProcessingInstruction,
+        CData,
+        Quoted,          // a quoted literal; returns to myReturn
+        Doctype,         // "<!DOCTYPE" (or another declaration) before its internal subset
+        Subset,          // inside "[...]"
+        SubsetOpen,      // "<" inside the subset
+        SubsetBang,      // "<!" inside the subset
+        SubsetBangDash,  // "<!-" inside the subset
+        SubsetDeclaration,
+        DoctypeTail,  // after the subset's "]", up to ">"
+    };
+
+    bool refuse(std::string why);
+    // Starts a token state: text, a comment, a quoted value and the like.
+    void enter(State state, State returnTo = State::Text);
+    bool grow(std::size_t bytes);
+    // Handles one byte in every state but the fast paths of scan().
+    bool step(std::uint8_t byte);
+
+    MarkupLimits myLimits;
+    State myState = State::Text;
+    State myReturn = State::Text;
+    std::uint8_t myQuote = 0;
+    std::uint8_t myRun = 0;  // closing characters seen in a row: '-' of "-->", ']' of "]]>", '?' of "?>"
+    std::size_t myTokenLength = 0;
+    std::size_t myDoctypeLength = 0;
+    std::size_t myAttributes = 0;
+    std::size_t myElements = 0;
+    std::string myRefusal;
+};
+
+}  // namespace qv::preview

@@ -1,0 +1,52 @@
+#pragma once
+
+// Builds a document from text that arrives in pieces (a report as it is unpacked), so that the
+// whole text is never held at once, and refuses on the way what a document from other people
+// could use to exhaust the process: markup past the scanner's limits, memory or time past the
+// thread's budget (when one is in scope), and entity references that expand far beyond the
+// document. Not thread-safe: one parser, one thread.
+
+#include <cstddef>
+#include <optional>
+
+#include <libxml/parser.h>
+
+#include "qv/core/Bytes.h"
+#include "qv/core/Error.h"
+#include "xml/MarkupScanner.h"
+#include "xml/XMLDocument.h"
+
+namespace qv::preview {
+
+class XMLStreamParser {
+public:
+    // Entity references may expand to this many times the document's size (and to 1 MiB in any
+    // case); the application's own reports declare no entities at all.
+    static constexpr std::size_t kEntityExpansionFactor = 4;
+    static constexpr std::size_t kEntityExpansionFloor = std::size_t{1} << 20;
+
+    explicit XMLStreamParser(MarkupLimits limits = {});
+    ~XMLStreamParser();
+    XMLStreamParser(const XMLStreamParser&) = delete;
+    XMLStreamParser& operator=(const XMLStreamParser&) = delete;
+
+    // Takes the next piece of the text; false once the document is refused (later pieces are
+    // ignored).
+    bool feed(core::ByteView bytes);
+    // Ends the text: the document when it parsed cleanly and within every limit, else why not
+    // (the messages of XMLDocument::parseDocument, or the limit the document passed).
+    core::Result<XMLDocumentPtr> finish();
+
+    std::size_t size() const { return mySize; }
+
+private:
+    bool refuse(core::Error error);
+    bool overBudget();
+
+    MarkupScanner myScanner;
+    xmlParserCtxtPtr myContext = nullptr;
+    std::size_t mySize = 0;
+    std::optional<core::Error> myError;
+};
+
+}  // namespace qv::preview

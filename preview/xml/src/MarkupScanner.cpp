@@ -1,0 +1,172 @@
+#include "xml/MarkupScanner.h"
+
+#include <cstring>
+
+namespace qv::preview {
+namespace {
+
+bool isQuote(std::uint8_t byte) { return byte == '"' || byte == '\''; }
+
+}  // namespace
+
+bool MarkupScanner::refuse(std::string why) {
+    myRefusal = std::move(why);
+    return false;
+}
+
+void MarkupScanner::enter(State state, State returnTo) {
+    myState = state;
+    myReturn = returnTo;
+    myRun = 0;
+    myTokenLength = 0;
+}
+
+bool MarkupScanner::grow(std::size_t bytes) {
+    myTokenLength += bytes;
+    if (myTokenLength > myLimits.maximumTokenLength) {
+        return refuse("a text, comment or value longer than " + std::to_string(myLimits.maximumTokenLength) + " bytes");
+    }
+    return true;
+}
+
+bool MarkupScanner::scan(core::ByteView bytes) {
+    if (!myRefusal.empty()) return false;
+    const std::uint8_t* position = bytes.data();
+    const std::uint8_t* const end = position + bytes.size();
+    while (position < end) {
+        const bool inDoctype = myState >= State::Doctype || myReturn >= State::Doctype;
+        // Runs of text and quoted values are most of a report: skip them whole.
+        if (myState == State::Text || myState == State::Quoted) {
+            const std::uint8_t stop = myState == State::Text ? '<' : myQuote;
+            const auto* found = static_cast<const std::uint8_t*>(std::memchr(position, stop, end - position));
+            const std::size_t run = static_cast<std::size_t>((found != nullptr ? found : end) - position);
+            if (!grow(run)) return false;
+            if (inDoctype && (myDoctypeLength += run) > myLimits.maximumTokenLength) break;
+            if (found == nullptr) return true;
+            position = found + 1;
+            if (myState == State::Text) {
+                myState = State::TagOpen;
+            } else {
+                myState = myReturn;
+            }
+            continue;
+        }
+        if (inDoctype && ++myDoctypeLength > myLimits.maximumTokenLength) break;
+        if (!step(*position++)) return false;
+    }
+    if (myDoctypeLength > myLimits.maximumTokenLength) {
+        return refuse("a document type declaration longer than " + std::to_string(myLimits.maximumTokenLength) +
+                      " bytes");
+    }
+    return true;
+}
+
+bool MarkupScanner::step(std::uint8_t byte) {
+    switch (myState) {
+        case State::Text:
+        case State::Quoted:
+            break;  // handled in scan()
+        case State::TagOpen:
+            if (byte == '!') {
+                myState = State::Bang;
+            } else if (byte == '?') {
+                enter(State::ProcessingInstruction);
+            } else if (byte == '/') {
+                myState = State::EndTag;
+            } else {
+                if (++myElements > myLimits.maximumElements) {
+                    return refuse("more than " + std::to_string(myLimits.maximumElements) + " elements");
+                }
+                myAttributes = 0;
+                myState = State::StartTag;
+                return step(byte);
+            }
+            break;
+        case State::StartTag:
+            if (isQuote(byte)) {
+                myQuote = byte;
+                enter(State::Quoted, State::StartTag);
+            } else if (byte == '=') {
+                if (++myAttributes > myLimits.maximumAttributesPerElement) {
+                    return refuse("more than " + std::to_string(myLimits.maximumAttributesPerElement) +
+                                  " attributes on one element");
+                }
+            } else if (byte == '>') {
+                enter(State::Text);
+            }
+            break;
+        case State::EndTag:
+            if (byte == '>') enter(State::Text);
+            break;
+        case State::Bang:
+        case State::SubsetBang:
+            if (byte == '-') {
+                myState = myState == State::Bang ? State::BangDash : State::SubsetBangDash;
+            } else if (byte == '[' && myState == State::Bang) {
+                enter(State::CData);
+            } else {
+                myState = myState == State::Bang ? State::Doctype : State::SubsetDeclaration;
+                if (myState == State::Doctype) myDoctypeLength = 3;  // "<!" and this byte
+                return step(byte);
+            }
+            break;
+        case State::BangDash:
+        case State::SubsetBangDash:
+            if (byte == '-') {
+                enter(State::Comment, myState == State::BangDash ? State::Text : State::Subset);
+            } else {
+                myState = myState == State::BangDash ? State::Doctype : State::SubsetDeclaration;
+                return step(byte);
+            }
+            break;
+        case State::Comment:
+        case State::CData:
+            if (byte == '>' && myRun >= 2) {
+                enter(myReturn, myReturn);
+                break;
+            }
+            myRun = byte == (myState == State::Comment ? '-' : ']') ? myRun + (myRun < 2) : 0;
+            return grow(1);
+        case State::ProcessingInstruction:
+            if (byte == '>' && myRun != 0) {
+                enter(myReturn, myReturn);
+                break;
+            }
+            myRun = byte == '?';
+            return grow(1);
+        case State::Doctype:
+        case State::Subset:
+        case State::SubsetDeclaration:
+            if (isQuote(byte)) {
+                myQuote = byte;
+                enter(State::Quoted, myState);
+            } else if (myState == State::Doctype && byte == '[') {
+                myState = State::Subset;
+            } else if (myState == State::Doctype && byte == '>') {
+                enter(State::Text);
+            } else if (myState == State::Subset && byte == '<') {
+                myState = State::SubsetOpen;
+            } else if (myState == State::Subset && byte == ']') {
+                myState = State::DoctypeTail;
+            } else if (myState == State::SubsetDeclaration && byte == '>') {
+                myState = State::Subset;
+            }
+            break;
+        case State::SubsetOpen:
+            if (byte == '!') {
+                myState = State::SubsetBang;
+            } else if (byte == '?') {
+                enter(State::ProcessingInstruction, State::Subset);
+            } else {
+                myState = State::SubsetDeclaration;
+                return step(byte);
+            }
+            break;
+        case State::DoctypeTail:
+            if (byte == '>') enter(State::Text);
+            break;
+    }
+    return true;
+}
+
+}  // namespace qv::preview
