@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qv/core/NestingLimit.h"
+#include "qv/core/UTF8.h"
 
 namespace qv::core::detail {
 namespace {
@@ -25,24 +26,6 @@ enum Marker : unsigned {
     Set = 0xC,  // read as an array
     DictionaryMarker = 0xD,
 };
-
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 class BinaryReader {
 public:
@@ -126,7 +109,8 @@ private:
         if (extent.kind == AsciiString) {
             if (!fits(extent.position, extent.count)) return false;
             out.assign(myBytes.data() + extent.position, static_cast<std::size_t>(extent.count));
-            return true;
+            // Writers put only ASCII here; UTF-8 from a lax one still reads, stray bytes do not.
+            return isValidUTF8(out);
         }
         if (extent.kind != Utf16String || extent.count > myTable / 2 || !fits(extent.position, extent.count * 2)) {
             return false;
@@ -145,7 +129,7 @@ private:
             }
             // A lone surrogate cannot be written in UTF-8.
             if (code >= 0xD800 && code < 0xE000) code = 0xFFFD;
-            appendUtf8(out, code);
+            appendUTF8(out, code);
         }
         return true;
     }

@@ -206,7 +206,10 @@ private:
         std::string text;
         while (!atEnd()) {
             const char character = myText[myPosition++];
-            if (character == quote) return Value(std::move(text));
+            if (character == quote) {
+                if (!isValidUTF8(text)) return std::nullopt;  // the text is read as UTF-8
+                return Value(std::move(text));
+            }
             if (character != '\\') {
                 text += character;
                 continue;

@@ -1,11 +1,22 @@
 #include "qv/core/UTF8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qv::core {
 namespace {
 
 std::size_t validPrefix(const std::uint8_t* bytes, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
+        // Property lists and logs are mostly ASCII: eight such bytes at a time.
+        std::uint64_t word;
+        while (n - i >= sizeof word) {
+            std::memcpy(&word, bytes + i, sizeof word);
+            if (word & 0x8080808080808080u) break;
+            i += sizeof word;
+        }
+        if (i == n) break;
         const std::uint8_t lead = bytes[i];
         if (lead < 0x80) {
             ++i;

@@ -491,6 +491,11 @@ private:
 
 }  // namespace
 
-std::optional<Value> readXMLPropertyList(std::string_view text) { return Reader(text).readDocument(); }
+std::optional<Value> readXMLPropertyList(std::string_view text) {
+    // The reader takes the bytes as UTF-8 whatever the declaration says; a document that is not
+    // well-formed UTF-8 anywhere is malformed, and its bytes never become strings.
+    if (!isValidUTF8(text)) return std::nullopt;
+    return Reader(text).readDocument();
+}
 
 }  // namespace qv::core::detail

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "testsupport/Files.h"
 #include "testsupport/RunProgram.h"
@@ -250,6 +251,36 @@ TEST(PropertyList, BinaryObjectKinds) {
     std::string outside = binaryOfObjects({"\x10\x05"s}, 1);
     outside[outside.size() - 32 - 1] = 0x7F;  // the object's offset points past the objects
     EXPECT_FALSE(readPropertyListData(outside));
+}
+
+// Bytes that are not UTF-8 never become a string, in keys or values, in any encoding, nor pass
+// unnoticed elsewhere in an XML document; the same lists with the bytes of "é" in their place read.
+TEST(PropertyList, InvalidUTF8IsNoString) {
+    using namespace std::string_literals;
+    const std::string valid = "\xC3\xA9";
+    const std::string invalid[] = {"\xFF"s, "\xC3"s, "\xC0\xAF"s, "\xED\xA0\x80"s};
+    const std::function<std::string(const std::string&)> encodings[] = {
+        [](const std::string& text) {
+            return "<?xml version=\"1.0\"?><plist><dict><key>k" + text + "</key><string>v" + text +
+                   "</string></dict></plist>";
+        },
+        [](const std::string& text) {
+            return "<?xml version=\"1.0\"?><plist><!-- " + text + " --><string b='" + text + "'>v</string></plist>";
+        },
+        [](const std::string& text) { return "{ \"k" + text + "\" = \"v" + text + "\"; }"; },
+        // One ASCII-marked string, "Q" and the bytes.
+        [](const std::string& text) {
+            return binaryOfObjects({static_cast<char>(0x50 | (1 + text.size())) + "Q"s + text}, 1);
+        },
+        // The same as a dictionary's key.
+        [](const std::string& text) {
+            return binaryOfObjects({"\xD1\x01\x02"s, static_cast<char>(0x50 | text.size()) + text, "\x09"s}, 1);
+        },
+    };
+    for (const auto& encode : encodings) {
+        EXPECT_TRUE(readPropertyListData(encode(valid))) << encode(valid);
+        for (const auto& bytes : invalid) EXPECT_FALSE(readPropertyListData(encode(bytes))) << encode(bytes);
+    }
 }
 
 }  // namespace

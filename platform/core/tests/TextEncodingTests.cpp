@@ -34,6 +34,14 @@ TEST(UTF8, ValidatesWellFormedTextOnlyAndFindsTheValidPrefix) {
          "x",
          1},                                   // continuation missing
         {std::string("nul\0inside", 10), 10},  // NUL is a character like any other
+        // Long ASCII runs are checked a word at a time: faults before, inside and after one.
+        {"0123456789abcdef\xC3\xA9"
+         "0123456789\x80tail",
+         28},
+        {"0123456\xFF"
+         "89abcdef",
+         7},
+        {"0123456789abcdef01234567\xE2\x82", 24},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(validUTF8PrefixLength(c.text), c.validPrefix) << c.text;

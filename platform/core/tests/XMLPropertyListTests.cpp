@@ -92,29 +92,31 @@ TEST(XMLPropertyList, ReadsEveryDocumentShape) {
 
 TEST(XMLPropertyList, MalformedDocumentsGiveNone) {
     const std::string_view bodies[] = {
-        "<array><true/>",                           // unclosed element
-        "<array><true/></dict>",                    // mismatched end tag
-        "<string>a</strings>",                      //
-        "<array><foo/></array>",                    // unknown element
-        "<array><plist><true/></plist></array>",    //
-        "<dict><key>a</key></dict>",                // a key without a value
-        "<dict><true/></dict>",                     // a value without a key
-        "<array>text<true/></array>",               // text outside elements
-        "<array><![CDATA[x]]></array>",             //
-        "<true/><false/>",                          // two values
-        "<string>&nbsp;</string>",                  // undefined entities
-        "<string>&ltx;</string>",                   //
-        "<string>a & b</string>",                   //
-        "<string>&#0;</string>",                    // references to no character
-        "<string>&#xD800;</string>",                //
-        "<string>&#x110000;</string>",              //
-        "<string>&#x;</string>",                    //
-        "<string>a<b/>c</string>",                  // an element inside text
-        "<string><![CDATA[open</string>",           // unterminated sections
-        "<string>a<!-- open</string>",              //
-        "<true>yes</true>",                         //
-        "<integer></integer>",                      // integers: empty, junk, out of range
-        "<integer/>",                               //
+        "<array><true/>",                         // unclosed element
+        "<array><true/></dict>",                  // mismatched end tag
+        "<string>a</strings>",                    //
+        "<array><foo/></array>",                  // unknown element
+        "<array><plist><true/></plist></array>",  //
+        "<dict><key>a</key></dict>",              // a key without a value
+        "<dict><true/></dict>",                   // a value without a key
+        "<array>text<true/></array>",             // text outside elements
+        "<array><![CDATA[x]]></array>",           //
+        "<true/><false/>",                        // two values
+        "<string>&nbsp;</string>",                // undefined entities
+        "<string>&ltx;</string>",                 //
+        "<string>a & b</string>",                 //
+        "<string>&#0;</string>",                  // references to no character
+        "<string>&#xD800;</string>",              //
+        "<string>&#x110000;</string>",            //
+        "<string>&#x;</string>",                  //
+        "<string>a<b/>c</string>",                // an element inside text
+        "<string><![CDATA[open</string>",         // unterminated sections
+        "<string>a<!-- open</string>",            //
+        "<true>yes</true>",                       //
+        "<integer></integer>",                    // integers: empty, junk, out of range
+        "<integer/>",                             //
+        "<integer>abc</integer>",                 //
+        "<integer>12345678901234567890123</integer>",
         "<integer>12abc</integer>",                 //
         "<integer>1.5</integer>",                   //
         "<integer>--5</integer>",                   //
@@ -123,6 +125,8 @@ TEST(XMLPropertyList, MalformedDocumentsGiveNone) {
         "<real></real>",                            // reals
         "<real>1.5x</real>",                        //
         "<real>1,5</real>",                         //
+        "<real>abc</real>",                         //
+        "<date>not a date</date>",                  //
         "<date>2020-01-01T00:00:00</date>",         // dates not in the one written form
         "<date>2020-01-01T00:00:00.5Z</date>",      //
         "<date>2020-02-30T00:00:00Z</date>",        //
