@@ -30,11 +30,14 @@ QVSortableDateFormatter::QVSortableDateFormatter()
 QVISO8601DateFormatter::QVISO8601DateFormatter()
     : QVDateFormatterClass("QVISO8601DateFormatter", "yyyy-MM-dd'T'HH:mm:ssZ") {}
 
+// HTTP and mail peers need the zone of these two written "GMT". ICU writes the zone identifier
+// "V" of GMT as "gmt"; the short zone name "z" writes "GMT" and reads "GMT", "gmt", "UTC" and
+// numeric offsets alike, so texts written with "V" still read.
 QVFallbackDateFormatter::QVFallbackDateFormatter()
-    : QVDateFormatterClass("QVFallbackDateFormatter", "EEE, dd MMM yyyy HH:mm:ss V") {}
+    : QVDateFormatterClass("QVFallbackDateFormatter", "EEE, dd MMM yyyy HH:mm:ss z") {}
 
 QVRFC1123DateFormatter::QVRFC1123DateFormatter()
-    : QVDateFormatterClass("QVRFC1123DateFormatter", "EEE, d MMM yyyy HH:mm:ss V") {}
+    : QVDateFormatterClass("QVRFC1123DateFormatter", "EEE, d MMM yyyy HH:mm:ss z") {}
 
 QVShortDateFormatter::QVShortDateFormatter()
     : QVDateFormatterClass("QVShortDateFormatter", "EEE, d MMM yyyy HH:mm:ss z") {}

@@ -17,16 +17,15 @@ struct FormatCase {
     const char* expected;  // the text for newYear2020
 };
 
-// ICU writes the short zone identifier ("V") of GMT as "gmt".
 const FormatCase formatCases[] = {
     {"QVDateFormatter", [] { return QVDateFormatter::sharedDateFormatter(); }, "2020-01-01 00:00:00.000 +0000"},
     {"QVSortableDateFormatter", [] { return QVSortableDateFormatter::sharedDateFormatter(); }, "20200101000000"},
     {"QVISO8601DateFormatter", [] { return QVISO8601DateFormatter::sharedDateFormatter(); },
      "2020-01-01T00:00:00+0000"},
     {"QVFallbackDateFormatter", [] { return QVFallbackDateFormatter::sharedDateFormatter(); },
-     "Wed, 01 Jan 2020 00:00:00 gmt"},
+     "Wed, 01 Jan 2020 00:00:00 GMT"},
     {"QVRFC1123DateFormatter", [] { return QVRFC1123DateFormatter::sharedDateFormatter(); },
-     "Wed, 1 Jan 2020 00:00:00 gmt"},
+     "Wed, 1 Jan 2020 00:00:00 GMT"},
     {"QVShortDateFormatter", [] { return QVShortDateFormatter::sharedDateFormatter(); },
      "Wed, 1 Jan 2020 00:00:00 GMT"},
     {"QVDayOfYearFormatter", [] { return QVDayOfYearFormatter::sharedDateFormatter(); }, "1"},
@@ -49,6 +48,22 @@ TEST(QVDateFormatter, EachFixedFormatWritesAndReadsBackItsOwnText) {
         if (std::string(c.className) != "QVDayOfYearFormatter") {
             EXPECT_EQ(formatter->dateFromString(std::string(c.expected)), newYear2020);
         }
+    }
+}
+
+// HTTP and mail dates: written with "GMT"; the lower-case form written before, "UTC" and offsets
+// still read.
+TEST(QVDateFormatter, HTTPDatesWriteGMTAndReadOtherSpellings) {
+    const struct {
+        std::shared_ptr<QVDateFormatter> formatter;
+        const char* day;
+    } formatters[] = {{QVRFC1123DateFormatter::init(), "1"}, {QVFallbackDateFormatter::init(), "01"}};
+    for (const auto& f : formatters) {
+        const std::string prefix = std::string("Wed, ") + f.day + " Jan 2020 ";
+        for (const char* zone : {"00:00:00 GMT", "00:00:00 gmt", "00:00:00 UTC", "01:00:00 +0100"}) {
+            EXPECT_EQ(f.formatter->dateFromString(prefix + zone), newYear2020) << prefix + zone;
+        }
+        EXPECT_EQ(f.formatter->dateFromString(prefix + "00:00:00 nowhere"), std::nullopt);
     }
 }
 

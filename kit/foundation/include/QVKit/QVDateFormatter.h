@@ -84,9 +84,9 @@ public:
 QV_DECLARE_DATE_FORMATTER(QVSortableDateFormatter)
 // "yyyy-MM-dd'T'HH:mm:ssZ"
 QV_DECLARE_DATE_FORMATTER(QVISO8601DateFormatter)
-// "EEE, dd MMM yyyy HH:mm:ss V"
+// "EEE, dd MMM yyyy HH:mm:ss z": "GMT" in GMT; reads "gmt" too
 QV_DECLARE_DATE_FORMATTER(QVFallbackDateFormatter)
-// "EEE, d MMM yyyy HH:mm:ss V"
+// "EEE, d MMM yyyy HH:mm:ss z": "GMT" in GMT, as HTTP wants it; reads "gmt" too
 QV_DECLARE_DATE_FORMATTER(QVRFC1123DateFormatter)
 // "EEE, d MMM yyyy HH:mm:ss z"
 QV_DECLARE_DATE_FORMATTER(QVShortDateFormatter)
