@@ -1,0 +1,50 @@
+#include "qv/web/ModernWebEngine.h"
+
+#include <array>
+
+namespace qv::web {
+
+namespace {
+
+// Schemes the engine loads itself; a handler for one would shadow the engine's own loading.
+bool isEngineScheme(std::string_view scheme) {
+    static constexpr std::array<std::string_view, 6> ourOwn{"http", "https", "file", "data", "about", "blob"};
+    for (std::string_view own : ourOwn) {
+        if (scheme.size() == own.size() &&
+            std::equal(scheme.begin(), scheme.end(), own.begin(), [](char a, char b) { return std::tolower(a) == b; }))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ModernConfiguration::setURLSchemeHandler(std::shared_ptr<URLSchemeHandler> handler, const std::string& scheme) {
+    if (!myAcceptsURLSchemeHandlers || !handler || scheme.empty() || isEngineScheme(scheme)) return false;
+    return myHandlers.emplace(scheme, std::move(handler)).second;
+}
+
+std::shared_ptr<URLSchemeHandler> ModernConfiguration::urlSchemeHandlerForURLScheme(std::string_view scheme) const {
+    auto found = myHandlers.find(scheme);
+    return found == myHandlers.end() ? nullptr : found->second;
+}
+
+bool ModernWebEngine::addScriptMessageHandler(std::weak_ptr<ScriptMessageHandler> handler, const std::string& name) {
+    if (name.empty() || myMessageHandlers.contains(name)) return false;
+    myMessageHandlers.emplace(name, std::move(handler));
+    addScriptMessageHandler_impl(name);
+    return true;
+}
+
+void ModernWebEngine::removeScriptMessageHandlerForName(const std::string& name) {
+    const bool wasRegistered = myMessageHandlers.erase(name) > 0;
+    removeScriptMessageHandler_impl(name, wasRegistered);
+}
+
+void ModernWebEngine::deliverScriptMessage(const ScriptMessage& message) {
+    auto found = myMessageHandlers.find(message.name);
+    if (found == myMessageHandlers.end()) return;
+    if (auto handler = found->second.lock()) handler->userContentControllerDidReceiveScriptMessage(*this, message);
+}
+
+}  // namespace qv::web
