@@ -32,10 +32,6 @@ qv::core::Error locatedError(std::string domain, const char* file, int line, std
     return qv::core::Error(std::move(domain), nonZero(code), std::move(userInfo));
 }
 
-void storeError(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, va_list arguments) {
-    if (error) *error = QVError::createInAtCodeReasonArguments(file, line, code, format, arguments);
-}
-
 }  // namespace
 
 std::string kitBundleIdentifier() {
@@ -54,43 +50,17 @@ qv::core::Error QVError::create(const std::string& reason, std::int64_t code) {
     return qv::core::Error(mainBundleIdentifier().value_or(""), nonZero(code), std::move(userInfo));
 }
 
-qv::core::Error QVError::createIn(const char* file, int line, std::int64_t code, const char* format, ...) {
-    if (!format)
-        return locatedError(mainBundleIdentifier().value_or(""), file, line, code, localizedMainString("Unknown"));
-    va_list arguments;
-    va_start(arguments, format);
-    auto error = createInAtCodeReasonArguments(file, line, code, format, arguments);
-    va_end(arguments);
-    return error;
+qv::core::Error QVError::createIn(const char* file, int line, std::int64_t code, std::nullptr_t) {
+    return locatedError(mainBundleIdentifier().value_or(""), file, line, code, localizedMainString("Unknown"));
 }
 
 qv::core::Error QVError::createInAtCodeReasonArguments(const char* file, int line, std::int64_t code,
                                                        const char* format, va_list arguments) {
-    std::string message = format ? qv::core::formatV(format, arguments) : std::string();
+    return createInAtCodeMessage(file, line, code, format ? qv::core::formatV(format, arguments) : std::string());
+}
+
+qv::core::Error QVError::createInAtCodeMessage(const char* file, int line, std::int64_t code, std::string message) {
     return locatedError(mainBundleIdentifier().value_or(kitBundleIdentifier()), file, line, code, std::move(message));
-}
-
-void errorVoid(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    storeError(error, file, line, code, format, arguments);
-    va_end(arguments);
-}
-
-std::nullptr_t errorNil(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    storeError(error, file, line, code, format, arguments);
-    va_end(arguments);
-    return nullptr;
-}
-
-bool errorNO(ErrorOut error, const char* file, int line, std::int64_t code, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    storeError(error, file, line, code, format, arguments);
-    va_end(arguments);
-    return false;
 }
 
 std::string buildErrorString(const std::string& action, const std::string& detail) {

@@ -30,9 +30,23 @@ void write(const char* format, va_list arguments) {
 
 }  // namespace
 
-extern "C" {
+namespace qv::kit {
 
-void qv_set_log_level(int level) { sharedLogLevel().store(level, std::memory_order_relaxed); }
+void writeLogMessage(std::string_view message) {
+    setUpLogLevelOnce();
+    qv::foundation::logMessage(message);
+}
+
+bool debugLogWrites(int level) {
+    setUpLogLevelOnce();
+    return sharedLogLevel().load(std::memory_order_relaxed) >= level;
+}
+
+}  // namespace qv::kit
+
+extern "C" void qv_set_log_level(int level) { sharedLogLevel().store(level, std::memory_order_relaxed); }
+
+namespace qv::kit::c {
 
 #define QV_DEFINE_LOG_FUNCTION(name)                                                                                   \
     void name(const char* format, ...) {                                                                               \
@@ -49,12 +63,11 @@ QV_DEFINE_LOG_FUNCTION(qv_log_error)
 QV_DEFINE_LOG_FUNCTION(qv_log_fault)
 
 void qv_log_debug(int level, const char* format, ...) {
-    setUpLogLevelOnce();
-    if (sharedLogLevel().load(std::memory_order_relaxed) < level) return;
+    if (!debugLogWrites(level)) return;
     va_list arguments;
     va_start(arguments, format);
     write(format, arguments);
     va_end(arguments);
 }
 
-}  // extern "C"
+}  // namespace qv::kit::c

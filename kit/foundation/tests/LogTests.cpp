@@ -46,6 +46,21 @@ TEST(Logging, RacingFirstCallsSetUpOnce) {
     for (int round = 0; round < 5; ++round) EXPECT_EQ(probeOutput("QV_LOG_LEVEL=5", "race"), "5 2\n");
 }
 
+// The probe is a C program: its calls go through the varargs functions.
+TEST(Logging, CCallersFormatThroughTheVarargsFunctions) {
+    const auto probe = qv::testsupport::runProgram({QVKIT_TEST_LOG_PROBE, "race"}, {"QV_LOG_LEVEL"});
+    ASSERT_EQ(probe.exitStatus, 0);
+    const std::string& text = probe.standardError;
+    std::size_t threads = 0;
+    for (auto at = text.find("] first call from a thread\n"); at != std::string::npos;
+         at = text.find("] first call from a thread\n", at + 1))
+        ++threads;
+    EXPECT_EQ(threads, 8u) << text;
+    EXPECT_NE(text.find("] second call 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] debug written\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("left out"), std::string::npos) << text;
+}
+
 TEST(Logging, DebugMessagesFollowTheLevel) {
     qv_log("set-up done");  // any environment level is applied now, before the levels below
     StandardErrorCapture capture;

@@ -1,14 +1,13 @@
 #include "FormatEngine.h"
 
 #include "TextUtilities.h"
+#include "qv/core/Format.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace qv::core::detail {
 namespace {
-
-constexpr std::string_view conversions = "@diuxXocCsfFeEgGaApn";
 
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
@@ -201,41 +200,30 @@ void appendCharacter(std::string& out, const Directive& directive, const Fetched
 }
 
 void appendArgument(std::string& out, const Directive& directive, const Fetched& argument) {
-    switch (directive.conversion) {
-        case 'd':
-        case 'i':
-        case 'u':
-        case 'x':
-        case 'X':
-        case 'o':
+    switch (conversionOf(directive.conversion)) {
+        case Conversion::Integer:
             appendInteger(out, directive, argument);
             break;
-        case 'f':
-        case 'F':
-        case 'e':
-        case 'E':
-        case 'g':
-        case 'G':
-        case 'a':
-        case 'A':
+        case Conversion::Real:
             appendReal(out, directive, argument);
             break;
-        case 'c':
-        case 'C':
+        case Conversion::Character:
             appendCharacter(out, directive, argument);
             break;
-        case 'p': {
+        case Conversion::Pointer: {
             Directive plain = directive;
             plain.precision.reset();
             const auto* pointer = std::get_if<const void*>(&argument);
             appendPadded(out, plain, pointer ? textOf(*pointer) : textOf(argument));
             break;
         }
-        case 'n':
+        case Conversion::Count:
             break;  // never writes through an argument
-        default:
+        case Conversion::Object:
+        case Conversion::Text:
+        case Conversion::None:
             appendPadded(out, directive, textOf(argument));
-            break;  // %@ and %s
+            break;
     }
 }
 
@@ -328,7 +316,7 @@ std::string runFormat(std::string_view format, ArgumentSource& source) {
             }
         }
         directive.length = readLength(format, cursor);
-        if (cursor >= format.size() || conversions.find(format[cursor]) == std::string_view::npos || missing) {
+        if (cursor >= format.size() || conversionOf(format[cursor]) == Conversion::None || missing) {
             giveUp();
             continue;
         }

@@ -1,3 +1,4 @@
+#include "qv/core/CheckedFormat.h"
 #include "qv/core/Format.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,19 @@ TEST(Format, VaListFormTakesValuePointersForObjects) {
               "0.500000|2.2|txt|\xE2\x82\xAC|q|    x|");
     EXPECT_EQ(viaVaList("%*.*f", 8, 3, 1.0), "   1.000");
     EXPECT_EQ(viaVaList("%Lf", 1.25L), "1.250000");
+}
+
+// What the checked form lets through, it formats as the engine does; its refusals are the
+// compile cases of CheckedFormatMisuse.cpp.
+TEST(Format, CheckedFormWritesWhatTheEngineWrites) {
+    const Value path("/tmp/x"), count(3);
+    const std::string name = "prefs";
+    EXPECT_EQ(formatChecked("load %@ (%@) %s %d%%", path, &count, name, 7), "load /tmp/x (3) prefs 7%");
+    EXPECT_EQ(formatChecked("%@|%s", nullptr, static_cast<const char*>(nullptr)), "(null)|(null)");
+    EXPECT_EQ(formatChecked("[%*d][%-6.2f][%c%C]", 4, 7, 3.14159, 'x', U'\u20AC'), "[   7][3.14  ][x\xE2\x82\xAC]");
+    EXPECT_EQ(formatChecked("%2$@ %1$d", 5, path), "/tmp/x 5");
+    // A run-time template is not checked, yet stays type-safe: a string for %@ is its text.
+    EXPECT_EQ(formatChecked(RuntimeFormat(std::string("%@ and %@")), name), "prefs and %@");
 }
 
 }  // namespace

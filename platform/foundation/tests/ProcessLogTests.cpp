@@ -54,14 +54,14 @@ TEST(ProcessLog, AddsTimeStampAndHeaderAndKeepsTheMessage) {
     const Value path("/tmp/x");
     logThroughVaList("Failed to load: %@ %d%%", &path, 7);
     logMessage("already ends\n");
-    log("typed %@", 3);
+    log("typed %@ %d", &path, 3);
     const auto lines = captured.lines();
     ASSERT_EQ(lines.size(), 3u);
     const std::string header = logHeader();
     EXPECT_EQ(header, std::string(program_invocation_short_name) + "[" + std::to_string(getpid()) + ":" +
                           std::to_string(gettid()) + "]");
     const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}[+-]\d{4} (.*)$)");
-    const char* messages[] = {"Failed to load: /tmp/x 7%", "already ends", "typed 3"};
+    const char* messages[] = {"Failed to load: /tmp/x 7%", "already ends", "typed /tmp/x 3"};
     for (std::size_t index = 0; index < lines.size(); ++index) {
         std::smatch match;
         ASSERT_TRUE(std::regex_match(lines[index], match, stamp)) << lines[index];

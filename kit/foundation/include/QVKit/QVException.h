@@ -2,11 +2,12 @@
 
 // The exception form the application raises: a three-line reason
 // ("Error: ...", "at: file:line", "because: ...") and an error code.
-// Description formats follow qv/core/Format.h's C argument rules ("%@" takes a
-// `const qv::core::Value*`).
+// Description templates are checked against their arguments while compiling
+// (qv/core/CheckedFormat.h: "%@" takes a qv::core::Value or a pointer to one).
 
 #include <QVKit/QVKitExport.h>
 
+#include <qv/core/CheckedFormat.h>
 #include <qv/core/Error.h>
 #include <qv/core/Exception.h>
 
@@ -20,14 +21,28 @@ public:
     QVException(std::string reason, std::int64_t errorCode);
 
     // "because:" shows the reason as given.
+    template <class... Arguments>
     static QVException exceptionAtLineWithReason(int line, const char* file, const std::string& reason,
-                                                 const char* descriptionFormat, ...);
+                                                 qv::core::CheckedFormat<Arguments...> descriptionFormat,
+                                                 const Arguments&... arguments) {
+        return withDescription(line, file, reason, 0, qv::core::formatChecked(descriptionFormat, arguments...));
+    }
     // "because:" shows the error's failure reason ("(null)" for no error); the code is the error's.
+    template <class... Arguments>
     static QVException exceptionAtLineWithError(int line, const char* file, const qv::core::Error* error,
-                                                const char* descriptionFormat, ...);
+                                                qv::core::CheckedFormat<Arguments...> descriptionFormat,
+                                                const Arguments&... arguments) {
+        return withDescription(line, file, failureReasonOf(error), error ? error->code() : 0,
+                               qv::core::formatChecked(descriptionFormat, arguments...));
+    }
     // "because:" shows the system's text for the error number; the code is that number.
-    static QVException exceptionAtLineWithErrorCode(int line, const char* file, int code, const char* descriptionFormat,
-                                                    ...);
+    template <class... Arguments>
+    static QVException exceptionAtLineWithErrorCode(int line, const char* file, int code,
+                                                    qv::core::CheckedFormat<Arguments...> descriptionFormat,
+                                                    const Arguments&... arguments) {
+        return withDescription(line, file, errorNumberText(code), code,
+                               qv::core::formatChecked(descriptionFormat, arguments...));
+    }
 
     std::int64_t errorCode() const { return myErrorCode; }
     void setErrorCode(std::int64_t code) { myErrorCode = code; }
@@ -36,6 +51,12 @@ public:
     qv::core::Error error() const;
 
 private:
+    // What the builders share once the description is formatted.
+    static QVException withDescription(int line, const char* file, const std::string& because, std::int64_t code,
+                                       const std::string& description);
+    static std::string failureReasonOf(const qv::core::Error* error);
+    static std::string errorNumberText(int code);
+
     std::int64_t myErrorCode = 0;
 };
 

@@ -16,19 +16,22 @@
 // unknown conversion is copied into the result as written instead of reading
 // past the arguments.
 //
-// Two ways to pass the arguments:
+// Three ways to pass the arguments:
 //
-// 1. Type-safe C++: format("Failed to %@. %@", action, detail), where each
-//    argument is anything a FormatArgument can be made from (integers, reals,
-//    bool, std::string, std::string_view, C strings, Value, characters).
-//    Any argument may go with %@; %s also takes strings and Values.
+// 1. Type-safe C++ with a template known only at run time (a localized one):
+//    format(localizedTemplate, action, detail), where each argument is anything
+//    a FormatArgument can be made from (integers, reals, bool, std::string,
+//    std::string_view, C strings, Value, characters). Any argument may go with
+//    %@; %s also takes strings and Values.
 //
-// 2. C varargs (formatV): the argument kinds follow printf's rules, and an
+// 2. Checked C++ (qv/core/CheckedFormat.h): formatChecked("Failed to %@.", &path)
+//    with a literal template, checked while compiling against the C rules below.
+//    The log, error and exception calls of the kit take their templates so.
+//
+// 3. C varargs (formatV): the argument kinds follow printf's rules, and an
 //    argument for %@ MUST be a `const qv::core::Value*` (a null pointer
 //    prints "(null)"). Never pass a std::string or any other class object
-//    through "...". From C++ write, for example:
-//        qv::core::Value path("/tmp/x");
-//        qv_log("Failed to load: %@", &path);
+//    through "...": nothing can check it.
 
 #include <cstdarg>
 #include <cstdint>
@@ -81,6 +84,48 @@ public:
 private:
     Storage myArgument;
 };
+
+namespace detail {
+
+// What each conversion character formats: the one list the engine and the compile-time check
+// (CheckedFormat.h) both follow. None: not a conversion.
+enum class Conversion { Object, Text, Integer, Real, Character, Pointer, Count, None };
+
+constexpr Conversion conversionOf(char conversion) {
+    switch (conversion) {
+        case '@':
+            return Conversion::Object;
+        case 's':
+            return Conversion::Text;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            return Conversion::Integer;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            return Conversion::Real;
+        case 'c':
+        case 'C':
+            return Conversion::Character;
+        case 'p':
+            return Conversion::Pointer;
+        case 'n':
+            return Conversion::Count;
+        default:
+            return Conversion::None;
+    }
+}
+
+}  // namespace detail
 
 // Formats with the arguments in order.
 QV_CORE_EXPORT std::string formatArguments(std::string_view format, std::span<const FormatArgument> arguments);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "qv/core/Format.h"
+#include "qv/core/CheckedFormat.h"
 
 namespace qv::foundation {
 
@@ -22,10 +22,11 @@ QV_FOUNDATION_EXPORT void logMessage(std::string_view message);
 // Formats with formatV (so %@ takes a const qv::core::Value*), then logs.
 QV_FOUNDATION_EXPORT void logv(const char* format, va_list arguments);
 
-// Type-safe variant of logv.
+// The checked form of logv: the template is checked against its arguments while compiling
+// (qv/core/CheckedFormat.h).
 template <class... Arguments>
-void log(std::string_view format, const Arguments&... arguments) {
-    logMessage(qv::core::format(format, arguments...));
+void log(qv::core::CheckedFormat<Arguments...> format, const Arguments&... arguments) {
+    logMessage(qv::core::formatChecked(format, arguments...));
 }
 
 // The descriptor the log writes to: standard error (2) unless changed.
