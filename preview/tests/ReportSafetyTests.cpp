@@ -2,6 +2,7 @@
 // (through entities, DTDs, stylesheets or inclusions the report names), nor bring the host down.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -23,11 +24,42 @@ std::string expandingReport(std::size_t mebibytes, std::uint32_t storedSize) {
     return std::string(file.begin(), file.end());
 }
 
-std::string reportWithTitle(const std::string& doctype, const std::string& title) {
+std::string reportHead(const std::string& doctype = "") {
     return "<?xml version=\"1.0\"?>\n" + doctype +
-           "\n<gd:report xmlns:gd=\"" QV_REPORT_NS_GD "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-           "<gd:metadata><dc:title>" +
-           title + "</dc:title></gd:metadata></gd:report>\n";
+           "\n<gd:report xmlns:gd=\"" QV_REPORT_NS_GD "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">";
+}
+constexpr std::string_view kReportTail = "</gd:report>\n";
+
+std::string reportWithTitle(const std::string& doctype, const std::string& title) {
+    return reportHead(doctype) + "<gd:metadata><dc:title>" + title + "</dc:title></gd:metadata>" +
+           std::string(kReportTail);
+}
+
+// The most a preview may hold: 96 MiB and 32 bytes for each byte of the unpacked report, and
+// never more than 2 GiB.
+long budgetKiB(std::size_t unpackedSize) {
+    return static_cast<long>(std::min<std::size_t>((std::size_t{96} << 10) + 32 * unpackedSize / 1024, 2u << 20));
+}
+
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;  // shadow memory makes the resident size say nothing about ours
+#else
+    false;
+#endif
+
+struct TimedRun {
+    HostRun run;
+    double seconds;
+};
+
+// The report is packed without being held: the host's peak memory as the kernel reports it
+// includes this process's own peak from before the host started.
+TimedRun timedHost(const qv::testsupport::TempDirectory& folder, const std::string& name, const PackedText& packed) {
+    const auto path = folder.write(name + ".xml.gz", std::string(packed.file.begin(), packed.file.end()));
+    const auto start = std::chrono::steady_clock::now();
+    HostRun run = runHost(folder, {QV_PREVIEW_BUNDLE, path});
+    return {std::move(run), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
 }
 
 TEST(ReportSafetyTest, ExternalEntitiesAndDTDsAreNotRead) {
@@ -133,6 +165,63 @@ TEST(ReportSafetyTest, AReportThatUnpacksBeyondMemoryGivesNoPreviewAndNoCrash) {
     EXPECT_EQ(run.status, 1) << "the host did not exit normally: " << run.err;
     EXPECT_NE(run.err.find("preview-host: no preview: "), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
+}
+
+// Each of these small reports once took the host to gigabytes or to minutes. Each now gives no
+// preview, at once and within the memory its size allows.
+TEST(ReportSafetyTest, SmallReportsThatWouldTakeGigabytesOrMinutesGiveNoPreviewAtOnce) {
+    qv::testsupport::TempDirectory folder;
+    const std::string bigEntity = "<!DOCTYPE gd:report [<!ENTITY big \"" + std::string(20000, 'x') + "\">]>";
+    const std::string head = reportHead();
+    const struct {
+        const char* name;
+        PackedText packed;
+    } cases[] = {
+        {"entity-referenced-many-times", gzipRepeated({{reportHead(bigEntity) + "<gd:metadata><dc:title>"},
+                                                       {"&big;", 10000},
+                                                       {"</dc:title></gd:metadata>"},
+                                                       {kReportTail}})},
+        {"attributes-on-one-element",
+         gzipRepeated({{head + "<gd:hardware"}, {" a=\"1\"", 100000}, {"/>"}, {kReportTail}})},
+        {"one-long-comment", gzipRepeated({{head + "<!--"}, {"comment ", 2 << 20}, {"-->"}, {kReportTail}})},
+        {"tiny-elements", gzipRepeated({{head}, {"<a/>", 4 << 20}, {kReportTail}})},
+    };
+    for (const auto& c : cases) {
+        const auto [run, seconds] = timedHost(folder, c.name, c.packed);
+        EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.name;
+        EXPECT_NE(run.err.find("more memory or time than a preview may"), std::string::npos) << c.name << run.err;
+        EXPECT_LT(seconds, 5.0) << c.name;
+        if (!kSanitized) EXPECT_LE(run.peakResidentKiB, budgetKiB(c.packed.size)) << c.name;
+    }
+}
+
+// A report with very long lists still previews: the page shows the first few hundred entries
+// of each and says how many more the report holds, so it stays small however long they are.
+TEST(ReportSafetyTest, LongListsPreviewTheirFirstEntriesAndCountTheRest) {
+    qv::testsupport::TempDirectory folder;
+    const PackedText packed = gzipRepeated({
+        {reportHead() + "<gd:software><gd:applications>"},
+        {"<gd:application name=\"app\"/>", 5000},
+        {"</gd:applications></gd:software><gd:problems>"},
+        {"<gd:problem severity=\"notice\"/>", 100000},
+        {"<gd:problem severity=\"critical\"><gd:summary>The one that matters</gd:summary></gd:problem>"},
+        {"</gd:problems>"},
+        {kReportTail},
+    });
+    const auto [run, seconds] = timedHost(folder, "long-lists", packed);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("and 99,801 more problems in the report"), std::string::npos);
+    EXPECT_NE(run.out.find("and 4,800 more applications in the report"), std::string::npos);
+    // The critical problem comes first although it is the last in the report.
+    const auto firstProblem = run.out.find("<article class=\"card problem ");
+    EXPECT_EQ(run.out.find("<article class=\"card problem critical\">"), firstProblem);
+    std::size_t articles = 0;
+    for (auto at = run.out.find("<article"); at != std::string::npos; at = run.out.find("<article", at + 1)) ++articles;
+    EXPECT_EQ(articles, 200u);
+    EXPECT_LT(run.out.size(), std::size_t{200} << 10);
+    EXPECT_LT(seconds, 5.0);
+    if (!kSanitized) EXPECT_LE(run.peakResidentKiB, budgetKiB(packed.size));
 }
 
 TEST(ReportSafetyTest, ThePlainReportStillPreviews) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StylesheetFixture.h"
+#include "xml/ResourceBudget.h"
 
 namespace qv::preview {
 namespace {
@@ -47,6 +48,35 @@ TEST(XSLTStylesheetTest, EmptyOutputIsAnEmptyBufferAndNoDocumentGivesNothing) {
     ASSERT_EQ(broken->xmlDocument(), nullptr);
     EXPECT_FALSE(silent->transformedData(*broken, {}));
     EXPECT_EQ(silent->transform(*broken, {}), nullptr);
+}
+
+// A transformation that would take more than the budget in scope stops and gives nothing; the
+// same transformation without a budget completes.
+TEST(XSLTStylesheetTest, ATransformationStopsWhenItsBudgetRunsOut) {
+    qv::testsupport::TempDirectory folder;
+    auto sheet = compileStylesheet(folder, R"xsl(<xsl:template match="/"><out>
+      <xsl:for-each select="//i"><xsl:for-each select="//i"><o><xsl:value-of select="position()"/></o></xsl:for-each></xsl:for-each>
+    </out></xsl:template>)xsl");
+    ASSERT_NE(sheet, nullptr);
+    std::string items;
+    for (int i = 0; i < 400; ++i) items += "<i/>";
+    auto document = parse("<r>" + items + "</r>");
+    ASSERT_TRUE(sheet->transformedData(*document, {}));
+
+    const std::pair<BudgetAllowance, ResourceBudget::Overrun> cases[] = {
+        {{.baseBytes = std::size_t{2} << 20, .bytesPerDocumentByte = 0}, ResourceBudget::Overrun::Memory},
+        {{.baseTime = std::chrono::milliseconds(0), .timePerMiB = std::chrono::milliseconds(0)},
+         ResourceBudget::Overrun::Time},
+    };
+    for (const auto& [allowance, overrun] : cases) {
+        ResourceBudget budget(allowance);
+        const ResourceBudget::Scope inScope(budget);
+        EXPECT_FALSE(sheet->transformedData(*document, {}));
+        EXPECT_EQ(sheet->transform(*document, {}), nullptr);
+        EXPECT_EQ(budget.overrun(), overrun);
+        // The engine stopped near the limit rather than building the whole result first.
+        if (overrun == ResourceBudget::Overrun::Memory) EXPECT_LT(budget.peakBytes(), std::int64_t{4} << 20);
+    }
 }
 
 }  // namespace

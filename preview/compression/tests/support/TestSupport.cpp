@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <random>
 
 namespace qv::preview::testing {
@@ -22,6 +23,9 @@ core::Data textBytes(std::size_t size) {
 }  // namespace qv::preview::testing
 
 #include <zlib.h>
+
+#include "compression/QVCRC32.h"
+#include "compression/QVZipData.h"
 
 namespace qv::preview::testing {
 
@@ -78,13 +82,58 @@ core::Data zerosDeflateStream(std::size_t mebibytes) {
     return body;
 }
 
+namespace {
+
+constexpr std::uint8_t kHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03};
+
+void appendLittleEndian32(core::Data& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+}  // namespace
+
+PackedText gzipRepeated(std::initializer_list<RepeatedText> pieces) {
+    PackedText packed;
+    packed.file.assign(std::begin(kHeader), std::end(kHeader));
+    QVZipData stream;
+    QVCRC32 checksum;
+    const QVZipData::CompletionBlock collect = [&](const std::uint8_t* bytes, std::int64_t size) {
+        packed.file.insert(packed.file.end(), bytes, bytes + size);
+    };
+    std::string window;
+    const auto pack = [&] {
+        const core::ByteView chunk(reinterpret_cast<const std::uint8_t*>(window.data()), window.size());
+        checksum.addData(chunk);
+        stream.deflate(chunk, false, collect);
+        packed.size += window.size();
+        window.clear();
+    };
+    for (const RepeatedText& piece : pieces) {
+        // Appended in runs of about 64 KiB, so that millions of tiny pieces stay quick.
+        const std::size_t perRun =
+            std::max<std::size_t>(1, (std::size_t{64} << 10) / std::max<std::size_t>(1, piece.text.size()));
+        std::string run;
+        for (std::size_t n = 0; n < std::min(perRun, piece.times); ++n) run += piece.text;
+        for (std::size_t left = piece.times; left > 0;) {
+            const std::size_t now = std::min(perRun, left);
+            window.append(run, 0, now * piece.text.size());
+            left -= now;
+            if (window.size() >= QVZipData::kWindowSize) pack();
+        }
+    }
+    pack();
+    stream.deflateComplete(collect);
+    appendLittleEndian32(packed.file, checksum.value());
+    appendLittleEndian32(packed.file, checksum.byteCount());
+    return packed;
+}
+
 core::Data gzipMemberClaiming(core::ByteView body, std::uint32_t storedSize) {
-    static constexpr std::uint8_t kHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03};
     core::Data file(std::begin(kHeader), std::end(kHeader));
     file.reserve(sizeof kHeader + body.size() + 8);
     file.insert(file.end(), body.begin(), body.end());
-    file.insert(file.end(), 4, 0);
-    for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(storedSize >> shift));
+    appendLittleEndian32(file, 0);
+    appendLittleEndian32(file, storedSize);
     return file;
 }
 

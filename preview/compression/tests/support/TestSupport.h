@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,19 @@ namespace qv::preview::testing {
 core::Data zerosDeflateStream(std::size_t mebibytes);
 // A gzip member around a raw deflate body whose trailer claims storedSize (and a zero CRC).
 core::Data gzipMemberClaiming(core::ByteView body, std::uint32_t storedSize);
+
+// A text made of pieces, each repeated so many times, in order.
+struct RepeatedText {
+    std::string_view text;
+    std::size_t times = 1;
+};
+struct PackedText {
+    core::Data file;       // a gzip member
+    std::size_t size = 0;  // of the text it holds
+};
+// The text packed as a gzip member a window at a time, never held whole: a fixture of hundreds
+// of megabytes costs the test its compressed size.
+PackedText gzipRepeated(std::initializer_list<RepeatedText> pieces);
 
 // Independent raw-deflate coding straight through zlib, as an oracle for our own.
 core::Data zlibRawDeflate(core::ByteView data, int level, int memoryLevel = 8);
