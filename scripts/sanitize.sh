@@ -3,6 +3,8 @@
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan/  ThreadSanitizer
 # SANITIZERS="asan" or "tsan" picks one. Packages must be installed (scripts/setup.sh).
+# Tests labelled "display" drive GTK and the web engine on a display server: they run in the
+# plain build only (scripts/test.sh), since neither library is built with the sanitizers.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -19,7 +21,7 @@ run() {
   cmake -S "$here" -B "$dir" "${common[@]}" -DQV_SANITIZE="$sanitizers" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   echo "== $name: testing"
-  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -L 'platform|kit|preview|diskmeter'
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -L 'platform|kit|preview|diskmeter' -LE display
 }
 
 for which in ${SANITIZERS:-asan tsan}; do
