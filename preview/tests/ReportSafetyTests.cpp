@@ -173,6 +173,11 @@ TEST(ReportSafetyTest, SmallReportsThatWouldTakeGigabytesOrMinutesGiveNoPreviewA
     qv::testsupport::TempDirectory folder;
     const std::string bigEntity = "<!DOCTYPE gd:report [<!ENTITY big \"" + std::string(20000, 'x') + "\">]>";
     const std::string head = reportHead();
+    // 200 levels that each declare the same 200 prefixes: every use of the outermost prefix is
+    // looked up through all 40,000 of them.
+    std::string namespaceLevel = "<n";
+    for (int i = 0; i < 200; ++i) namespaceLevel += " xmlns:a" + std::to_string(i) + "=\"u\"";
+    namespaceLevel += ">";
     const struct {
         const char* name;
         PackedText packed;
@@ -183,6 +188,12 @@ TEST(ReportSafetyTest, SmallReportsThatWouldTakeGigabytesOrMinutesGiveNoPreviewA
                                                        {kReportTail}})},
         {"attributes-on-one-element",
          gzipRepeated({{head + "<gd:hardware"}, {" a=\"1\"", 100000}, {"/>"}, {kReportTail}})},
+        {"namespaces-in-scope", gzipRepeated({{head + "<p:n xmlns:p=\"u\">"},
+                                              {namespaceLevel, 200},
+                                              {"<p:e/>", 200000},
+                                              {"</n>", 200},
+                                              {"</p:n>"},
+                                              {kReportTail}})},
         {"one-long-comment", gzipRepeated({{head + "<!--"}, {"comment ", 2 << 20}, {"-->"}, {kReportTail}})},
         {"tiny-elements", gzipRepeated({{head}, {"<a/>", 4 << 20}, {kReportTail}})},
     };

@@ -6,6 +6,9 @@ namespace qv::preview {
 namespace {
 
 bool isQuote(std::uint8_t byte) { return byte == '"' || byte == '\''; }
+bool isSpace(std::uint8_t byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
+
+constexpr std::string_view kNamespacePrefix = "xmlns";
 
 }  // namespace
 
@@ -27,6 +30,21 @@ bool MarkupScanner::grow(std::size_t bytes) {
         return refuse("a text, comment or value longer than " + std::to_string(myLimits.maximumTokenLength) + " bytes");
     }
     return true;
+}
+
+bool MarkupScanner::declareNamespace() {
+    if (++myTagNamespaces + myNamespacesInScope > myLimits.maximumNamespacesInScope) {
+        return refuse("more than " + std::to_string(myLimits.maximumNamespacesInScope) +
+                      " namespace declarations in scope");
+    }
+    return true;
+}
+
+void MarkupScanner::endStartTag() {
+    enter(State::Text);
+    if (mySlash) return;  // an empty element: its declarations end with it
+    myScopes.push_back(myTagNamespaces);
+    myNamespacesInScope += myTagNamespaces;
 }
 
 bool MarkupScanner::scan(core::ByteView bytes) {
@@ -77,7 +95,13 @@ bool MarkupScanner::step(std::uint8_t byte) {
                 if (++myElements > myLimits.maximumElements) {
                     return refuse("more than " + std::to_string(myLimits.maximumElements) + " elements");
                 }
+                if (myScopes.size() >= myLimits.maximumDepth) {
+                    return refuse("elements nested more than " + std::to_string(myLimits.maximumDepth) + " deep");
+                }
                 myAttributes = 0;
+                myTagNamespaces = 0;
+                myNameMatch = -1;
+                mySlash = false;
                 myState = State::StartTag;
                 return step(byte);
             }
@@ -86,18 +110,37 @@ bool MarkupScanner::step(std::uint8_t byte) {
             if (isQuote(byte)) {
                 myQuote = byte;
                 enter(State::Quoted, State::StartTag);
+                myNameMatch = -1;
             } else if (byte == '=') {
                 if (++myAttributes > myLimits.maximumAttributesPerElement) {
                     return refuse("more than " + std::to_string(myLimits.maximumAttributesPerElement) +
                                   " attributes on one element");
                 }
+                myNameMatch = -1;
             } else if (byte == '>') {
-                enter(State::Text);
+                endStartTag();
+            } else if (isSpace(byte)) {
+                myNameMatch = 0;  // an attribute name may follow
+            } else if (myNameMatch >= 0 && byte == kNamespacePrefix[myNameMatch]) {
+                if (++myNameMatch == static_cast<int>(kNamespacePrefix.size())) {
+                    myNameMatch = -1;
+                    if (!declareNamespace()) return false;
+                }
+            } else {
+                myNameMatch = -1;
             }
+            mySlash = byte == '/';
             break;
         case State::EndTag:
-            if (byte == '>') enter(State::Text);
+            if (byte == '>') {
+                enter(State::Text);
+                if (!myScopes.empty()) {
+                    myNamespacesInScope -= myScopes.back();
+                    myScopes.pop_back();
+                }
+            }
             break;
+
         case State::Bang:
         case State::SubsetBang:
             if (byte == '-') {

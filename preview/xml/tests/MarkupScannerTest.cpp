@@ -10,7 +10,11 @@ namespace {
 
 using testing::bytesOf;
 
-constexpr MarkupLimits kSmallLimits{.maximumAttributesPerElement = 3, .maximumElements = 4, .maximumTokenLength = 64};
+constexpr MarkupLimits kSmallLimits{.maximumAttributesPerElement = 3,
+                                    .maximumNamespacesInScope = 2,
+                                    .maximumDepth = 3,
+                                    .maximumElements = 4,
+                                    .maximumTokenLength = 64};
 
 std::string repeated(std::string_view text, int times) {
     std::string out;
@@ -42,6 +46,12 @@ TEST(MarkupScanner, CountsOnlyRealMarkupAgainstTheLimits) {
         {"three attributes", "<r a='1' b=\"2\" c='3'/>", true},
         {"four attributes", "<r a='1' b='2' c='3' d='4'/>", false},
         {"namespace declarations count", "<r xmlns='u' xmlns:p='v' a='1' p:b='2'/>", false},
+        {"namespaces in scope", "<r xmlns='u'><a xmlns:p='v'><b xmlns:q='w'/></a></r>", false},
+        {"namespaces out of scope again", "<r xmlns='u'><a xmlns:p='v'/><b xmlns:q='w'></b><c xmlns:s='x'/></r>", true},
+        {"'xmlns' inside values", "<r a='xmlns xmlns xmlns'/>", true},
+        {"names beginning with 'xmlns'", "<r xmlnsa='1' xmlnsb='1' xmlnsc='1'/>", false},
+        {"three levels", "<r><a><b/></a></r>", true},
+        {"four levels", "<r><a><b><c/></b></a></r>", false},
         {"'=' and '>' inside values", "<r a='x=y>z' b=\"=>=\"/>", true},
         {"attributes per element, not in all", "<r a='1' b='2' c='3'><s a='1' b='2' c='3'/></r>", true},
         {"four elements", "<r><a/><b></b><c/></r>", true},

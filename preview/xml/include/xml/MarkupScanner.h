@@ -2,13 +2,15 @@
 
 // Counts the markup of an XML text as its bytes go by, before the parser sees them, and refuses
 // a text past the limits: the parser's check for duplicate attributes grows with the square of
-// their number on one element, and a report needs neither millions of elements nor a single
-// text, comment or value longer than the parser itself accepts. The scanner only counts; the
-// parser still judges whether the text is well formed.
+// their number on one element, each prefix it meets is looked up through every namespace
+// declaration in scope, and a report needs neither millions of elements nor a single text,
+// comment or value longer than the parser itself accepts. The scanner only counts; the parser
+// still judges whether the text is well formed.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qv/core/Bytes.h"
 
@@ -16,6 +18,8 @@ namespace qv::preview {
 
 struct MarkupLimits {
     std::size_t maximumAttributesPerElement = 256;  // namespace declarations included
+    std::size_t maximumNamespacesInScope = 256;     // declared on an element and its ancestors
+    std::size_t maximumDepth = 256;                 // the parser's own limit
     std::size_t maximumElements = 2'000'000;
     // One text run, comment, processing instruction, CDATA section, attribute value or document
     // type declaration: the parser's own limit without its "huge" option.
@@ -54,6 +58,10 @@ private:
     };
 
     bool refuse(std::string why);
+    // Counts a namespace declaration of the start tag being scanned.
+    bool declareNamespace();
+    // The start tag ends: a child scope opens unless the tag closed itself.
+    void endStartTag();
     // Starts a token state: text, a comment, a quoted value and the like.
     void enter(State state, State returnTo = State::Text);
     bool grow(std::size_t bytes);
@@ -69,6 +77,14 @@ private:
     std::size_t myDoctypeLength = 0;
     std::size_t myAttributes = 0;
     std::size_t myElements = 0;
+    // The start tag being scanned: how far an attribute name matches "xmlns" (-1: not at a
+    // name), whether the last byte was '/', and its namespace declarations.
+    int myNameMatch = -1;
+    bool mySlash = false;
+    std::size_t myTagNamespaces = 0;
+    // Namespace declarations of each open element, and their sum.
+    std::vector<std::size_t> myScopes;
+    std::size_t myNamespacesInScope = 0;
     std::string myRefusal;
 };
 
