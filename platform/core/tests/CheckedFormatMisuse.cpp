@@ -49,6 +49,8 @@ void calls() {
     formatChecked("50%y off", number);
 #elif defined(CASE_PercentAtTheEnd)                        // expect: unknownConversionInTheFormat
     formatChecked("100%");
+#elif defined(CASE_TwoLengthModifiers)                     // expect: unknownConversionInTheFormat
+    formatChecked("%hlld", number);
 #elif defined(CASE_PercentN)                               // expect: percentNWritesNothingAndIsRefused
     int written = 0;
     formatChecked("%n", &written);

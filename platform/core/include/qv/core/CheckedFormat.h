@@ -123,8 +123,13 @@ consteval void check(std::string_view format, const std::array<unsigned, Count>&
                 while (cursor < format.size() && isDigit(format[cursor])) ++cursor;
             }
         }
-        while (cursor < format.size() && std::string_view("hlqzjtL").find(format[cursor]) != std::string_view::npos)
+        if (cursor + 1 < format.size() && (format[cursor] == 'h' || format[cursor] == 'l') &&
+            format[cursor + 1] == format[cursor]) {
+            cursor += 2;  // hh, ll
+        } else if (cursor < format.size() &&
+                   std::string_view("hlqzjtL").find(format[cursor]) != std::string_view::npos) {
             ++cursor;
+        }
         if (cursor >= format.size()) {
             unknownConversionInTheFormat();
             return;
