@@ -2,21 +2,6 @@
 
 namespace qv::diskmeter {
 
-void appendBuiltPath(std::string& out, std::string_view parent, std::string_view name) {
-    if (parent != "/") {
-        out += parent;
-    }
-    out += '/';
-    out += name;
-}
-
-std::string buildPath(std::string_view parent, std::string_view name) {
-    std::string path;
-    path.reserve(parent.size() + 1 + name.size());
-    appendBuiltPath(path, parent, name);
-    return path;
-}
-
 void PathList::append(std::string_view parent, std::string_view name) {
     appendBuiltPath(myBytes, parent, name);
     myEnds.push_back(myBytes.size());

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qv/fs/ChildPath.h"
+
 namespace qv::diskmeter {
 
 class PathList {
@@ -21,9 +23,8 @@ private:
     std::vector<std::size_t> myEnds;
 };
 
-// The path of entry name inside parent: "/" then the name below "/",
-// otherwise parent, "/" and name, with nothing normalised.
-std::string buildPath(std::string_view parent, std::string_view name);
-void appendBuiltPath(std::string& out, std::string_view parent, std::string_view name);
+// Child paths are built as the platform's file-system answers expect them.
+using fs::appendBuiltPath;
+using fs::buildPath;
 
 }  // namespace qv::diskmeter

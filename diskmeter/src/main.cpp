@@ -9,13 +9,13 @@
 #include "ControlChannel.h"
 #include "Session.h"
 #include "StandardDescriptors.h"
-#include "qv/fs/LinuxFileSystem.h"
+#include "WalkFileSystem.h"
 
 int main(int argc, char** argv) {
     // Before anything is opened, so that no file of ours takes the number of a closed one. Without
     // /dev/null the run goes on as it would have.
     (void)qv::diskmeter::openStandardDescriptors();
-    qv::fs::LinuxFileSystem fileSystem;
+    auto fileSystem = qv::diskmeter::makeWalkFileSystem(qv::diskmeter::walkThreads());
     qv::diskmeter::ControlChannel control;
-    return qv::diskmeter::runSession(argc, argv, fileSystem, control, stdout, stderr);
+    return qv::diskmeter::runSession(argc, argv, *fileSystem, control, stdout, stderr);
 }

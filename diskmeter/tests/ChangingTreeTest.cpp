@@ -156,34 +156,32 @@ TEST_P(ChangingTree, ADirectoryRenamedWhileTheWalkIsInsideIt) {
 
 TEST_P(ChangingTree, ADirectorySwappedForAnotherAtItsPath) {
     // While the walk is inside tree/a/b/c/x, tree/a is moved aside and
-    // another directory takes its path: the rest of tree/a's listing is
-    // looked up at that path, as the walk of the whole path would; the
-    // directory moved aside is not visited again.
+    // another directory takes its path. The sequential walk looks the rest of
+    // tree/a's listing up at that path, as a walk of whole paths would; the
+    // walk that reads ahead has looked tree/a's entries up when it listed
+    // them, before the swap. Either way the directory moved aside is not
+    // visited again and each answer is that of one state of the tree.
     qv::testsupport::TempDirectory temp;
     RenameFixture fixture = makeRenameFixture(temp);
-    long long replacement = 0;
-    for (const std::string& name : fixture.names) {
-        replacement += blocksOf(temp.makeFile("replacement/" + name, 20 * 1024));
-    }
+    for (const std::string& name : fixture.names) temp.makeFile("replacement/" + name, 20 * 1024);
     const std::string& t = fixture.tree;
-    // Which of tree/a's names the walk has looked at before it went into b.
     const auto order = qv::testsupport::namesInReadOrder(temp / "tree/a");
-    long long before = 0, after = 0;
-    for (auto name = order.begin(); *name != "b"; ++name) before += blocksOf(temp / ("tree/a/" + *name));
-    for (auto name = std::find(order.begin(), order.end(), "b") + 1; name != order.end(); ++name) {
-        after += blocksOf(temp / ("replacement/" + *name));
+    const auto b = std::find(order.begin(), order.end(), "b");
+    long long a = fixture.fx;
+    for (auto name = order.begin(); name != order.end(); ++name) {
+        const bool swapped = GetParam() == "1" && name > b;
+        if (name != b) a += blocksOf(temp / ((swapped ? "replacement/" : "tree/a/") + *name));
     }
     const std::string blocked = line(fixture.fx, t + "/a/b/c/x");
     std::string output = scanChangingAt(temp, t, blocked, [&] {
         ASSERT_EQ(::rename((temp / "tree/a").c_str(), (temp / "aside").c_str()), 0);
         ASSERT_EQ(::rename((temp / "replacement").c_str(), (temp / "tree/a").c_str()), 0);
     });
-    const long long a = fixture.fx + before + after;
     EXPECT_EQ(output, startLine + blocked + line(fixture.fx, t + "/a/b/c") + line(fixture.fx, t + "/a/b") +
                           line(a, t + "/a") + line(a, t));
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, ChangingTree, ::testing::Values("1"),
+INSTANTIATE_TEST_SUITE_P(Walks, ChangingTree, ::testing::Values("1", "4"),
                          [](const auto& info) { return "Threads" + info.param; });
 
 }  // namespace

@@ -14,6 +14,8 @@ public:
     explicit GetdentsReader(core::UniqueFd directory);
 
     core::Result<std::optional<std::string_view>> readEntry() override;
+    // The open directory, for looking its entries up by name.
+    int descriptor() const { return myDirectory.get(); }
 
 private:
     // Reads the next batch; false at the end of the directory, an error when the read failed.

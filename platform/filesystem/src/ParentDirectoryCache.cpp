@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "qv/core/FileIO.h"
+#include "qv/fs/ChildPath.h"
 
 namespace qv::fs {
 
@@ -13,18 +14,17 @@ ParentDirectoryCache::Resolved ParentDirectoryCache::resolve(const std::string& 
     if (path.size() >= PATH_MAX) {
         return {-1, path.c_str()};
     }
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash + 1 == path.size()) {
+    const std::string_view parent = builtParent(path);
+    if (parent.empty()) {
         return {AT_FDCWD, path.c_str()};
     }
-    const std::string_view parent = slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash);
     if (!myDirectory || parent != myPath) {
         moveTo(parent);
         if (!myDirectory) {
             return {AT_FDCWD, path.c_str()};
         }
     }
-    return {myDirectory.get(), path.c_str() + slash + 1};
+    return {myDirectory.get(), path.c_str() + path.rfind('/') + 1};
 }
 
 namespace {

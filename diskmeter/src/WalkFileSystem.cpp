@@ -1,0 +1,32 @@
+#include "WalkFileSystem.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#include "qv/fs/LinuxFileSystem.h"
+#include "qv/fs/PrefetchingFileSystem.h"
+
+namespace qv::diskmeter {
+
+unsigned walkThreads() {
+    if (const char* asked = std::getenv("QV_DISKMETER_THREADS")) {
+        std::string_view text(asked);
+        unsigned count = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+        if (error == std::errc() && end == text.data() + text.size() && count > 0) {
+            return count;
+        }
+    }
+    return fs::availableCores();
+}
+
+std::unique_ptr<fs::FileSystem> makeWalkFileSystem(unsigned threads) {
+    if (threads <= 1) {
+        return std::make_unique<fs::LinuxFileSystem>();
+    }
+    // The walk's own thread mostly waits for the answers: every core reads ahead.
+    return std::make_unique<fs::PrefetchingFileSystem>(threads);
+}
+
+}  // namespace qv::diskmeter

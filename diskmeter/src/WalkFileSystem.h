@@ -1,0 +1,18 @@
+#pragma once
+
+// The file system the program walks with: the sequential answers on one core,
+// answers read ahead by worker threads on more. QV_DISKMETER_THREADS, when it
+// holds a positive number, sets the thread count instead of the cores (for
+// benchmarks; 1 is the sequential walk).
+
+#include <memory>
+
+#include "qv/fs/FileSystem.h"
+
+namespace qv::diskmeter {
+
+// The thread count the environment asks for, or the cores this process may run on.
+unsigned walkThreads();
+std::unique_ptr<fs::FileSystem> makeWalkFileSystem(unsigned threads);
+
+}  // namespace qv::diskmeter

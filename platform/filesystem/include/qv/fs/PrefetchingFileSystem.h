@@ -1,0 +1,77 @@
+#pragma once
+
+// The file-system answers of LinuxFileSystem, read ahead of the walk on
+// worker threads and handed over in the order the walk asks for them.
+//
+// The walk itself is unchanged: it asks, in walk order, on one thread, and
+// decides everything (hard links, mount points, packages, progress, cancel).
+// Workers list the directories it is going to enter, nearest first, and look
+// every entry up relative to the directory they listed, each opened by its
+// whole path; so an answer is always about an entry of the directory at that
+// path when it was read. A question that was not foreseen (or a directory
+// too large for the look-ahead) is answered the sequential way.
+//
+// Not thread-safe: one walk asks from one thread.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qv/fs/LinuxFileSystem.h"
+
+namespace qv::fs {
+
+class DirectoryPrefetcher;
+struct PrefetchBudget;
+struct PrefetchedDirectory;
+
+class PrefetchingFileSystem : public FileSystem {
+public:
+    // workers threads read ahead (at least one); the default budget keeps the
+    // look-ahead to a few megabytes however wide or deep the tree.
+    explicit PrefetchingFileSystem(unsigned workers);
+    PrefetchingFileSystem(unsigned workers, const PrefetchBudget& budget);
+    ~PrefetchingFileSystem() override;
+
+    core::Result<VolumeStatus> statfs(const std::string& path) override;
+    core::Result<void> lstat(const std::string& path, FileStatus& info) override;
+    core::Result<std::unique_ptr<DirectoryReader>> opendir(const std::string& path) override;
+    core::Result<DirectoryAttributes> getattrlist(const std::string& path) override;
+    bool isFilePackageAtPath(const std::string& path) override;
+
+    // The most the look-ahead ever held (names, and bytes of names, answers and paths).
+    std::size_t peakEntries() const;
+    std::size_t peakBytes() const;
+
+private:
+    // A directory the walk is inside: read ahead (directory set), or read the
+    // sequential way (none). cursor is the next entry the walk will ask for.
+    struct Frame {
+        std::string path;
+        std::shared_ptr<PrefetchedDirectory> directory;
+        std::vector<std::uint32_t> order;
+        std::size_t cursor = 0;
+        std::uint32_t asked = 0;  // entries asked about so far, for the order of what lies below
+    };
+
+    // Leaves the directories the walk has come back out of: the frame that
+    // holds parent's entries ends up on top. False when no frame does.
+    bool returnTo(std::string_view parent);
+    void popFrame();
+
+    LinuxFileSystem mySequential;
+    std::unique_ptr<DirectoryPrefetcher> myPrefetcher;
+    std::vector<Frame> myFrames;
+    std::uint32_t myWalks = 0;  // first directories entered with nothing around them
+    // The entry the last lstat answered from a read-ahead directory, for the
+    // attribute query that follows it.
+    std::string myLastAnswered;
+    std::shared_ptr<PrefetchedDirectory> myLastAnsweredIn;
+    std::size_t myLastAnsweredIndex = 0;
+};
+
+// How many threads the walk's answers are best obtained with here: the cores
+// this process may run on (its affinity), at least 1.
+unsigned availableCores();
+
+}  // namespace qv::fs

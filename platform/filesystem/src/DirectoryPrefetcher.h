@@ -1,0 +1,88 @@
+#pragma once
+
+// Worker threads that read directories ahead of the walk, nearest in walk
+// order first, within a budget of entries and bytes. The walk asks for a
+// directory with await(): it waits for a worker that has it in hand, or reads
+// it itself when no worker has started on it; and gives it back with
+// release() once it has left it, which returns its memory (and that of
+// whatever below it was read but never asked for) to the budget.
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PrefetchedDirectory.h"
+
+namespace qv::fs {
+
+// Memory held ahead of the walk stays below entries and bytes plus one
+// directory's worth per worker.
+struct PrefetchBudget {
+    std::size_t entries = 64 * 1024;      // names held ahead of the walk
+    std::size_t bytes = 8 * 1024 * 1024;  // their names, answers and paths
+    // A directory larger than this is not read ahead: the walk lists it the
+    // sequential way (and what lies below it is read ahead again).
+    std::size_t entriesPerDirectory = 4 * 1024;
+    std::size_t bytesPerDirectory = 384 * 1024;
+};
+
+class DirectoryPrefetcher {
+public:
+    DirectoryPrefetcher(unsigned workers, PrefetchBudget budget);
+    ~DirectoryPrefetcher();
+    DirectoryPrefetcher(const DirectoryPrefetcher&) = delete;
+    DirectoryPrefetcher& operator=(const DirectoryPrefetcher&) = delete;
+
+    // A directory the walk is about to enter that nothing was read ahead for,
+    // at the given position in walk order.
+    std::shared_ptr<PrefetchedDirectory> add(std::string path, std::vector<std::uint32_t> order);
+    // Returns once the directory is Done.
+    void await(const std::shared_ptr<PrefetchedDirectory>& directory);
+    // The walk has left the directory.
+    void release(PrefetchedDirectory& directory);
+
+    // The most that was ever held, for the tests of the budget.
+    std::size_t peakEntries() const;
+    std::size_t peakBytes() const;
+
+private:
+    struct LaterInWalk {
+        bool operator()(const std::shared_ptr<PrefetchedDirectory>& a,
+                        const std::shared_ptr<PrefetchedDirectory>& b) const {
+            return a->order > b->order;
+        }
+    };
+
+    void work();
+    // Lists and looks up without the lock; the directory is Running and ours.
+    void read(PrefetchedDirectory& directory) const;
+    // Under the lock: charges the budget, schedules the subdirectories.
+    void finish(PrefetchedDirectory& directory);
+    void releaseLocked(PrefetchedDirectory& directory);
+    void wakeWorkersLocked(std::size_t jobs);
+    bool fitsLocked() const;
+    bool roomAgainLocked() const;
+
+    const PrefetchBudget myBudget;
+    mutable std::mutex myLock;
+    std::condition_variable myWork;  // a directory to read, or room in the budget
+    std::condition_variable myDone;  // a directory finished
+    std::priority_queue<std::shared_ptr<PrefetchedDirectory>, std::vector<std::shared_ptr<PrefetchedDirectory>>,
+                        LaterInWalk>
+        myPending;
+    std::size_t myHeldEntries = 0;
+    std::size_t myHeldBytes = 0;
+    std::size_t myPeakEntries = 0;
+    std::size_t myPeakBytes = 0;
+    std::size_t myIdleWorkers = 0;
+    const PrefetchedDirectory* myAwaited = nullptr;  // what the walk waits for
+    bool myStopping = false;
+    std::vector<std::thread> myWorkers;
+};
+
+}  // namespace qv::fs

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "DirectoryPrefetcher.h"
+#include "qv/fs/ChildPath.h"
+#include "qv/fs/LinuxFileSystem.h"
+#include "qv/fs/PrefetchingFileSystem.h"
+#include "testsupport/TempDirectory.h"
+
+namespace {
+
+// Asks in the storage walk's order (a directory listed whole, then each
+// entry, into every directory that is not a mount point) and writes down
+// every answer; stops after at most limit questions.
+void walk(qv::fs::FileSystem& fileSystem, const std::string& path, std::string& transcript, std::size_t& limit) {
+    if (limit == 0) return;
+    --limit;
+    qv::fs::FileStatus info;
+    auto status = fileSystem.lstat(path, info);
+    transcript += path + (status ? " mode " + std::to_string(info.mode) + " links " + std::to_string(info.linkCount) +
+                                       " inode " + std::to_string(info.inode) + " blocks " + std::to_string(info.blocks)
+                                 : " error " + std::to_string(status.error().code()));
+    transcript += '\n';
+    if (!status || (info.mode & qv::fs::fileTypeMask) != qv::fs::directoryType) return;
+    auto attributes = fileSystem.getattrlist(path);
+    if (!attributes || attributes->mountStatus != 0) {
+        transcript += "not entered\n";
+        return;
+    }
+    auto reader = fileSystem.opendir(path);
+    if (!reader) {
+        transcript += "cannot open " + std::to_string(reader.error().code()) + "\n";
+        return;
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        auto name = (*reader)->readEntry();
+        if (!name || !*name) break;
+        if (**name != "." && **name != "..") names.emplace_back(**name);
+    }
+    reader->reset();
+    for (const std::string& name : names) walk(fileSystem, qv::fs::buildPath(path, name), transcript, limit);
+}
+
+class PrefetchingWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A wide directory with directories below it, and many small ones around it.
+        for (int i = 0; i < 600; ++i) myTemp.makeFile("tree/wide/e" + std::to_string(i), i % 5 == 0 ? 5000 : 0);
+        for (int d = 0; d < 40; ++d) {
+            for (int f = 0; f < 8; ++f) {
+                myTemp.makeFile("tree/d" + std::to_string(d % 7) + "/s" + std::to_string(d) + "/f" + std::to_string(f),
+                                f * 1000);
+                myTemp.makeFile("tree/wide/w" + std::to_string(d) + "/f" + std::to_string(f), 100);
+            }
+        }
+        ASSERT_EQ(::symlink("d1", (myTemp / "tree/link").c_str()), 0);
+        ASSERT_EQ(::mkfifo((myTemp / "tree/d2/pipe").c_str(), 0600), 0);
+        ASSERT_EQ(::link((myTemp / "tree/d3/s3/f2").c_str(), (myTemp / "tree/d4/alias").c_str()), 0);
+    }
+
+    qv::testsupport::TempDirectory myTemp;
+};
+
+TEST_F(PrefetchingWalk, AnswersAsTheSequentialFileSystemWithinItsBudget) {
+    std::string expected;
+    std::size_t unlimited = SIZE_MAX;
+    qv::fs::LinuxFileSystem sequential;
+    walk(sequential, myTemp / "tree", expected, unlimited);
+    walk(sequential, "/sys/fs", expected, unlimited);  // a mount below the root on most systems
+    ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 1200);
+
+    // A budget much smaller than the tree, and a directory cap below the wide
+    // directory's size, so that it is listed the sequential way.
+    qv::fs::PrefetchBudget budget;
+    budget.entries = 64;
+    budget.bytes = 16 * 1024;
+    budget.entriesPerDirectory = 32;
+    budget.bytesPerDirectory = 4 * 1024;
+    const unsigned workers = 3;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        qv::fs::PrefetchingFileSystem prefetching(workers, budget);
+        std::string got;
+        std::size_t limit = SIZE_MAX;
+        walk(prefetching, myTemp / "tree", got, limit);
+        walk(prefetching, "/sys/fs", got, limit);
+        EXPECT_EQ(got, expected);
+        // Below the budget when a worker starts, then at most one directory
+        // per worker and one read by the walk itself.
+        EXPECT_LE(prefetching.peakEntries(), budget.entries + (workers + 1) * 2 * budget.entriesPerDirectory);
+        EXPECT_LE(prefetching.peakBytes(), budget.bytes + (workers + 1) * budget.bytesPerDirectory);
+        EXPECT_GT(prefetching.peakEntries(), 0u);
+    }
+}
+
+TEST_F(PrefetchingWalk, AWalkLeftPartWayEndsCleanly) {
+    // As a cancelled walk does: workers are still reading ahead when the
+    // walk stops asking and the file system goes away.
+    for (std::size_t stopAfter : {1u, 5u, 50u, 400u}) {
+        SCOPED_TRACE(stopAfter);
+        std::string expected, got;
+        std::size_t limit = stopAfter;
+        qv::fs::LinuxFileSystem sequential;
+        walk(sequential, myTemp / "tree", expected, limit);
+        limit = stopAfter;
+        qv::fs::PrefetchingFileSystem prefetching(4);
+        walk(prefetching, myTemp / "tree", got, limit);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST(AvailableCores, FollowsTheAffinity) {
+    // As under taskset: the cores this thread may run on, not those online.
+    cpu_set_t before;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(qv::fs::availableCores(), 1u);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(qv::fs::availableCores(), static_cast<unsigned>(CPU_COUNT(&before)));
+}
+
+}  // namespace
