@@ -140,13 +140,17 @@ std::optional<core::Data> XSLTStylesheet::transformedData(const XMLDocument& doc
     xmlChar* text = nullptr;
     int length = 0;
     std::optional<core::Data> bytes;
+    ResourceBudget* budget = ResourceBudget::current();
     if (xsltSaveResultToString(&text, &length, result, myXslStylesheet) == 0) {
-        bytes.emplace(text, text + (text ? length : 0));
+        // Our copy sits beside the library's until that goes: both count while they do.
+        if (budget != nullptr) budget->charge(length);
+        if (budget == nullptr || !budget->spent()) bytes.emplace(text, text + (text ? length : 0));
+        if (budget != nullptr) budget->charge(-std::int64_t{length});
     }
     xmlFree(text);
     xmlFreeDoc(result);
     // Serialising can still take a budget past its end.
-    if (ResourceBudget* budget = ResourceBudget::current(); budget != nullptr && budget->spent()) return std::nullopt;
+    if (budget != nullptr && budget->spent()) return std::nullopt;
     return bytes;
 }
 
