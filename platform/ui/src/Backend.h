@@ -5,7 +5,8 @@
 // for each view (when the view enters a window's view tree; a subtree's peers are made children
 // first, so a new peer finds its subviews' peers, then the superview's peer hears
 // subviewsChanged()). The model tells a peer what changed; the peer reads the model's state.
-// A peer lives as long as its model object and never outlives it. Main thread only.
+// A peer lives as long as its model object and never outlives it. The backend is made before
+// the application: its constructor must not call Application::shared(). Main thread only.
 
 #include <memory>
 #include <optional>

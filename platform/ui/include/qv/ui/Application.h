@@ -87,10 +87,14 @@ private:
     friend class Window;
     Application();
     void windowDidMake(const std::shared_ptr<Window>& window);
+    void windowDidShow(const std::shared_ptr<Window>& window);
+    void windowDidHide(Window& window);
     void windowDidClose(Window& window);
     void windowWantsKey(Window& window);
     void windowResignedKey(Window& window);
     void windowDidFocus(Window& window, bool focused);
+    bool claimAutosaveName(const std::string& name, const Window& window);
+    void releaseAutosaveName(const std::string& name, const Window& window);
 
     struct State;
     std::unique_ptr<State> myState;

@@ -39,8 +39,10 @@ public:
     static Image fromPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, Size size = {});
     // A file in any format gdk-pixbuf reads; its point size is its pixel size.
     static core::Result<Image> fromFile(const std::string& path);
-    // The themed icon for name (Adwaita, then hicolor, under $XDG_DATA_DIRS/icons, the
-    // full-colour icon before the symbolic one), 32 × 32 points; none when the theme lacks it.
+    // The themed icon for name (Adwaita, then hicolor, under $XDG_DATA_DIRS/icons),
+    // 32 × 32 points; none when the theme lacks it. The toolbar images (back, forward, home,
+    // font panel, share) are the symbolic icons, marked as templates; the caution image is the
+    // full-colour one.
     static std::optional<Image> named(ImageName name);
     // The main bundle's icon (Info.plist "CFBundleIconFile" in Contents/Resources, with or
     // without an extension), else the theme's "application-x-executable".
@@ -62,7 +64,8 @@ public:
 
     core::Result<void> writePNG(const std::string& path) const;
 
-    friend bool operator==(const Image&, const Image&) = default;  // same pixels, size, flag
+    // Equal pixel contents, point size and template flag.
+    friend QV_UI_EXPORT bool operator==(const Image& a, const Image& b);
 
 private:
     struct Pixels;

@@ -2,7 +2,8 @@
 
 // A pop-up button with a menu of items. A pull-down one (pullsDown) shows item 0 as its face
 // (the title item, which carries the image) and lists the others; choosing an item runs the
-// item's action, then the button's own. A pop-up one selects the chosen item and shows it.
+// item's action, or the button's own for an item without one. A pop-up one also selects the
+// chosen item and shows it.
 
 #include <functional>
 #include <memory>
@@ -63,8 +64,8 @@ public:
     // -1 when nothing is selected. A pull-down keeps no selection of its own.
     long indexOfSelectedItem() const { return mySelected; }
     void selectItemAtIndex(long index);
-    // What choosing item index does: selects it (pop-up only), runs its action, then the
-    // button's. False for a disabled button or item, or an index out of range.
+    // What choosing item index does: selects it (pop-up only), runs its action (the button's
+    // for an item without one). False for a disabled button or item, or an index out of range.
     bool performActionForItemAtIndex(std::size_t index);
     // The face's title: item 0 of a pull-down, the selected item of a pop-up, else "".
     std::string titleOfSelectedItem() const;

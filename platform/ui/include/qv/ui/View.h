@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "qv/ui/Export.h"
@@ -70,6 +71,8 @@ public:
 
     bool isHidden() const { return myHidden; }
     void setHidden(bool hidden);
+    // Hidden itself or below a hidden view.
+    bool isHiddenOrHasHiddenAncestor() const;
     // A fill behind the view's content; none draws nothing.
     std::optional<Color> backgroundColor() const { return myBackgroundColor; }
     void setBackgroundColor(std::optional<Color> color);
@@ -140,6 +143,7 @@ private:
     bool myNeedsLayout = false;
     std::function<void*()> myNativeWidgetFactory;
     std::unique_ptr<ViewPeer> myPeer;
+    std::string myLayoutProblem;
 };
 
 }  // namespace qv::ui

@@ -6,6 +6,7 @@
 // peer shows it. Made by make() and held by shared_ptr; main thread only.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,6 +150,10 @@ public:
     void userDidFocus(bool focused);
     void userDidRequestClose() { performClose(); }
 
+    // Runs the layout of the content view tree now, where it needs one (it also runs on the
+    // main loop's next turn after any change that asks for it).
+    void layoutIfNeeded();
+
     WindowPeer* peer() const { return myPeer.get(); }
 
 protected:
@@ -156,9 +161,13 @@ protected:
 
 private:
     friend class Application;
+    friend class View;
+    friend class Toolbar;
     void didMake();
-    void applyFrame(Rect frame, bool fromUser);
-    void layoutContent();
+    void scheduleLayout();
+    void toolbarDidChange();
+    void orderFrontMakingKey(bool makeKey);
+    void applyFrame(Rect frame, bool fromUser, bool force = false);
     void notify(WindowEvent event);
     void setKeyState(bool key);
     void setMainState(bool main);
@@ -181,6 +190,7 @@ private:
     std::string myAutosaveName;
     std::unique_ptr<Observers> myObservers;
     std::unique_ptr<WindowPeer> myPeer;
+    bool myLayoutScheduled = false;
 };
 
 // A panel: a window for auxiliary content (utility panels cannot become key unless a subclass

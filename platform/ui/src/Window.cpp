@@ -1,0 +1,370 @@
+#include "qv/ui/Window.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "Backend.h"
+#include "ObserverList.h"
+#include "qv/foundation/MainQueue.h"
+#include "qv/foundation/ProcessLog.h"
+#include "qv/foundation/UserDefaults.h"
+#include "qv/ui/Application.h"
+#include "qv/ui/Button.h"
+#include "qv/ui/Screen.h"
+#include "qv/ui/Toolbar.h"
+
+namespace qv::ui {
+
+struct Window::Observers {
+    std::map<WindowEvent, ObserverList<Window&>> lists;
+};
+
+namespace {
+
+std::string autosaveKey(const std::string& name) { return "NSWindow Frame " + name; }
+
+std::string frameText(Rect frame) {
+    std::string text;
+    for (double value : {frame.x, frame.y, frame.width, frame.height}) {
+        char buffer[32];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        if (!text.empty()) text += ' ';
+        text.append(buffer, end);
+    }
+    return text;
+}
+
+// "x y width height"; none for anything else, or for an empty size.
+std::optional<Rect> parseFrame(std::string_view text) {
+    double values[4];
+    const char* position = text.data();
+    const char* end = text.data() + text.size();
+    for (double& value : values) {
+        while (position < end && *position == ' ') ++position;
+        auto [next, error] = std::from_chars(position, end, value);
+        if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+        position = next;
+    }
+    while (position < end && *position == ' ') ++position;
+    if (position != end || values[2] <= 0 || values[3] <= 0) return std::nullopt;
+    return Rect(values[0], values[1], values[2], values[3]);
+}
+
+bool findKeyEquivalent(View& view, std::string_view key, unsigned modifiers, Button*& found) {
+    if (view.isHidden()) return false;
+    if (auto* button = dynamic_cast<Button*>(&view)) {
+        if (button->isEnabled() && !button->keyEquivalent().empty() && button->keyEquivalent() == key &&
+            button->keyEquivalentModifierMask() == modifiers) {
+            found = button;
+            return true;
+        }
+    }
+    for (const auto& subview : view.subviews()) {
+        if (findKeyEquivalent(*subview, key, modifiers, found)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Window::Window(Rect contentRect, unsigned styleMask, bool)
+    : myFrame(frameRectForContentRect(contentRect, styleMask)), myStyleMask(styleMask),
+      myContentView(View::make({0, 0, contentRect.width, contentRect.height})),
+      myObservers(std::make_unique<Observers>()) {}
+
+Window::~Window() {
+    myPeer.reset();
+    if (!myAutosaveName.empty()) Application::shared().releaseAutosaveName(myAutosaveName, *this);
+}
+
+void Window::didMake() {
+    Application::shared().windowDidMake(shared_from_this());
+    myPeer = currentBackend().makeWindowPeer(*this);
+    if (myContentView) {
+        myContentView->setWindow(weak_from_this());
+        myContentView->makePeers();
+        myPeer->contentViewChanged();
+    }
+}
+
+Rect Window::frameRectForContentRect(Rect contentRect, unsigned styleMask) {
+    bool titleBar = (styleMask & WindowStyle::Titled) && !(styleMask & WindowStyle::FullSizeContentView);
+    double extra = titleBar ? TitleBarHeight : 0;
+    return {contentRect.x, contentRect.y, contentRect.width, contentRect.height + extra};
+}
+
+Rect Window::contentRectForFrameRect(Rect frameRect, unsigned styleMask) {
+    bool titleBar = (styleMask & WindowStyle::Titled) && !(styleMask & WindowStyle::FullSizeContentView);
+    double extra = titleBar ? TitleBarHeight : 0;
+    return {frameRect.x, frameRect.y, frameRect.width, std::max(0.0, frameRect.height - extra)};
+}
+
+namespace {
+double toolbarExtra(const std::shared_ptr<Toolbar>& toolbar, unsigned styleMask) {
+    if (!toolbar || !toolbar->isVisible() || (styleMask & WindowStyle::FullSizeContentView)) return 0;
+    return ToolbarHeight;
+}
+}  // namespace
+
+Rect Window::frameRectForContentRect(Rect contentRect) const {
+    Rect frame = frameRectForContentRect(contentRect, myStyleMask);
+    frame.height += toolbarExtra(myToolbar, myStyleMask);
+    return frame;
+}
+
+Rect Window::contentRectForFrameRect(Rect frameRect) const {
+    Rect content = contentRectForFrameRect(frameRect, myStyleMask);
+    content.height = std::max(0.0, content.height - toolbarExtra(myToolbar, myStyleMask));
+    return content;
+}
+
+void Window::setStyleMask(unsigned mask) {
+    myStyleMask = mask;
+    if (myPeer) myPeer->styleChanged();
+    applyFrame(myFrame, false, true);
+}
+
+void Window::setTitlebarAppearsTransparent(bool transparent) {
+    myTransparentTitlebar = transparent;
+    if (myPeer) myPeer->styleChanged();
+}
+
+void Window::setFrame(Rect frame, bool) { applyFrame(frame, false); }
+
+void Window::setFrameOrigin(Point origin) { applyFrame({origin, myFrame.size()}, false); }
+
+void Window::setContentSize(Size size) {
+    // The top edge stays where it is, as when the user drags the bottom corner.
+    Rect content = contentRect();
+    Rect frame = frameRectForContentRect({content.x, content.y, size.width, size.height});
+    frame.y = myFrame.maxY() - frame.height;
+    applyFrame(frame, false);
+}
+
+void Window::applyFrame(Rect frame, bool fromUser, bool force) {
+    if (frame == myFrame && !force) return;
+    auto self = weak_from_this().lock();
+    Rect old = myFrame;
+    myFrame = frame;
+    if (myContentView) myContentView->setFrame({0, 0, contentRect().width, contentRect().height});
+    layoutIfNeeded();
+    if (!fromUser && myPeer) myPeer->frameChanged();
+    if (old.origin() != frame.origin()) notify(WindowEvent::DidMove);
+    if (old.size() != frame.size()) notify(WindowEvent::DidResize);
+    if (old != frame) saveFrame();
+}
+
+void Window::center() {
+    auto screen = Screen::mainScreen();
+    if (!screen) return;
+    Rect visible = screen->visibleFrame();
+    // A third of the free height above the window, two thirds below, as the platform centres.
+    double x = visible.x + std::floor((visible.width - myFrame.width) / 2);
+    double y = visible.y + std::floor((visible.height - myFrame.height) * 2 / 3);
+    setFrameOrigin({x, y});
+}
+
+void Window::setTitle(std::string title) {
+    myTitle = std::move(title);
+    if (myPeer) myPeer->titleChanged();
+}
+
+void Window::setContentView(std::shared_ptr<View> view) {
+    if (view == myContentView) return;
+    if (myContentView) myContentView->setWindow({});
+    myContentView = std::move(view);
+    if (myContentView) {
+        myContentView->removeFromSuperview();
+        myContentView->setFrame({0, 0, contentRect().width, contentRect().height});
+        myContentView->setWindow(weak_from_this());
+        myContentView->makePeers();
+        myContentView->setNeedsLayout();
+    }
+    if (myPeer) myPeer->contentViewChanged();
+}
+
+void Window::setToolbar(std::shared_ptr<Toolbar> toolbar) {
+    if (toolbar == myToolbar) return;
+    if (myToolbar) {
+        for (const auto& item : myToolbar->items()) {
+            if (item->view()) item->view()->setWindow({});
+        }
+        myToolbar->attach(nullptr);
+    }
+    myToolbar = std::move(toolbar);
+    // Attaching reloads the items, which ends in toolbarDidChange().
+    if (myToolbar)
+        myToolbar->attach(shared_from_this());
+    else
+        toolbarDidChange();
+}
+
+void Window::toolbarDidChange() {
+    if (myToolbar) {
+        for (const auto& item : myToolbar->items()) {
+            if (!item->view()) continue;
+            item->view()->setWindow(weak_from_this());
+            item->view()->makePeers();
+        }
+    }
+    // The frame stays; the content rectangle gives up (or takes back) the toolbar's height.
+    if (myContentView) myContentView->setFrame({0, 0, contentRect().width, contentRect().height});
+    layoutIfNeeded();
+    if (myPeer) myPeer->toolbarChanged();
+}
+
+bool Window::canBecomeKeyWindow() const {
+    if (myStyleMask & WindowStyle::UtilityWindow) return false;
+    return (myStyleMask & WindowStyle::Titled) || myToolbar;
+}
+
+bool Window::canBecomeMainWindow() const { return canBecomeKeyWindow() && !(myStyleMask & WindowStyle::UtilityWindow); }
+
+bool Window::isKeyWindow() const { return myKey; }
+bool Window::isMainWindow() const { return myMain; }
+
+void Window::makeKeyAndOrderFront() { orderFrontMakingKey(canBecomeKeyWindow()); }
+
+void Window::orderFront() { orderFrontMakingKey(false); }
+
+void Window::orderFrontMakingKey(bool makeKey) {
+    auto self = weak_from_this().lock();
+    layoutIfNeeded();
+    myVisible = true;
+    if (self) Application::shared().windowDidShow(self);
+    if (myPeer) myPeer->orderFront(makeKey);
+    if (makeKey) Application::shared().windowWantsKey(*this);
+}
+
+void Window::makeKeyWindow() {
+    if (myVisible && canBecomeKeyWindow()) Application::shared().windowWantsKey(*this);
+}
+
+void Window::orderOut() {
+    if (!myVisible) return;
+    auto self = weak_from_this().lock();
+    myVisible = false;
+    if (myPeer) myPeer->orderOut();
+    if (myKey) Application::shared().windowResignedKey(*this);
+    Application::shared().windowDidHide(*this);
+}
+
+void Window::close() {
+    auto self = weak_from_this().lock();
+    notify(WindowEvent::WillClose);
+    if (myVisible) {
+        myVisible = false;
+        if (myKey) Application::shared().windowResignedKey(*this);
+        Application::shared().windowDidHide(*this);
+    }
+    if (myPeer) myPeer->close();
+    Application::shared().windowDidClose(*this);
+}
+
+void Window::performClose() {
+    if (myStyleMask & WindowStyle::Closable) close();
+}
+
+void Window::setMinSize(Size size) {
+    myMinSize = size;
+    if (myPeer) myPeer->frameChanged();
+}
+
+Size Window::contentMinSize() const { return contentRectForFrameRect({{0, 0}, myMinSize}).size(); }
+
+void Window::setContentMinSize(Size size) { setMinSize(frameRectForContentRect({{0, 0}, size}).size()); }
+
+bool Window::setFrameAutosaveName(std::string name) {
+    auto& application = Application::shared();
+    if (name == myAutosaveName) return true;
+    if (!name.empty() && !application.claimAutosaveName(name, *this)) return false;
+    if (!myAutosaveName.empty()) application.releaseAutosaveName(myAutosaveName, *this);
+    myAutosaveName = std::move(name);
+    if (myAutosaveName.empty()) return true;
+    if (auto text = application.userDefaults()->stringForKey(autosaveKey(myAutosaveName))) {
+        if (auto frame = parseFrame(*text)) applyFrame(*frame, false);
+    }
+    return true;
+}
+
+void Window::saveFrame() {
+    if (myAutosaveName.empty()) return;
+    auto saved = Application::shared().userDefaults()->setString(autosaveKey(myAutosaveName), frameText(myFrame));
+    if (!saved) foundation::log("Failed to save the frame of window %s: %s", myAutosaveName, saved.error().text());
+}
+
+bool Window::performKeyEquivalent(std::string_view key, unsigned modifiers) {
+    if (!myContentView || key.empty()) return false;
+    Button* found = nullptr;
+    if (!findKeyEquivalent(*myContentView, key, modifiers, found)) return false;
+    return found->performClick();
+}
+
+double Window::backingScaleFactor() const {
+    auto screen = Screen::mainScreen();
+    return screen ? screen->backingScaleFactor() : 1;
+}
+
+Unsubscribe Window::addObserver(WindowEvent event, std::function<void(Window&)> observer) {
+    return myObservers->lists[event].add(std::move(observer));
+}
+
+void Window::notify(WindowEvent event) {
+    auto found = myObservers->lists.find(event);
+    if (found != myObservers->lists.end()) found->second.notify(*this);
+}
+
+void Window::setKeyState(bool key) {
+    if (key == myKey) return;
+    myKey = key;
+    notify(key ? WindowEvent::DidBecomeKey : WindowEvent::DidResignKey);
+}
+
+void Window::setMainState(bool main) {
+    if (main == myMain) return;
+    myMain = main;
+    notify(main ? WindowEvent::DidBecomeMain : WindowEvent::DidResignMain);
+}
+
+void Window::userDidMove(Point frameOrigin) { applyFrame({frameOrigin, myFrame.size()}, true); }
+
+void Window::userDidResizeContent(Size contentSize) {
+    Size minimum = contentMinSize();
+    Size size{std::max(contentSize.width, minimum.width), std::max(contentSize.height, minimum.height)};
+    Rect content = contentRect();
+    Rect frame = frameRectForContentRect({content.x, content.y, size.width, size.height});
+    frame.y = myFrame.maxY() - frame.height;
+    // A size below the minimum is corrected, so the peer hears of it.
+    applyFrame(frame, size == contentSize);
+}
+
+void Window::userDidFocus(bool focused) { Application::shared().windowDidFocus(*this, focused); }
+
+void Window::layoutIfNeeded() {
+    auto self = weak_from_this().lock();
+    if (myContentView) myContentView->layoutSubtreeIfNeeded();
+    if (myToolbar) {
+        for (const auto& item : myToolbar->items()) {
+            if (item->view()) item->view()->layoutSubtreeIfNeeded();
+        }
+    }
+}
+
+void Window::scheduleLayout() {
+    if (myLayoutScheduled) return;
+    myLayoutScheduled = true;
+    std::weak_ptr<Window> weak = weak_from_this();
+    foundation::MainQueue::async([weak] {
+        if (auto window = weak.lock()) {
+            window->myLayoutScheduled = false;
+            window->layoutIfNeeded();
+        }
+    });
+}
+
+Panel::Panel(Rect contentRect, unsigned styleMask, bool deferred) : Window(contentRect, styleMask, deferred) {
+    setHidesOnDeactivate(true);
+}
+
+}  // namespace qv::ui
