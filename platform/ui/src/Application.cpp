@@ -162,6 +162,7 @@ void Application::appearanceMayHaveChanged() {
     Appearance now = effectiveAppearance();
     if (now == myState->appearance) return;
     myState->appearance = now;
+    currentBackend().appearanceChanged(now);
     myState->appearanceObservers.notify(now);
 }
 

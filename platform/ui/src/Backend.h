@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "qv/ui/Application.h"
 #include "qv/ui/Image.h"
 #include "qv/ui/Screen.h"
 
@@ -72,6 +73,8 @@ public:
     virtual void endModal(Window& window) = 0;
     // Called once the nested loop of a modal run is running (the headless driver acts here).
     virtual void modalRunStarted(Window&) {}
+    // The application's effective appearance changed (the GTK backend follows it in its theme).
+    virtual void appearanceChanged(Appearance) {}
 };
 
 // The process's backend (made on first call, as Application::shared() describes).

@@ -12,6 +12,15 @@ std::vector<std::string> StandardAlert::shownButtonTitles() const {
     return {bundle ? bundle->localizedString("OK") : std::string("OK")};
 }
 
+std::optional<std::size_t> StandardAlert::cancelButtonIndex() const {
+    auto bundle = core::Bundle::mainBundle();
+    std::string cancel = bundle ? bundle->localizedString("Cancel") : std::string("Cancel");
+    for (std::size_t i = 1; i < myButtonTitles.size(); ++i) {
+        if (myButtonTitles[i] == cancel) return i;
+    }
+    return std::nullopt;
+}
+
 long StandardAlert::runModal() {
     Application::shared();
     return currentBackend().runStandardAlert(*this);

@@ -88,6 +88,7 @@ void View::addSubview(const std::shared_ptr<View>& view) {
     }
     if (myPeer) myPeer->subviewsChanged();
     setNeedsLayout();
+    if (!myWindow.expired()) view->announceWindow();
 }
 
 void View::removeFromSuperview() {
@@ -95,9 +96,11 @@ void View::removeFromSuperview() {
     if (!superview) return;
     std::erase_if(superview->mySubviews, [this](const auto& subview) { return subview.get() == this; });
     mySuperview.reset();
+    bool wasInWindow = !myWindow.expired();
     setWindow({});
     if (superview->myPeer) superview->myPeer->subviewsChanged();
     superview->setNeedsLayout();
+    if (wasInWindow) announceWindow();
 }
 
 bool View::isDescendantOf(const View& view) const {
@@ -112,6 +115,12 @@ std::shared_ptr<Window> View::window() const { return myWindow.lock(); }
 void View::setWindow(const std::weak_ptr<Window>& window) {
     myWindow = window;
     for (const auto& subview : mySubviews) subview->setWindow(window);
+}
+
+void View::announceWindow() {
+    // A copy of the subviews: a subclass may change its tree in the hook.
+    viewDidMoveToWindow();
+    for (const auto& subview : std::vector(mySubviews)) subview->announceWindow();
 }
 
 void View::makePeers() {

@@ -85,6 +85,7 @@ void Window::didMake() {
         myContentView->setWindow(weak_from_this());
         myContentView->makePeers();
         myPeer->contentViewChanged();
+        myContentView->announceWindow();
     }
 }
 
@@ -172,7 +173,8 @@ void Window::setTitle(std::string title) {
 
 void Window::setContentView(std::shared_ptr<View> view) {
     if (view == myContentView) return;
-    if (myContentView) myContentView->setWindow({});
+    auto old = std::move(myContentView);
+    if (old) old->setWindow({});
     myContentView = std::move(view);
     if (myContentView) {
         myContentView->removeFromSuperview();
@@ -182,13 +184,17 @@ void Window::setContentView(std::shared_ptr<View> view) {
         myContentView->setNeedsLayout();
     }
     if (myPeer) myPeer->contentViewChanged();
+    if (old) old->announceWindow();
+    if (myContentView) myContentView->announceWindow();
 }
 
 void Window::setToolbar(std::shared_ptr<Toolbar> toolbar) {
     if (toolbar == myToolbar) return;
     if (myToolbar) {
         for (const auto& item : myToolbar->items()) {
-            if (item->view()) item->view()->setWindow({});
+            if (!item->view()) continue;
+            item->view()->setWindow({});
+            item->view()->announceWindow();
         }
         myToolbar->attach(nullptr);
     }
@@ -203,9 +209,10 @@ void Window::setToolbar(std::shared_ptr<Toolbar> toolbar) {
 void Window::toolbarDidChange() {
     if (myToolbar) {
         for (const auto& item : myToolbar->items()) {
-            if (!item->view()) continue;
+            if (!item->view() || item->view()->window().get() == this) continue;
             item->view()->setWindow(weak_from_this());
             item->view()->makePeers();
+            item->view()->announceWindow();
         }
     }
     // The frame stays; the content rectangle gives up (or takes back) the toolbar's height.

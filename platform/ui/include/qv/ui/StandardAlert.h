@@ -5,6 +5,7 @@
 // response is 1000 for the first button added, 1001 for the second, and so on; an alert
 // without buttons shows one "OK" button.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     const std::vector<std::string>& buttonTitles() const { return myButtonTitles; }
     // The titles shown: as added, or the localized "OK" alone when none was added.
     std::vector<std::string> shownButtonTitles() const;
+    // The button Escape presses: the first one after the first whose title is the localized
+    // "Cancel" (main bundle's table); none when there is no such button. Return presses the
+    // first button.
+    std::optional<std::size_t> cancelButtonIndex() const;
 
     // Runs the alert modally and returns 1000 + the index of the pressed button.
     long runModal();

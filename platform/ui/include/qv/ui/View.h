@@ -68,6 +68,9 @@ public:
     bool isDescendantOf(const View& view) const;
     // The window whose view tree holds the view; null outside one.
     std::shared_ptr<Window> window() const;
+    // Called after the view entered a window's view tree (its peer made) or left it (window()
+    // null). Subclasses override it to set up what needs a window; the default does nothing.
+    virtual void viewDidMoveToWindow() {}
 
     bool isHidden() const { return myHidden; }
     void setHidden(bool hidden);
@@ -128,6 +131,7 @@ private:
     friend class Window;
     void setWindow(const std::weak_ptr<Window>& window);
     void makePeers();
+    void announceWindow();
     void resizeSubviewsWithOldSize(Size oldSize);
     void frameDidChange(Size oldSize);
 
