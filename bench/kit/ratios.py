@@ -3,7 +3,7 @@
 
 Usage: qvkit_bench --benchmark_repetitions=5 --benchmark_format=json --benchmark_out=out.json
        bench/kit/ratios.py out.json
-Pairs are benchmarks whose names differ only in the side: kit against icu, gio or libplist.
+Pairs are benchmarks whose names differ only in the side: kit against icu, gio, libplist or pango.
 Throughput is items (or bytes) per second summed over all threads; the ratio is
 peer throughput / kit throughput, so 1.00 means no overhead and 1.20 means the kit is 20% slower.
 """
@@ -13,7 +13,7 @@ import re
 import sys
 from collections import defaultdict
 
-PEERS = ("icu", "gio", "libplist")
+PEERS = ("icu", "gio", "libplist", "pango")
 
 
 def medians(report):
