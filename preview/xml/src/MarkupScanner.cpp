@@ -1,6 +1,8 @@
 #include "xml/MarkupScanner.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace qv::preview {
 namespace {
@@ -9,6 +11,15 @@ bool isQuote(std::uint8_t byte) { return byte == '"' || byte == '\''; }
 bool isSpace(std::uint8_t byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
 constexpr std::string_view kNamespacePrefix = "xmlns";
+
+// The bytes a start tag's names are made of, which change nothing while no attribute name is
+// being matched: everything but white space, quotes, '=', '/' and '>'.
+constexpr std::array<bool, 256> kPlainInTag = [] {
+    std::array<bool, 256> plain{};
+    plain.fill(true);
+    for (const char c : std::string_view(" \t\n\r\"'=/>")) plain[static_cast<std::uint8_t>(c)] = false;
+    return plain;
+}();
 
 }  // namespace
 
@@ -67,6 +78,11 @@ bool MarkupScanner::scan(core::ByteView bytes) {
             } else {
                 myState = myReturn;
             }
+            continue;
+        }
+        if (myState == State::StartTag && myNameMatch < 0 && kPlainInTag[*position]) {
+            while (position < end && kPlainInTag[*position]) ++position;
+            mySlash = false;
             continue;
         }
         if (inDoctype && ++myDoctypeLength > myLimits.maximumTokenLength) break;

@@ -15,34 +15,30 @@ namespace {
 
 thread_local ResourceBudget* tCurrentBudget = nullptr;
 
-// Reading the thread's clock costs a system call; allocations come by the million.
-constexpr std::uint32_t kChangesPerClockReading = 4096;
-
 std::int64_t usableSize(void* block) { return static_cast<std::int64_t>(malloc_usable_size(block)); }
-
-void countChange(std::int64_t bytes) {
-    if (tCurrentBudget != nullptr) tCurrentBudget->charge(bytes);
-}
 
 void* countedMalloc(std::size_t size) {
     void* block = std::malloc(size);
-    if (block != nullptr) countChange(usableSize(block));
+    if (ResourceBudget* budget = tCurrentBudget; budget != nullptr && block != nullptr)
+        budget->charge(usableSize(block));
     return block;
 }
 
 void countedFree(void* block) {
-    if (block == nullptr) return;
-    countChange(-usableSize(block));
+    if (ResourceBudget* budget = tCurrentBudget; budget != nullptr && block != nullptr)
+        budget->charge(-usableSize(block));
     std::free(block);
 }
 
 void* countedRealloc(void* block, std::size_t size) {
-    const std::int64_t before = block != nullptr ? usableSize(block) : 0;
+    ResourceBudget* budget = tCurrentBudget;
+    const std::int64_t before = budget != nullptr && block != nullptr ? usableSize(block) : 0;
     void* moved = std::realloc(block, size);
+    if (budget == nullptr) return moved;
     if (moved != nullptr) {
-        countChange(usableSize(moved) - before);
+        budget->charge(usableSize(moved) - before);
     } else if (size == 0) {
-        countChange(-before);  // realloc to nothing frees the block
+        budget->charge(-before);  // realloc to nothing frees the block
     }
     return moved;
 }
@@ -62,11 +58,16 @@ std::chrono::nanoseconds threadTime() {
 
 }  // namespace
 
-ResourceBudget::ResourceBudget(BudgetAllowance allowance) : myAllowance(allowance), myStart(threadTime()) {}
+ResourceBudget::ResourceBudget(BudgetAllowance allowance)
+    : myAllowance(allowance), myStart(threadTime()), myMemoryLimit(static_cast<std::int64_t>(computeMemoryLimit())) {}
 
-void ResourceBudget::allowFor(std::size_t documentSize) { myDocumentSize = std::max(myDocumentSize, documentSize); }
+void ResourceBudget::allowFor(std::size_t documentSize) {
+    if (documentSize <= myDocumentSize) return;
+    myDocumentSize = documentSize;
+    myMemoryLimit = static_cast<std::int64_t>(computeMemoryLimit());
+}
 
-std::size_t ResourceBudget::memoryLimit() const {
+std::size_t ResourceBudget::computeMemoryLimit() const {
     const std::size_t ceiling = myAllowance.ceilingBytes;
     const std::size_t room = ceiling > myAllowance.baseBytes ? ceiling - myAllowance.baseBytes : 0;
     const std::size_t perByte = std::max<std::size_t>(myAllowance.bytesPerDocumentByte, 1);
@@ -85,13 +86,10 @@ std::chrono::nanoseconds ResourceBudget::timeLimit() const {
 
 std::chrono::nanoseconds ResourceBudget::timeUsed() const { return threadTime() - myStart; }
 
-void ResourceBudget::charge(std::int64_t bytes) {
-    myHeld += bytes;
-    if (myHeld > myPeak) myPeak = myHeld;
-    if (myOverrun != Overrun::None) return;
-    if (myHeld > static_cast<std::int64_t>(memoryLimit())) {
+void ResourceBudget::checkLimits() {
+    if (myHeld > myMemoryLimit) {
         overrunWith(Overrun::Memory);
-    } else if (++myChangesSinceClock >= kChangesPerClockReading) {
+    } else if (myChangesSinceClock >= kChangesPerClockReading) {
         myChangesSinceClock = 0;
         if (timeUsed() > timeLimit()) overrunWith(Overrun::Time);
     }

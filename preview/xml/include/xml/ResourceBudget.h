@@ -36,8 +36,16 @@ public:
 
     // The allowance follows the document's size as it becomes known; sizes only raise it.
     void allowFor(std::size_t documentSize);
-    // Memory taken (positive) or given back (negative) for this work outside the XML libraries.
-    void charge(std::int64_t bytes);
+    // Memory taken (positive) or given back (negative); the allocation hooks charge every
+    // block, the caller what it holds outside the XML libraries.
+    void charge(std::int64_t bytes) {
+        myHeld += bytes;
+        if (myHeld > myPeak) myPeak = myHeld;
+        if (myOverrun == Overrun::None &&
+            (myHeld > myMemoryLimit || ++myChangesSinceClock >= kChangesPerClockReading)) {
+            checkLimits();
+        }
+    }
 
     // Whether memory or time has run over (and which); once spent, always spent.
     bool spent();
@@ -46,7 +54,7 @@ public:
     const char* overrunName() const;
     std::int64_t heldBytes() const { return myHeld; }
     std::int64_t peakBytes() const { return myPeak; }
-    std::size_t memoryLimit() const;
+    std::size_t memoryLimit() const { return static_cast<std::size_t>(myMemoryLimit); }
 
     // Called once, from inside an allocation, when the budget runs over: it may only set flags.
     void setStopHandler(void (*handler)(void* context), void* context);
@@ -71,13 +79,19 @@ public:
     static void installAllocationHooks();
 
 private:
+    // Reading the thread's clock costs a system call; allocations come by the million.
+    static constexpr std::uint32_t kChangesPerClockReading = 4096;
+
+    void checkLimits();
     void overrunWith(Overrun overrun);
+    std::size_t computeMemoryLimit() const;
     std::chrono::nanoseconds timeLimit() const;
     std::chrono::nanoseconds timeUsed() const;
 
     BudgetAllowance myAllowance;
     std::size_t myDocumentSize = 0;
     std::chrono::nanoseconds myStart;
+    std::int64_t myMemoryLimit;  // charged on every allocation: worked out when the size changes
     std::int64_t myHeld = 0;
     std::int64_t myPeak = 0;
     std::uint32_t myChangesSinceClock = 0;
