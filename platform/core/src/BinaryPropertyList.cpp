@@ -1,5 +1,6 @@
 #include "BinaryPropertyList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -109,8 +110,10 @@ private:
         if (extent.kind == AsciiString) {
             if (!fits(extent.position, extent.count)) return false;
             out.assign(myBytes.data() + extent.position, static_cast<std::size_t>(extent.count));
-            // Writers put only ASCII here; UTF-8 from a lax one still reads, stray bytes do not.
-            return isValidUTF8(out);
+            // Writers put only ASCII here (checked inline: every key of every entry comes this
+            // way); UTF-8 from a lax writer still reads, stray bytes do not.
+            const bool ascii = std::all_of(out.begin(), out.end(), [](char byte) { return (byte & 0x80) == 0; });
+            return ascii || isValidUTF8(out);
         }
         if (extent.kind != Utf16String || extent.count > myTable / 2 || !fits(extent.position, extent.count * 2)) {
             return false;
