@@ -1,0 +1,57 @@
+#pragma once
+
+// The GTK peer of a window: a GtkWindow with a header bar as the title bar of a titled window,
+// the toolbar as a row of its items' views, and below them the content area, which GTK gives
+// exactly the model's content size. A size GTK gives the content that the model did not ask
+// for (the user resized the window) goes to the model, whose layout runs before the children
+// are placed. Key presses go to the model's key equivalents before the focused widget sees them.
+
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "Backend.h"
+#include "qv/glib/GPointer.h"
+#include "qv/ui/Window.h"
+
+namespace qv::ui::gtk {
+
+class GtkWindowPeer final : public WindowPeer {
+public:
+    explicit GtkWindowPeer(Window& window);
+    ~GtkWindowPeer() override;
+
+    void frameChanged() override;
+    void titleChanged() override;
+    void styleChanged() override;
+    void contentViewChanged() override;
+    void toolbarChanged() override;
+    void orderFront(bool makeKey) override;
+    void orderOut() override;
+    void close() override;
+
+    GtkWindow* gtkWindow() const { return GTK_WINDOW(myGtkWindow.get()); }
+    // The widget that holds the content view, sized as the content rectangle.
+    GtkWidget* contentArea() const { return myContentArea; }
+
+    // The peer of a window of the GTK backend; null for any other.
+    static GtkWindowPeer* of(const Window& window);
+
+private:
+    void contentAllocated(Size size);
+    bool keyPressed(guint keyval, GdkModifierType state);
+    void requestContentSize(Size size);
+
+    Window& myWindow;
+    glib::GObjectPtr<GtkWidget> myGtkWindow;
+    GtkWidget* myHeaderBar;                // owned by the window
+    GtkWidget* myToolbarRow;               // owned by the window
+    GtkWidget* myContentArea;              // owned by the window
+    GtkWidget* myContentWidget = nullptr;  // owned by the content view's peer
+    // A content size asked of GTK and not yet given: allocations of another size until then are
+    // GTK catching up, not the user resizing.
+    std::optional<Size> myRequestedContentSize;
+    int myAllocationsWhileWaiting = 0;
+};
+
+}  // namespace qv::ui::gtk
