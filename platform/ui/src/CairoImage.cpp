@@ -51,9 +51,13 @@ void paintImage(cairo_t* cairo, const Image& image, Rect destination, double fra
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || destination.isEmpty()) return;
     CairoSurfacePtr source = surfaceFromImage(image);
     cairo_save(cairo);
+    // Padded and clipped, so scaling does not fade the image's edges into transparency.
+    cairo_rectangle(cairo, destination.x, destination.y, destination.width, destination.height);
+    cairo_clip(cairo);
     cairo_translate(cairo, destination.x, destination.y);
     cairo_scale(cairo, destination.width / image.pixelWidth(), destination.height / image.pixelHeight());
     cairo_set_source_surface(cairo, source.get(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
     cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
     cairo_paint_with_alpha(cairo, fraction);
