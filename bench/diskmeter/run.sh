@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Runs diskmeter and its peers side by side, with warm caches, on a generated
-# tree (FILES files, default 200000; mixed depths and sizes, some hard links)
-# and on /usr, and prints each tool's median wall and CPU time, peak memory,
-# and the ratios to diskmeter.
+# Runs diskmeter and its peers side by side on a generated tree (FILES files,
+# default 200000; mixed depths and sizes, some hard links) and on /usr: with
+# warm caches and, where the page cache can be dropped, cold; each on 2, 4
+# and all cores (taskset). diskmeter runs twice: as it starts by default
+# (reading ahead with one thread per core) and with QV_DISKMETER_THREADS=1
+# (the sequential walk). For every tree, cache state and core count it
+# prints each tool's median wall time (hyperfine), median CPU time and peak
+# memory (/usr/bin/time rounds) and the ratios to diskmeter, then checks the
+# goals. First of all it checks that both walks write the same bytes.
 #   bench/diskmeter/run.sh [FILES]
-#   RUNS   hyperfine runs and /usr/bin/time rounds per tool (default 10)
+#   RUNS       warm hyperfine runs and /usr/bin/time rounds per tool (default 10)
+#   COLD_RUNS  the same with the page cache dropped before each (default 3; 0: none)
+#   CORES      core counts to run on (default "2 4 all")
 #   BUILD_DIR  where diskmeter is built (default build/)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -12,8 +19,10 @@ repo=$(cd "$here/../.." && pwd)
 build_dir=${BUILD_DIR:-$repo/build}
 files=${1:-200000}
 runs=${RUNS:-10}
+cold_runs=${COLD_RUNS:-3}
+core_counts=${CORES:-2 4 all}
 
-for tool in hyperfine du ncdu gdu python3 /usr/bin/time; do
+for tool in hyperfine du ncdu gdu python3 taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 if [ ! -x "$build_dir/bin/diskmeter" ]; then
@@ -21,37 +30,77 @@ if [ ! -x "$build_dir/bin/diskmeter" ]; then
   cmake --build "$build_dir" --target diskmeter >/dev/null
 fi
 diskmeter=$build_dir/bin/diskmeter
+drop="$here/drop_caches.sh"
+if [ "$cold_runs" -gt 0 ] && ! "$drop" 2>/dev/null; then
+  echo "the page cache cannot be dropped here (needs root): warm caches only" >&2
+  cold_runs=0
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/diskmeter-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "building a tree of $files files in $work/tree ..."
 python3 "$here/make_tree.py" "$work/tree" "$files"
 
+# Both walks write the same bytes. The progress lines depend on the used
+# space of "/", which other processes change between two runs: a pair whose
+# divisors (the last "remaining" line) differ is run again.
+same_output() {
+  local root=$1
+  for attempt in 1 2 3; do
+    QV_DISKMETER_THREADS=1 "$diskmeter" "$root" "$work/sequential.out" >"$work/sequential.stdout" 2>"$work/sequential.stderr"
+    "$diskmeter" "$root" "$work/prefetching.out" >"$work/prefetching.stdout" 2>"$work/prefetching.stderr"
+    if [ "$(grep remaining "$work/sequential.stdout")" = "$(grep remaining "$work/prefetching.stdout")" ]; then
+      if cmp -s "$work/sequential.out" "$work/prefetching.out" && cmp -s "$work/sequential.stderr" "$work/prefetching.stderr"; then
+        echo "$root: both walks wrote the same $(wc -c <"$work/sequential.out") bytes ($(wc -l <"$work/sequential.out") lines)"
+        return 0
+      fi
+      echo "$root: the two walks differ" >&2
+      return 1
+    fi
+  done
+  echo "$root: the used space of / kept changing; output not compared" >&2
+}
+
 bench() {
-  local root=$1 label=$2
+  local root=$1 label=$2 cores=$3 cache=$4 count=$5
+  local cpus
+  if [ "$cores" = all ]; then cpus="0-$(($(nproc) - 1))"; else cpus="0-$((cores - 1))"; fi
+  local pin="taskset -c $cpus"
   # The same command lines for hyperfine and for the memory rounds. Peers
   # that print send it to a file, as diskmeter writes its output file.
   local -A commands=(
-    [diskmeter]="$diskmeter $root $work/scan.out"
-    [du]="du -x -B512 $root"
-    [ncdu]="ncdu -x -o /dev/null $root"
-    [gdu]="gdu -n -x $root"
+    [diskmeter]="$pin $diskmeter $root $work/scan.out"
+    [sequential]="$pin env QV_DISKMETER_THREADS=1 $diskmeter $root $work/scan.out"
+    [du]="$pin du -x -B512 $root"
+    [ncdu]="$pin ncdu -x -o /dev/null $root"
+    [gdu]="$pin gdu -n -x $root"
   )
-  local order=(diskmeter du ncdu gdu)
+  local order=(diskmeter sequential du ncdu gdu)
   local args=()
   for tool in "${order[@]}"; do args+=(-n "$tool" "${commands[$tool]}"); done
-  hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/hyperfine.json" "${args[@]}" >&2
+  local prepare=()
+  if [ "$cache" = cold ]; then prepare=(--prepare "$drop"); else prepare=(--warmup 3); fi
+  hyperfine -N "${prepare[@]}" --runs "$count" --export-json "$work/hyperfine.json" "${args[@]}" >&2
   : >"$work/samples"
-  for ((round = 0; round < runs; round++)); do
+  for ((round = 0; round < count; round++)); do
     for tool in "${order[@]}"; do
+      if [ "$cache" = cold ]; then "$drop"; fi
       # shellcheck disable=SC2086
       /usr/bin/time -f "$tool %e %U %S %M" -a -o "$work/samples" ${commands[$tool]} >"$work/stdout" 2>/dev/null || true
     done
   done
-  python3 "$here/summarise.py" "$work/hyperfine.json" "$work/samples" "$label"
+  python3 "$here/summarise.py" "$work/hyperfine.json" "$work/samples" "$label, $cache caches, $cores cores ($cpus)" "$cores"
 }
 
 echo "peers: $(du --version | head -1); ncdu $(ncdu -v | awk '{print $2}'); gdu $(gdu --version | awk '/Version/ {print $2}'); $(hyperfine --version)"
-echo "machine: $(nproc) cores, $(uname -r)"
-bench "$work/tree" "generated tree ($files files)"
-bench /usr "/usr"
+echo "machine: $(nproc) cores, $(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+same_output "$work/tree"
+same_output /usr
+for tree in "$work/tree" /usr; do
+  if [ "$tree" = /usr ]; then label=/usr; else label="generated tree ($files files)"; fi
+  for cores in $core_counts; do
+    bench "$tree" "$label" "$cores" warm "$runs"
+    if [ "$cold_runs" -gt 0 ]; then bench "$tree" "$label" "$cores" cold "$cold_runs"; fi
+  done
+done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Prints one table per tree: each tool's median wall time (hyperfine), median
-CPU time and peak memory (/usr/bin/time rounds), and the ratios to diskmeter.
+"""Prints one table (Markdown) for one tree, cache state and core count: each
+tool's median wall time (hyperfine), median CPU time and peak memory
+(/usr/bin/time rounds), and the ratios to diskmeter; then the goals of the
+walk that reads ahead, as ratios from this one run.
 
-usage: summarise.py HYPERFINE_JSON TIME_SAMPLES LABEL
+usage: summarise.py HYPERFINE_JSON TIME_SAMPLES LABEL CORES
 TIME_SAMPLES lines: TOOL WALL_S USER_S SYSTEM_S MAXRSS_KB
 """
 import json
@@ -11,21 +13,33 @@ import sys
 
 
 def main():
-    hyperfine_json, samples_path, label = sys.argv[1:4]
-    wall = {r["command"]: statistics.median(r["times"]) for r in json.load(open(hyperfine_json))["results"]}
+    hyperfine_json, samples_path, label, cores = sys.argv[1:5]
+    wall = {r["command"]: statistics.median(r["times"]) * 1000 for r in json.load(open(hyperfine_json))["results"]}
     cpu, rss = {}, {}
     for line in open(samples_path):
         tool, _wall, user, system, maxrss = line.split()
-        cpu.setdefault(tool, []).append(float(user) + float(system))
-        rss.setdefault(tool, []).append(int(maxrss))
+        cpu.setdefault(tool, []).append((float(user) + float(system)) * 1000)
+        rss.setdefault(tool, []).append(int(maxrss) / 1024)
+    cpu = {tool: statistics.median(values) for tool, values in cpu.items()}
+    rss = {tool: statistics.median(values) for tool, values in rss.items()}
     base = "diskmeter"
-    print(f"\n{label}")
-    print(f"{'tool':<10} {'wall ms':>9} {'CPU ms':>9} {'peak MiB':>9} {'wall/dm':>8} {'CPU/dm':>8} {'mem-dm MiB':>11}")
+    print(f"\n{label}\n")
+    print("| tool | wall ms | CPU ms | peak MiB | wall / diskmeter | CPU / diskmeter | peak / diskmeter |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
     for tool in wall:
-        w, c, m = wall[tool] * 1000, statistics.median(cpu[tool]) * 1000, statistics.median(rss[tool]) / 1024
-        bw, bc, bm = wall[base] * 1000, statistics.median(cpu[base]) * 1000, statistics.median(rss[base]) / 1024
-        ratio_cpu = c / bc if bc else float("nan")
-        print(f"{tool:<10} {w:9.1f} {c:9.1f} {m:9.1f} {w / bw:8.2f} {ratio_cpu:8.2f} {m - bm:+11.1f}")
+        ratio_cpu = cpu[tool] / cpu[base] if cpu[base] else float("nan")
+        print(f"| {tool} | {wall[tool]:.1f} | {cpu[tool]:.0f} | {rss[tool]:.1f} | {wall[tool] / wall[base]:.2f} "
+              f"| {ratio_cpu:.2f} | {rss[tool] / rss[base]:.2f} |")
+    goals = []
+    if cores == "all" or int(cores) >= 4:
+        goals.append(("wall at most gdu's", wall[base] / wall["gdu"], 1.0))
+    if cores == "2":
+        goals.append(("wall at most the sequential walk's", wall[base] / wall["sequential"], 1.0))
+    goals.append(("CPU at most 1.5 x du's", cpu[base] / cpu["du"], 1.5))
+    print()
+    for what, ratio, limit in goals:
+        print(f"goal: {what}: {ratio:.2f} (limit {limit}) {'met' if ratio <= limit else 'MISSED'}")
+    print(f"goal: peak memory at most 32 MiB: {rss[base]:.1f} MiB {'met' if rss[base] <= 32 else 'MISSED'}")
 
 
 if __name__ == "__main__":

@@ -21,12 +21,14 @@ unsigned walkThreads() {
     return fs::availableCores();
 }
 
-std::unique_ptr<fs::FileSystem> makeWalkFileSystem(unsigned threads) {
+std::unique_ptr<fs::FileSystem> makeWalkFileSystem(unsigned threads, std::function<bool()> cancelled) {
     if (threads <= 1) {
         return std::make_unique<fs::LinuxFileSystem>();
     }
     // The walk's own thread mostly waits for the answers: every core reads ahead.
-    return std::make_unique<fs::PrefetchingFileSystem>(threads);
+    auto prefetching = std::make_unique<fs::PrefetchingFileSystem>(threads);
+    prefetching->setInterruption(std::move(cancelled));
+    return prefetching;
 }
 
 }  // namespace qv::diskmeter

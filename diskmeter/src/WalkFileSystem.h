@@ -5,6 +5,7 @@
 // holds a positive number, sets the thread count instead of the cores (for
 // benchmarks; 1 is the sequential walk).
 
+#include <functional>
 #include <memory>
 
 #include "qv/fs/FileSystem.h"
@@ -13,6 +14,8 @@ namespace qv::diskmeter {
 
 // The thread count the environment asks for, or the cores this process may run on.
 unsigned walkThreads();
-std::unique_ptr<fs::FileSystem> makeWalkFileSystem(unsigned threads);
+// cancelled is asked while the walk waits for a worker, so that a cancel
+// is seen as soon as the sequential walk would see it.
+std::unique_ptr<fs::FileSystem> makeWalkFileSystem(unsigned threads, std::function<bool()> cancelled);
 
 }  // namespace qv::diskmeter

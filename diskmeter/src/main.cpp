@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     // Before anything is opened, so that no file of ours takes the number of a closed one. Without
     // /dev/null the run goes on as it would have.
     (void)qv::diskmeter::openStandardDescriptors();
-    auto fileSystem = qv::diskmeter::makeWalkFileSystem(qv::diskmeter::walkThreads());
     qv::diskmeter::ControlChannel control;
+    auto fileSystem =
+        qv::diskmeter::makeWalkFileSystem(qv::diskmeter::walkThreads(), [&control] { return control.isCancelled(); });
     return qv::diskmeter::runSession(argc, argv, *fileSystem, control, stdout, stderr);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 
@@ -73,7 +74,8 @@ std::shared_ptr<PrefetchedDirectory> DirectoryPrefetcher::add(std::string path, 
     return directory;  // not queued: the walk reads it at once in await()
 }
 
-void DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& directory) {
+bool DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& directory,
+                                const std::function<bool()>& interrupted) {
     std::unique_lock lock(myLock);
     if (directory->state == PrefetchedDirectory::State::Pending) {
         // Nobody has it in hand: reading it here is quicker than waiting for a
@@ -83,11 +85,26 @@ void DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& dire
         read(*directory);
         lock.lock();
         finish(*directory);
-        return;
+        return true;
     }
     myAwaited = directory.get();
-    myDone.wait(lock, [&] { return directory->state == PrefetchedDirectory::State::Done; });
+    const auto done = [&] { return directory->state == PrefetchedDirectory::State::Done; };
+    while (!done()) {
+        if (!interrupted) {
+            myDone.wait(lock, done);
+        } else if (!myDone.wait_for(lock, std::chrono::microseconds(500), done)) {
+            // A worker that the machine has put aside can keep the walk
+            // waiting; a cancel must not.
+            lock.unlock();
+            const bool stop = interrupted();
+            lock.lock();
+            if (stop) {
+                break;
+            }
+        }
+    }
     myAwaited = nullptr;
+    return done();
 }
 
 bool DirectoryPrefetcher::fitsLocked() const {
@@ -157,6 +174,11 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
     }
     directory.answers.resize(directory.nameStarts.size());
     for (std::size_t i = 0; i < directory.nameStarts.size(); ++i) {
+        if (i % 64 == 0 && myStopping.load(std::memory_order_relaxed)) {
+            directory.declined = true;  // the walk is over: nobody asks for it any more
+            forget(directory);
+            return;
+        }
         std::string_view name = directory.name(i);
         if (isDotOrDotDot(name)) {
             continue;

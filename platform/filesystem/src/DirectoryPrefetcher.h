@@ -7,8 +7,10 @@
 // release() once it has left it, which returns its memory (and that of
 // whatever below it was read but never asked for) to the budget.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <queue>
@@ -27,8 +29,10 @@ struct PrefetchBudget {
     std::size_t bytes = 8 * 1024 * 1024;  // their names, answers and paths
     // A directory larger than this is not read ahead: the walk lists it the
     // sequential way (and what lies below it is read ahead again).
-    std::size_t entriesPerDirectory = 4 * 1024;
-    std::size_t bytesPerDirectory = 384 * 1024;
+    // It also bounds how long the walk may wait for a worker, and so how
+    // late a cancel is seen.
+    std::size_t entriesPerDirectory = 2 * 1024;
+    std::size_t bytesPerDirectory = 192 * 1024;
 };
 
 class DirectoryPrefetcher {
@@ -41,8 +45,9 @@ public:
     // A directory the walk is about to enter that nothing was read ahead for,
     // at the given position in walk order.
     std::shared_ptr<PrefetchedDirectory> add(std::string path, std::vector<std::uint32_t> order);
-    // Returns once the directory is Done.
-    void await(const std::shared_ptr<PrefetchedDirectory>& directory);
+    // Returns true once the directory is Done; false when interrupted said so
+    // while a worker still had it in hand (asked every half millisecond).
+    bool await(const std::shared_ptr<PrefetchedDirectory>& directory, const std::function<bool()>& interrupted);
     // The walk has left the directory.
     void release(PrefetchedDirectory& directory);
 
@@ -81,7 +86,7 @@ private:
     std::size_t myPeakBytes = 0;
     std::size_t myIdleWorkers = 0;
     const PrefetchedDirectory* myAwaited = nullptr;  // what the walk waits for
-    bool myStopping = false;
+    std::atomic<bool> myStopping{false};             // read without the lock by workers in the middle of a directory
     std::vector<std::thread> myWorkers;
 };
 

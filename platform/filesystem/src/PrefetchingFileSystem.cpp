@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 #include "DirectoryAttributeQuery.h"
@@ -49,6 +50,10 @@ PrefetchingFileSystem::~PrefetchingFileSystem() {
         popFrame();
     }
     myLastAnsweredIn.reset();
+}
+
+void PrefetchingFileSystem::setInterruption(std::function<bool()> interrupted) {
+    myInterrupted = std::move(interrupted);
 }
 
 core::Result<VolumeStatus> PrefetchingFileSystem::statfs(const std::string& path) { return mySequential.statfs(path); }
@@ -152,8 +157,9 @@ core::Result<std::unique_ptr<DirectoryReader>> PrefetchingFileSystem::opendir(co
         order = {myWalks++};  // a walk of its own
         directory = myPrefetcher->add(path, order);
     }
-    if (directory) {
-        myPrefetcher->await(directory);
+    if (directory && !myPrefetcher->await(directory, myInterrupted)) {
+        // Cancelled while waiting: the walk reads nothing more of it either way.
+        return core::failure(core::posixError(ECANCELED, "Stopped waiting for the directory " + path));
     }
     if (!directory || directory->declined) {
         auto reader = mySequential.opendir(path);

@@ -13,6 +13,7 @@
 //
 // Not thread-safe: one walk asks from one thread.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     core::Result<DirectoryAttributes> getattrlist(const std::string& path) override;
     bool isFilePackageAtPath(const std::string& path) override;
 
+    // Asked while the walk waits for a directory a worker is still reading:
+    // when it answers true, opendir gives up with ECANCELED (a cancelled walk
+    // reads no more entries anyway), so a cancel is not held up by a worker.
+    void setInterruption(std::function<bool()> interrupted);
+
     // The most the look-ahead ever held (names, and bytes of names, answers and paths).
     std::size_t peakEntries() const;
     std::size_t peakBytes() const;
@@ -60,6 +66,7 @@ private:
     void popFrame();
 
     LinuxFileSystem mySequential;
+    std::function<bool()> myInterrupted;
     std::unique_ptr<DirectoryPrefetcher> myPrefetcher;
     std::vector<Frame> myFrames;
     std::uint32_t myWalks = 0;  // first directories entered with nothing around them
