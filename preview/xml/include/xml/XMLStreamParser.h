@@ -4,7 +4,9 @@
 // whole text is never held at once, and refuses on the way what a document from other people
 // could use to exhaust the process: markup past the scanner's limits, memory or time past the
 // thread's budget (when one is in scope), and entity references that expand far beyond the
-// document. Not thread-safe: one parser, one thread.
+// document. Short text nodes are stored inside their nodes (the parser's COMPACT option), which
+// saves a block per node: the documents are meant for reading, querying and transforming.
+// Not thread-safe: one parser, one thread.
 
 #include <cstddef>
 #include <optional>
