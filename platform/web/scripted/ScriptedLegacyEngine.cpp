@@ -1,8 +1,10 @@
 #include "qv/web/scripted/ScriptedEngines.h"
 
+#include "qv/ui/View.h"
+
 namespace qv::web::scripted {
 
-ScriptedLegacyEngine::ScriptedLegacyEngine() = default;
+ScriptedLegacyEngine::ScriptedLegacyEngine() { myView = ui::View::make(); }
 ScriptedLegacyEngine::~ScriptedLegacyEngine() = default;
 
 std::string ScriptedLegacyEngine::stringByEvaluatingJavaScriptFromString_impl(const std::string& script) {

@@ -1,10 +1,14 @@
 #include <utility>
 #include "qv/web/scripted/ScriptedEngines.h"
 
+#include "qv/ui/View.h"
+
 namespace qv::web::scripted {
 
 ScriptedModernEngine::ScriptedModernEngine(ModernConfiguration configuration)
-    : ScriptedEngine(std::move(configuration)) {}
+    : ScriptedEngine(std::move(configuration)) {
+    myView = ui::View::make();
+}
 
 ScriptedModernEngine::~ScriptedModernEngine() = default;
 

@@ -24,7 +24,11 @@ std::shared_ptr<EngineProvider> EngineProvider::shared() {
 void EngineProvider::setShared(std::shared_ptr<EngineProvider> provider) { sharedSlot() = std::move(provider); }
 
 std::shared_ptr<TrustDatabase> EngineProvider::trustDatabase() const {
-    return myTrustDatabase ? myTrustDatabase : TrustDatabase::systemDatabase();
+    return *myTrustDatabase ? *myTrustDatabase : TrustDatabase::systemDatabase();
+}
+
+std::function<std::shared_ptr<TrustDatabase>()> EngineProvider::trustDatabaseSource() const {
+    return [slot = myTrustDatabase] { return *slot ? *slot : TrustDatabase::systemDatabase(); };
 }
 
 }  // namespace qv::web

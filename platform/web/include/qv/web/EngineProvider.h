@@ -5,6 +5,7 @@
 // kind exists and hands out modern configurations; engines it makes evaluate server trust
 // against its trust database (the system's by default). Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,9 @@ public:
     }
     std::shared_ptr<LegacyWebEngine> makeLegacyEngine() { return makeLegacyEngine_impl(); }
 
-    // The anchors server trusts are evaluated against (null: the system's database).
-    void setTrustDatabase(std::shared_ptr<TrustDatabase> database) { myTrustDatabase = std::move(database); }
+    // The anchors the server trusts of its engines are evaluated against (null: the system's
+    // database). A change reaches engines made before it, for trusts they hand out later.
+    void setTrustDatabase(std::shared_ptr<TrustDatabase> database) { *myTrustDatabase = std::move(database); }
     std::shared_ptr<TrustDatabase> trustDatabase() const;
 
     // Lets the engine load pages of host served with this one certificate (PEM) although it
@@ -50,6 +52,9 @@ public:
 protected:
     EngineProvider() = default;
 
+    // What an engine keeps to read trustDatabase() when it makes a trust.
+    std::function<std::shared_ptr<TrustDatabase>()> trustDatabaseSource() const;
+
     virtual bool hasModernEngine_impl() const = 0;
     virtual std::optional<ModernConfiguration> makeModernConfiguration_impl() const = 0;
     virtual std::shared_ptr<ModernWebEngine> makeModernEngine_impl(ModernConfiguration configuration) = 0;
@@ -58,7 +63,8 @@ protected:
                                                                const std::string& host) = 0;
 
 private:
-    std::shared_ptr<TrustDatabase> myTrustDatabase;
+    std::shared_ptr<std::shared_ptr<TrustDatabase>> myTrustDatabase =
+        std::make_shared<std::shared_ptr<TrustDatabase>>();
 };
 
 }  // namespace qv::web

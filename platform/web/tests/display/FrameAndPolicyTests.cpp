@@ -1,0 +1,55 @@
+// Frames and navigation questions on the real engine: the legacy kind reports each finished
+// frame, subframes included, the modern kind one finished navigation per page; both ask their
+// delegate about every navigation, new-window requests included, and keep the page on cancel.
+
+#include <algorithm>
+
+#include "display/EngineFixture.h"
+#include "support/MainLoop.h"
+
+namespace qv::web::testing {
+namespace {
+
+using FrameTest = EngineTest;
+
+TEST_P(FrameTest, FinishedLoadsOfAPageWithAFrame) {
+    table()["/frame.html"] = {"<p>inner</p>", "text/html", false};
+    ASSERT_TRUE(loadAndWait(R"(<p>outer</p><iframe src="frame.html"></iframe>)"));
+    runFor(std::chrono::milliseconds(300));  // room for a late or doubled report
+    if (GetParam() == EngineKind::Modern) {
+        EXPECT_EQ(recorder().finishedNavigations, 1);
+        return;
+    }
+    ASSERT_EQ(recorder().finishedFrames.size(), 2u);
+    EXPECT_EQ(recorder().finishedFrames[0].url, "qvtp://source/frame.html");
+    EXPECT_FALSE(recorder().finishedFrames[0].isMainFrame);
+    EXPECT_EQ(recorder().finishedFrames[1].url, "qvtp://source/");
+    EXPECT_TRUE(recorder().finishedFrames[1].isMainFrame);
+}
+
+TEST_P(FrameTest, NavigationQuestionsAreAnsweredByTheDelegate) {
+    ASSERT_TRUE(loadAndWait("<p>stays</p>"));
+    recorder().decide = [](const NavigationAction& action) {
+        return action.request.url().host() == "outside.invalid" ? NavigationPolicy::Cancel : NavigationPolicy::Allow;
+    };
+    const std::size_t before = recorder().policyQuestions.size();
+    evaluate("location.href = 'https://outside.invalid/page'; 'sent'");
+    ASSERT_TRUE(runUntil([&] { return recorder().policyQuestions.size() > before; }));
+    evaluate("window.open('https://outside.invalid/new'); 'sent'");
+    ASSERT_TRUE(runUntil([&] { return recorder().policyQuestions.size() > before + 1; }));
+    runFor(std::chrono::milliseconds(200));
+
+    const NavigationAction& navigation = recorder().policyQuestions[before];
+    EXPECT_EQ(navigation.request.url().absoluteString(), "https://outside.invalid/page");
+    EXPECT_FALSE(navigation.targetsNewWindow);
+    const NavigationAction& newWindow = recorder().policyQuestions[before + 1];
+    EXPECT_EQ(newWindow.request.url().absoluteString(), "https://outside.invalid/new");
+    EXPECT_TRUE(newWindow.targetsNewWindow);
+    EXPECT_EQ(engine().URL(), "qvtp://source/");
+    EXPECT_EQ(evaluate("document.body.textContent"), "stays");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FrameTest, ::testing::Values(EngineKind::Modern, EngineKind::Legacy), kindName);
+
+}  // namespace
+}  // namespace qv::web::testing

@@ -1,0 +1,109 @@
+// The page ↔ native channels on the real engine: the modern kind's message handlers (a round
+// trip page → native → page) and asynchronous evaluation; the legacy kind's page globals, whose
+// postMessage returns the native reply at once, and its synchronous evaluation.
+
+#include <chrono>
+
+#include "display/EngineFixture.h"
+#include "qv/foundation/JSON.h"
+#include "support/MainLoop.h"
+
+namespace qv::web::testing {
+namespace {
+
+class ModernBridgeTest : public EngineTest {};
+
+TEST_P(ModernBridgeTest, AMessageGoesToNativeAndTheAnswerComesBack) {
+    ASSERT_TRUE(modern().addScriptMessageHandler(std::weak_ptr<ScriptMessageHandler>(ourRecorder), "ping"));
+    EXPECT_FALSE(modern().addScriptMessageHandler(std::weak_ptr<ScriptMessageHandler>(ourRecorder),
+                                                  "ping"));  // the name is taken
+    recorder().onMessage = [](ModernWebEngine& engine, const ScriptMessage& message) {
+        std::optional<core::Value> body = foundation::readJSONData(message.body);
+        const std::int64_t n = body && body->find("n") ? body->find("n")->integer().value_or(0) : 0;
+        engine.evaluateJavaScript("window.pong(" + std::to_string(n + 1) + ")", nullptr);
+    };
+    ASSERT_TRUE(loadAndWait(R"(<script>
+        window.pong = function (n) { window.answer = n; };
+        window.webkit.messageHandlers.ping.postMessage({n: 41, text: 'über'});
+    </script>)"));
+    ASSERT_TRUE(runUntil([&] { return evaluate("String(window.answer)") == "42"; }));
+    ASSERT_EQ(recorder().messages.size(), 1u);
+    EXPECT_EQ(recorder().messages[0].name, "ping");
+    EXPECT_EQ(foundation::readJSONData(recorder().messages[0].body),
+              core::Value(core::Dictionary{{"n", 41}, {"text", "über"}}));
+
+    // A removed name is gone from the page as well.
+    modern().removeScriptMessageHandlerForName("ping");
+    EXPECT_EQ(evaluate("window.webkit && window.webkit.messageHandlers.ping ? 'present' : 'gone'"), "gone");
+}
+
+TEST_P(ModernBridgeTest, EvaluationAnswersLaterWithTheValueOrTheError) {
+    ASSERT_TRUE(loadAndWait("<p>page</p>"));
+    bool answered = false;
+    modern().evaluateJavaScript("1 + 1", [&](core::Result<core::Value>) { answered = true; });
+    EXPECT_FALSE(answered);  // never before the call returns
+    EXPECT_EQ(evaluate("({a: [1, 'two'], b: null})"), R"({"a":[1,"two"],"b":null})");
+    EXPECT_EQ(evaluate("undefined"), "null");
+    EXPECT_EQ(evaluate("throw new Error('broken')").substr(0, 7), "(error)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kind, ModernBridgeTest, ::testing::Values(EngineKind::Modern), kindName);
+
+class Echo final : public ScriptObject {
+public:
+    std::vector<std::string> bodies;
+    core::Value postMessage(std::string_view body) override {
+        bodies.emplace_back(body);
+        std::optional<core::Value> value = foundation::readJSONData(body);
+        return core::Value(core::Dictionary{{"echo", value.value_or(core::Value())}});
+    }
+};
+
+class LegacyBridgeTest : public EngineTest {};
+
+TEST_P(LegacyBridgeTest, PostMessageReturnsTheNativeReplyAtOnce) {
+    auto echo = std::make_shared<Echo>();
+    ASSERT_TRUE(loadAndWait("<p>first page</p>"));
+    legacy().setWindowScriptObjectValue(echo, "runner");
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("JSON.stringify(runner.postMessage({n: 1}))"),
+              R"({"echo":{"n":1}})");
+
+    // Later pages have the global from their first script on; the reply is there synchronously.
+    ASSERT_TRUE(loadAndWait(R"(<script>
+        window.early = JSON.stringify(runner.postMessage(['early', 2]));
+        var start = performance.now();
+        for (var i = 0; i < 200; i++) runner.postMessage(i);
+        window.perCall = (performance.now() - start) / 200;
+    </script>)"));
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("window.early"), R"({"echo":["early",2]})");
+    const double perCall = std::stod(legacy().stringByEvaluatingJavaScriptFromString("String(window.perCall)"));
+    std::printf("legacy postMessage: %.3f ms per call\n", perCall);
+    EXPECT_LT(perCall, 20.0);
+    EXPECT_EQ(echo->bodies.size(), 202u);
+
+    // Only this engine's token opens the bridge.
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString(R"((function () {
+        var request = new XMLHttpRequest();
+        request.open('POST', 'qvbridge://engine/00000000-0000-0000-0000-000000000000/runner', false);
+        try { request.send('1'); } catch (e) { return 'refused'; }
+        return 'answered ' + request.status;
+    })())"),
+              "refused");
+    EXPECT_EQ(echo->bodies.size(), 202u);
+
+    legacy().removeWindowScriptObjectValue("runner");
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("typeof window.runner"), "undefined");
+}
+
+TEST_P(LegacyBridgeTest, SynchronousEvaluationGivesText) {
+    ASSERT_TRUE(loadAndWait("<p>page</p>"));
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("'a' + 'b'"), "ab");
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("6 * 7"), "42");
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("undefined"), "");
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("throw new Error('x')"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kind, LegacyBridgeTest, ::testing::Values(EngineKind::Legacy), kindName);
+
+}  // namespace
+}  // namespace qv::web::testing

@@ -1,0 +1,97 @@
+#include "LocalTLSServer.h"
+
+#include <gio/gio.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace qv::web::testing {
+
+struct LocalTLSServer::State {
+    GTlsCertificate* certificate = nullptr;
+    GSocketListener* listener = nullptr;
+    GCancellable* cancellable = nullptr;
+    std::string response;
+
+    ~State() {
+        if (listener) g_object_unref(listener);
+        if (cancellable) g_object_unref(cancellable);
+        if (certificate) g_object_unref(certificate);
+    }
+
+    // One connection: handshake, read the request head, answer, close.
+    void serve(GSocketConnection* connection) {
+        GError* error = nullptr;
+        GIOStream* tls = g_tls_server_connection_new(G_IO_STREAM(connection), certificate, &error);
+        if (tls == nullptr) {
+            g_clear_error(&error);
+            return;
+        }
+        if (g_tls_connection_handshake(G_TLS_CONNECTION(tls), cancellable, &error)) {
+            GInputStream* in = g_io_stream_get_input_stream(tls);
+            std::string head;
+            char buffer[4096];
+            gssize count;
+            while (head.find("\r\n\r\n") == std::string::npos &&
+                   (count = g_input_stream_read(in, buffer, sizeof buffer, cancellable, nullptr)) > 0)
+                head.append(buffer, static_cast<std::size_t>(count));
+            g_output_stream_write_all(g_io_stream_get_output_stream(tls), response.data(), response.size(), nullptr,
+                                      cancellable, nullptr);
+        }
+        g_clear_error(&error);
+        g_io_stream_close(tls, nullptr, nullptr);
+        g_object_unref(tls);
+    }
+};
+
+LocalTLSServer::LocalTLSServer(const std::string& certificatePEM, const std::string& privateKeyPEM, std::string page)
+    : myState(std::make_shared<State>()) {
+    const std::string pem = certificatePEM + privateKeyPEM;
+    GError* error = nullptr;
+    myState->certificate = g_tls_certificate_new_from_pem(pem.data(), static_cast<gssize>(pem.size()), &error);
+    if (myState->certificate == nullptr) {
+        std::string message = error ? error->message : "no certificate";
+        g_clear_error(&error);
+        throw std::runtime_error("server certificate: " + message);
+    }
+    myState->response =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(page.size()) +
+        "\r\nConnection: close\r\n\r\n" + page;
+    myState->listener = g_socket_listener_new();
+    myState->cancellable = g_cancellable_new();
+    GInetAddress* loopback = g_inet_address_new_from_string("127.0.0.1");
+    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+    g_object_unref(loopback);
+    GSocketAddress* effective = nullptr;
+    const gboolean added = g_socket_listener_add_address(myState->listener, address, G_SOCKET_TYPE_STREAM,
+                                                         G_SOCKET_PROTOCOL_TCP, nullptr, &effective, &error);
+    g_object_unref(address);
+    if (!added) {
+        std::string message = error ? error->message : "no socket";
+        g_clear_error(&error);
+        throw std::runtime_error("server socket: " + message);
+    }
+    myPort = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(effective));
+    g_object_unref(effective);
+    // One thread per connection: the engine may open a connection and leave it idle.
+    myThread = std::thread([state = myState] {
+        std::vector<std::thread> connections;
+        while (!g_cancellable_is_cancelled(state->cancellable)) {
+            GSocketConnection* connection =
+                g_socket_listener_accept(state->listener, nullptr, state->cancellable, nullptr);
+            if (connection == nullptr) continue;
+            connections.emplace_back([state, connection] {
+                state->serve(connection);
+                g_object_unref(connection);
+            });
+        }
+        for (std::thread& connection : connections) connection.join();
+    });
+}
+
+LocalTLSServer::~LocalTLSServer() {
+    g_cancellable_cancel(myState->cancellable);
+    if (myThread.joinable()) myThread.join();
+}
+
+}  // namespace qv::web::testing

@@ -1,0 +1,30 @@
+#pragma once
+
+// An HTTPS server on 127.0.0.1 (a port of the kernel's choosing) on a thread of its own: it
+// answers every request with the same HTML page, over GLib TLS with the certificate given.
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace qv::web::testing {
+
+class LocalTLSServer {
+public:
+    // Throws std::runtime_error when the certificate or the socket cannot be set up.
+    LocalTLSServer(const std::string& certificatePEM, const std::string& privateKeyPEM, std::string page);
+    ~LocalTLSServer();
+    LocalTLSServer(const LocalTLSServer&) = delete;
+    LocalTLSServer& operator=(const LocalTLSServer&) = delete;
+
+    int port() const { return myPort; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(myPort) + "/"; }
+
+private:
+    struct State;
+    std::shared_ptr<State> myState;
+    int myPort = 0;
+    std::thread myThread;
+};
+
+}  // namespace qv::web::testing

@@ -1,0 +1,92 @@
+#include "WebKitSchemeTask.h"
+
+#include <strings.h>
+
+#include "qv/foundation/ContentTypes.h"
+
+namespace qv::web::webkit {
+
+namespace {
+
+URLRequest requestOf(WebKitURISchemeRequest* native, foundation::URL url) {
+    URLRequest request(std::move(url));
+    if (const char* method = webkit_uri_scheme_request_get_http_method(native)) request.setHTTPMethod(method);
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(native)) {
+        soup_message_headers_foreach(
+            headers,
+            [](const char* name, const char* value, gpointer data) {
+                static_cast<URLRequest*>(data)->setValueForHTTPHeaderField(value, name);
+            },
+            &request);
+    }
+    if (glib::GObjectPtr<GInputStream> body{webkit_uri_scheme_request_get_http_body(native)}) {
+        core::Data bytes;
+        std::uint8_t buffer[16384];
+        gssize count;
+        while ((count = g_input_stream_read(body.get(), buffer, sizeof buffer, nullptr, nullptr)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + count);
+        request.setHTTPBody(std::move(bytes));
+    }
+    return request;
+}
+
+}  // namespace
+
+std::shared_ptr<WebKitSchemeTask> WebKitSchemeTask::make(WebKitURISchemeRequest* native) {
+    std::optional<foundation::URL> url = foundation::URL::URLWithString(webkit_uri_scheme_request_get_uri(native));
+    if (!url) return nullptr;
+    return std::shared_ptr<WebKitSchemeTask>(new WebKitSchemeTask(requestOf(native, std::move(*url)), native));
+}
+
+WebKitSchemeTask::WebKitSchemeTask(URLRequest request, WebKitURISchemeRequest* native)
+    : URLSchemeTask(std::move(request)), myNative(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(native))) {}
+
+WebKitSchemeTask::~WebKitSchemeTask() {
+    if (state() != State::Started && state() != State::Responded) return;
+    glib::GUniquePtr<GError> error(
+        g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, "the load was dropped unanswered"));
+    webkit_uri_scheme_request_finish_error(myNative.get(), error.get());
+}
+
+void WebKitSchemeTask::didReceiveResponse_impl(const URLResponse& response) { myResponse = response; }
+
+void WebKitSchemeTask::didReceiveData_impl(core::ByteView data) {
+    myData.insert(myData.end(), data.begin(), data.end());
+}
+
+void WebKitSchemeTask::didFinish_impl() {
+    const gsize length = myData.size();
+    glib::GUniquePtr<GBytes> bytes(g_bytes_new_take(g_memdup2(myData.data(), length), length));
+    core::Data().swap(myData);
+    glib::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+    glib::GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
+
+    std::optional<std::string> contentType = myResponse->MIMEType();
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [field, value] : myResponse->allHeaderFields()) {
+        if (strcasecmp(field.c_str(), "Content-Type") == 0) {
+            contentType = contentType.value_or(value);
+            continue;
+        }
+        soup_message_headers_append(headers, field.c_str(), value.c_str());
+    }
+    if (!contentType) contentType = foundation::mimeTypeForExtension(request().url().pathExtension());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(myResponse->statusCode()), nullptr);
+    if (contentType) {
+        std::string type = *contentType;
+        if (myResponse->textEncodingName()) type += "; charset=" + *myResponse->textEncodingName();
+        webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    }
+    webkit_uri_scheme_request_finish_with_response(myNative.get(), response.get());
+}
+
+void WebKitSchemeTask::didFailWithError_impl(const core::Error& error) {
+    glib::GUniquePtr<GError> native(g_error_new_literal(g_quark_from_string(error.domain().c_str()),
+                                                        static_cast<gint>(error.code()),
+                                                        localizedDescription(error).c_str()));
+    webkit_uri_scheme_request_finish_error(myNative.get(), native.get());
+}
+
+}  // namespace qv::web::webkit
