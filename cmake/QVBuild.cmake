@@ -16,15 +16,19 @@ endfunction()
 
 # A GoogleTest program whose tests CTest discovers:
 #   qv_add_gtest(target [PREFIX prefix] SOURCES ... [LIBRARIES ...])
-# The CTest label is the component's (qv_add_component); DISPLAY adds "display" for tests that
-# need a display server (CI runs them under Xvfb).
+# The CTest label is the component's (qv_add_component); DISPLAY labels the tests "display"
+# instead, for tests that need a display server (CI runs them under Xvfb, and leaves them out of
+# the sanitizer builds).
 function(qv_add_gtest target)
   cmake_parse_arguments(ARG "DISPLAY" "PREFIX" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
+  # A list of labels does not survive the discovery script's set_tests_properties (it splits
+  # it into property names), so a display test carries "display" alone; its name's prefix tells
+  # the component.
   set(labels ${QV_COMPONENT_LABEL})
   if(ARG_DISPLAY)
-    set(labels "${QV_COMPONENT_LABEL}\\;display")
+    set(labels display)
   endif()
   gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
 endfunction()
