@@ -100,6 +100,18 @@ core::Result<void> writeWidgetPNG(GtkWidget* widget, const std::string& path) {
     }
     if (!gtk_widget_get_mapped(widget))
         return core::failure(WindowCaptureErrorDomain, 1, "the window is not on screen");
+    // One frame drawn after that: layout runs before painting in a frame, so the picture shows
+    // the window laid out at its current size.
+    if (GdkFrameClock* clock = gtk_widget_get_frame_clock(widget)) {
+        bool painted = false;
+        const gulong handler = g_signal_connect_swapped(clock, "after-paint",
+                                                        G_CALLBACK(+[](bool* painted) { *painted = true; }), &painted);
+        gtk_widget_queue_draw(widget);
+        while (!painted && g_get_monotonic_time() < deadline) {
+            if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+        }
+        g_signal_handler_disconnect(clock, handler);
+    }
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget));
     const double scale = surface != nullptr ? gdk_surface_get_scale_factor(surface) : 1;
     const auto texture = renderWidget(widget, scale);

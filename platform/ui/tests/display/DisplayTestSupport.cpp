@@ -121,12 +121,13 @@ bool XInput::pointAt(GtkWidget* widget) {
     if (!gtk_widget_compute_point(widget, GTK_WIDGET(native), &centre, &inNative)) return false;
     double surfaceX, surfaceY;  // where the native widget sits in its surface (client-side shadows)
     gtk_native_get_surface_transform(native, &surfaceX, &surfaceY);
-    const ::Window surface = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+    GdkSurface* surface = gtk_native_get_surface(native);
+    const int scale = gdk_surface_get_scale_factor(surface);  // X counts device pixels
     int rootX, rootY;
     ::Window child;
-    XTranslateCoordinates(calls.display, surface, DefaultRootWindow(calls.display),
-                          static_cast<int>(std::lround(inNative.x + surfaceX)),
-                          static_cast<int>(std::lround(inNative.y + surfaceY)), &rootX, &rootY, &child);
+    XTranslateCoordinates(calls.display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(calls.display),
+                          static_cast<int>(std::lround((inNative.x + surfaceX) * scale)),
+                          static_cast<int>(std::lround((inNative.y + surfaceY) * scale)), &rootX, &rootY, &child);
     calls.fakeMotion(calls.display, -1, rootX, rootY, CurrentTime);
     XSync(calls.display, False);
     return true;

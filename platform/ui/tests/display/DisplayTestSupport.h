@@ -39,7 +39,8 @@ public:
     // Empty when usable, else why not.
     const std::string& unavailableReason() const { return myUnavailableReason; }
 
-    // Presses and releases the key of an X keysym (XK_Return, XK_Escape, XK_d...). Returns once
+    // Presses and releases the key of a keyval (GDK_KEY_Return, GDK_KEY_Escape, GDK_KEY_d...: X
+    // keysyms). Returns once
     // the server has the events: GTK handles them on the next turns of the main loop, so this
     // may be called from inside a modal run.
     bool pressKey(unsigned long keysym);

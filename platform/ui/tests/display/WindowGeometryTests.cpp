@@ -60,7 +60,7 @@ TEST_F(WindowGeometry, ContentAreaHasTheModelsContentSizeWhenShownAndWhenTheMode
          Titled | Closable | Miniaturizable | Resizable | UtilityWindow,
          false,
          true,
-         {390, 570}},
+         {390, 300}},
         {"borderless", Borderless, false, false, {200, 100}},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,129 @@
+// Pictures from the GTK backend: a view's snapshot is GTK's own rendering at the view's size and
+// the screen's scale; a window's PNG has the window's pixel size; the next standard alert can be
+// captured unattended; and labels wrap exactly where the toolkit's text metrics say.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+#include "DisplayTestSupport.h"
+#include "qv/ui/Button.h"
+#include "qv/ui/Screen.h"
+#include "qv/ui/StandardAlert.h"
+#include "qv/ui/TextField.h"
+#include "qv/ui/TextMetrics.h"
+#include "qv/ui/WindowCapture.h"
+#include "testsupport/TempDirectory.h"
+
+namespace qv::ui::test {
+namespace {
+
+class Pictures : public GtkDisplayTest {};
+
+double screenScale() {
+    auto screen = Screen::mainScreen();
+    return screen ? screen->backingScaleFactor() : 1;
+}
+
+TEST_F(Pictures, ViewSnapshotsAreGtksRenderingAtTheViewsSizeAndScale) {
+    auto window = makeWindow({100, 100, 300, 200}, WindowStyle::Titled);
+    auto red = View::make({20, 30, 100, 50});
+    red->setBackgroundColor(Color{1, 0, 0, 1});
+    auto button = Button::make({150, 30, 91, 32});
+    button->setTitle("Cancel");
+    window->contentView()->addSubview(red);
+    window->contentView()->addSubview(button);
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+    const double scale = screenScale();
+
+    const Image plain = red->snapshot();
+    EXPECT_EQ(plain.size(), (Size{100, 50}));
+    EXPECT_EQ(plain.pixelWidth(), static_cast<int>(100 * scale));
+    EXPECT_EQ(plain.pixelHeight(), static_cast<int>(50 * scale));
+    EXPECT_EQ(plain.pixelAt(plain.pixelWidth() / 2, plain.pixelHeight() / 2), (Rgba{255, 0, 0, 255}));
+
+    const Image face = button->snapshot();
+    EXPECT_EQ(face.size(), (Size{91, 32}));
+    std::set<std::tuple<int, int, int, int>> colours;
+    for (int y = 0; y < face.pixelHeight(); ++y) {
+        for (int x = 0; x < face.pixelWidth(); ++x) {
+            const Rgba p = face.pixelAt(x, y);
+            colours.insert({p.red, p.green, p.blue, p.alpha});
+        }
+    }
+    EXPECT_GT(colours.size(), 10u) << "a button face with a title is more than a flat fill";
+}
+
+TEST_F(Pictures, AWindowsPictureHasItsPixelSizeAndShowsItsContent) {
+    testsupport::TempDirectory directory;
+    auto window = makeWindow({100, 100, 320, 180}, WindowStyle::Titled | WindowStyle::Closable);
+    window->setTitle("Picture");
+    auto red = View::make({0, 0, 320, 40});
+    red->setBackgroundColor(Color{1, 0, 0, 1});
+    window->contentView()->addSubview(red);
+
+    const auto unshown = writeWindowPNG(*window, directory / "unshown.png");
+    ASSERT_FALSE(unshown);
+    EXPECT_EQ(unshown.error().code(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+    ASSERT_TRUE(writeWindowPNG(*window, directory / "window.png"));
+    const auto picture = Image::fromFile(directory / "window.png");
+    ASSERT_TRUE(picture) << picture.error().description();
+    GtkWidget* gtkWindow = GTK_WIDGET(gtkWindowOf(*window));
+    const double scale = screenScale();
+    EXPECT_EQ(picture->pixelWidth(), static_cast<int>(gtk_widget_get_width(gtkWindow) * scale));
+    EXPECT_EQ(picture->pixelHeight(), static_cast<int>(gtk_widget_get_height(gtkWindow) * scale));
+    // The bottom strip of the content is the red view; the title bar above is not.
+    EXPECT_EQ(picture->pixelAt(picture->pixelWidth() / 2, picture->pixelHeight() - static_cast<int>(20 * scale)),
+              (Rgba{255, 0, 0, 255}));
+    EXPECT_NE(picture->pixelAt(picture->pixelWidth() / 2, static_cast<int>(10 * scale)), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(Pictures, TheNextStandardAlertIsCapturedAndAnsweredWithItsFirstButton) {
+    testsupport::TempDirectory directory;
+    StandardAlert alert;
+    alert.setMessageText("Scan finished");
+    alert.addButtonWithTitle("Show");
+    alert.addButtonWithTitle("Close");
+    captureNextStandardAlert(directory / "alert.png");
+    EXPECT_EQ(alert.runModal(), 1000);
+    const auto picture = Image::fromFile(directory / "alert.png");
+    ASSERT_TRUE(picture) << picture.error().description();
+    EXPECT_GT(picture->pixelWidth(), 100);
+    EXPECT_GT(picture->pixelHeight(), 50);
+}
+
+TEST_F(Pictures, LabelsWrapWhereTheTextMetricsSay) {
+    const std::string text =
+        "The scan could not read 3 folders because you lack the permission to open them; their sizes are "
+        "left out of the totals, which are therefore smaller than the space the disk really uses.";
+    auto window = makeWindow({100, 100, 420, 200}, WindowStyle::Titled);
+    std::vector<std::shared_ptr<TextField>> labels;
+    for (double width : {312.0, 200.0, 97.0}) {
+        auto label = TextField::labelWithString(text);
+        label->setFrame({10, 10, width, 180});
+        label->setFont(Font::labelFont(11));
+        window->contentView()->addSubview(label);
+        labels.push_back(label);
+    }
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label->frame().width);
+        PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(widgetOf(*label)));
+        double height = 0;
+        for (GSList* line = pango_layout_get_lines_readonly(layout); line != nullptr; line = line->next) {
+            PangoRectangle logical;
+            pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(line->data), nullptr, &logical);
+            height += std::round(logical.height / static_cast<double>(PANGO_SCALE));
+        }
+        const double measured =
+            wrappedTextHeight(text, label->font(), label->titleRectForBounds(label->bounds()).width);
+        EXPECT_GT(pango_layout_get_line_count(layout), 1);
+        EXPECT_EQ(height, measured);
+    }
+}
+
+}  // namespace
+}  // namespace qv::ui::test
