@@ -31,14 +31,14 @@ std::shared_ptr<QVAlert> alertOf(const std::string& kind) {
         alert->addButtonWithTitle("Cancel");
     } else if (kind == "critical") {
         alert->setAlertStyle(QVAlert::Critical);
-        alert->setMessageText(std::string("The report “storage-2026-12-18.qvreport” could not be saved."));
+        alert->setMessageText(std::string("The report could not be saved."));
         std::string text =
             "The disk holding the reports folder is full. Free some room and try again, or choose another folder. ";
         text += "The scan itself is still in memory: nothing is lost while this window is open. ";
         text += "Largest folders of the scan:\n";
-        for (const char* line : {"/home/ada/Videos — 41.2 GB", "/home/ada/.cache — 12.9 GB",
-                                 "/var/lib/flatpak — 9.4 GB", "/home/ada/Downloads — 6.1 GB",
-                                 "/usr/share — 3.3 GB", "/home/ada/Mail — 2.8 GB"}) {
+        for (const char* line :
+             {"/home/ada/Videos — 41.2 GB", "/home/ada/.cache — 12.9 GB", "/var/lib/flatpak — 9.4 GB",
+              "/home/ada/Downloads — 6.1 GB", "/usr/share — 3.3 GB", "/home/ada/Mail — 2.8 GB"}) {
             text += line;
             text += "\n";
         }
@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
         long code = 0;
         if (kind == "standard") {
             auto alert = alertOf("warning");
-            if (!captureDirectory.empty()) qv::ui::captureNextStandardAlert(captureDirectory + "/standard-" + appearance + ".png");
+            if (!captureDirectory.empty())
+                qv::ui::captureNextStandardAlert(captureDirectory + "/standard-" + appearance + ".png");
             code = alert->runModalAlert();
         } else {
             auto alert = alertOf(kind);
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "qv-alert-gallery: no alert of kind %s\n", kind.c_str());
                 return 2;
             }
-            if (!captureDirectory.empty()) captureWhenUp(alert, captureDirectory + "/" + kind + "-" + appearance + ".png");
+            if (!captureDirectory.empty())
+                captureWhenUp(alert, captureDirectory + "/" + kind + "-" + appearance + ".png");
             code = alert->runModal();
         }
         std::printf("%s: %ld\n", kind.c_str(), code);
