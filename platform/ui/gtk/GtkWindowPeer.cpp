@@ -39,6 +39,7 @@ GtkWindowPeer::GtkWindowPeer(Window& window) : myWindow(window) {
     g_object_set_data(G_OBJECT(myGtkWindow.get()), "qv-window-peer", this);
 
     myHeaderBar = gtk_header_bar_new();
+    gtk_widget_add_css_class(myHeaderBar, "qv-titlebar");
     gtk_window_set_titlebar(gtkWindow(), myHeaderBar);
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

@@ -77,6 +77,8 @@ TEST_F(WindowGeometry, ContentAreaHasTheModelsContentSizeWhenShownAndWhenTheMode
         GtkWidget* area = contentAreaOf(*window);
         EXPECT_EQ(allocatedSize(area), window->contentRect().size());
         EXPECT_EQ(allocatedSize(widgetOf(*window->contentView())), window->contentView()->frame().size());
+        // Title bar and toolbar are as tall as the model says, so the window is its frame's size.
+        EXPECT_EQ(allocatedSize(GTK_WIDGET(gtkWindowOf(*window))), window->frame().size());
 
         // The model grows the window (as the alert does for a long text), then shrinks it.
         for (Size next : {Size{c.content.width + 100, c.content.height + 60}, Size{c.content.width - 50, 90}}) {
