@@ -37,6 +37,30 @@ TEST(PreviewHostTest, RendersEverySampleInBothAppearances) {
     EXPECT_GE(samples, 2);
 }
 
+// A report in UTF-16 (which every XML reader must take) gives the page its UTF-8 form gives: the
+// markup limits count its code units, not its bytes.
+TEST(PreviewHostTest, AReportInUTF16PreviewsAsInUTF8) {
+    qv::testsupport::TempDirectory folder;
+    std::string text = qv::testsupport::readFile(std::filesystem::path(QV_GENERATED_SAMPLES_DIR) / "laptop.xml");
+    const std::string declared = "encoding=\"UTF-8\"";
+    ASSERT_NE(text.find(declared), std::string::npos);
+    text.replace(text.find(declared), declared.size(), "encoding=\"UTF-16\"");
+    // A quote inside a comment, as a report may hold: the markup count must not take it for a
+    // value left open.
+    text += "<!-- the writer's note -->\n";
+    const auto plain = folder.write("laptop-utf16.xml", text);
+    const auto converted = qv::testsupport::runProgram({QV_ICONV_PROGRAM, "-f", "UTF-8", "-t", "UTF-16", plain});
+    ASSERT_EQ(converted.exitStatus, 0) << converted.standardError;
+    ASSERT_TRUE(converted.standardOutput.starts_with("\xFF\xFE") || converted.standardOutput.starts_with("\xFE\xFF"));
+
+    const auto utf16 =
+        runHost(folder, {QV_PREVIEW_BUNDLE, folder.write("utf16.xml.gz", gzipped(converted.standardOutput))});
+    const auto utf8 = runHost(folder, {QV_PREVIEW_BUNDLE, (kSamples / "laptop.xml.gz").string()});
+    ASSERT_EQ(utf16.status, kPreviewWritten) << utf16.err;
+    ASSERT_EQ(utf8.status, kPreviewWritten) << utf8.err;
+    EXPECT_EQ(utf16.out, utf8.out);
+}
+
 TEST(PreviewHostTest, WritesToStandardOutputWithoutAnOutputFile) {
     qv::testsupport::TempDirectory folder;
     const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, (kSamples / "laptop.xml.gz").string()});

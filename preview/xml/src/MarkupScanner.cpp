@@ -60,6 +60,48 @@ void MarkupScanner::endStartTag() {
 
 bool MarkupScanner::scan(core::ByteView bytes) {
     if (!myRefusal.empty()) return false;
+    if (myEncoding == Encoding::Undecided) {
+        // Four bytes tell UTF-16 from the rest, as the parser's own detection does.
+        myStart.insert(myStart.end(), bytes.begin(), bytes.end());
+        if (myStart.size() < 4) return true;
+        const std::uint8_t* head = myStart.data();
+        if ((head[0] == 0xFF && head[1] == 0xFE) ||
+            (head[0] == '<' && head[1] == 0 && head[2] == '?' && head[3] == 0)) {
+            myEncoding = Encoding::UTF16LittleEndian;
+        } else if ((head[0] == 0xFE && head[1] == 0xFF) ||
+                   (head[0] == 0 && head[1] == '<' && head[2] == 0 && head[3] == '?')) {
+            myEncoding = Encoding::UTF16BigEndian;
+        } else {
+            myEncoding = Encoding::Bytes;
+        }
+        const std::vector<std::uint8_t> start = std::move(myStart);
+        return scan(core::ByteView(start.data(), start.size()));
+    }
+    if (myEncoding == Encoding::Bytes) return scanBytes(bytes);
+    return scanUTF16(bytes);
+}
+
+bool MarkupScanner::scanUTF16(core::ByteView bytes) {
+    constexpr std::uint8_t kOther = 0x80;  // no markup in any state
+    myUnits.clear();
+    myUnits.reserve(bytes.size() / 2 + 1);
+    const bool littleEndian = myEncoding == Encoding::UTF16LittleEndian;
+    const auto unit = [&](std::uint8_t first, std::uint8_t second) {
+        const unsigned value = littleEndian ? first | second << 8 : first << 8 | second;
+        myUnits.push_back(value < 0x80 ? static_cast<std::uint8_t>(value) : kOther);
+    };
+    std::size_t offset = 0;
+    if (myOddByte && !bytes.empty()) {
+        unit(*myOddByte, bytes[0]);
+        myOddByte.reset();
+        offset = 1;
+    }
+    for (; offset + 1 < bytes.size(); offset += 2) unit(bytes[offset], bytes[offset + 1]);
+    if (offset < bytes.size()) myOddByte = bytes[offset];
+    return scanBytes(core::ByteView(myUnits.data(), myUnits.size()));
+}
+
+bool MarkupScanner::scanBytes(core::ByteView bytes) {
     const std::uint8_t* position = bytes.data();
     const std::uint8_t* const end = position + bytes.size();
     while (position < end) {

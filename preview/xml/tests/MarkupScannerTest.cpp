@@ -22,16 +22,27 @@ std::string repeated(std::string_view text, int times) {
     return out;
 }
 
-// The same verdict whether the text comes whole or one byte at a time: reports arrive in windows
-// that split markup anywhere.
+// ASCII text as UTF-16 with a byte order mark, little- or big-endian.
+std::string utf16(std::string_view text, bool littleEndian) {
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : text) {
+        out += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return out;
+}
+
+// The same verdict whether the text comes whole or one byte at a time (reports arrive in windows
+// that split markup anywhere), and whether it is in UTF-8 or in UTF-16 of either byte order.
 bool scanWholeAndByByte(std::string_view text, std::string* refusal = nullptr) {
     MarkupScanner whole(kSmallLimits);
     const bool accepted = whole.scan(bytesOf(text));
-    MarkupScanner byByte(kSmallLimits);
-    bool acceptedByByte = true;
-    for (char c : text) acceptedByByte = byByte.scan(bytesOf(std::string_view(&c, 1))) && acceptedByByte;
-    EXPECT_EQ(accepted, acceptedByByte) << text;
-    EXPECT_EQ(whole.refusal(), byByte.refusal()) << text;
+    for (const std::string& form : {std::string(text), utf16(text, true), utf16(text, false)}) {
+        MarkupScanner byByte(kSmallLimits);
+        bool acceptedByByte = true;
+        for (char c : form) acceptedByByte = byByte.scan(bytesOf(std::string_view(&c, 1))) && acceptedByByte;
+        EXPECT_EQ(accepted, acceptedByByte) << text;
+        EXPECT_EQ(whole.refusal(), byByte.refusal()) << text;
+    }
     if (refusal != nullptr) *refusal = whole.refusal();
     return accepted;
 }

@@ -5,10 +5,13 @@
 // their number on one element, each prefix it meets is looked up through every namespace
 // declaration in scope, and a report needs neither millions of elements nor a single text,
 // comment or value longer than the parser itself accepts. The scanner only counts; the parser
-// still judges whether the text is well formed.
+// still judges whether the text is well formed. Texts in UTF-16 (with a byte order mark, or
+// opening with "<?") are counted by code unit; every other text is read as an encoding in which
+// markup is ASCII, as UTF-8 is.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,14 @@ public:
     std::size_t elements() const { return myElements; }
 
 private:
+    enum class Encoding : std::uint8_t { Undecided, Bytes, UTF16LittleEndian, UTF16BigEndian };
+
+    // The markup of bytes in an ASCII-compatible encoding.
+    bool scanBytes(core::ByteView bytes);
+    // UTF-16 as bytes that scanBytes reads alike: ASCII code units as themselves, all others as
+    // one byte that is no markup.
+    bool scanUTF16(core::ByteView bytes);
+
     enum class State : std::uint8_t {
         Text,
         TagOpen,   // after "<"
@@ -86,6 +97,12 @@ private:
     std::vector<std::size_t> myScopes;
     std::size_t myNamespacesInScope = 0;
     std::string myRefusal;
+    // The first bytes, held until they tell the encoding.
+    Encoding myEncoding = Encoding::Undecided;
+    std::vector<std::uint8_t> myStart;
+    // UTF-16: a byte left over from the last piece, and the units of this piece as bytes.
+    std::optional<std::uint8_t> myOddByte;
+    std::vector<std::uint8_t> myUnits;
 };
 
 }  // namespace qv::preview
