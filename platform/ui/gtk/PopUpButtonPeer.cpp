@@ -19,6 +19,9 @@ public:
         contentChanged();
     }
 
+    // The item buttons call back into this peer: they go with it.
+    ~PopUpButtonPeer() override { gtk_popover_set_child(GTK_POPOVER(myPopover), nullptr); }
+
     void contentChanged() override {
         GtkViewPeer::contentChanged();
         GtkMenuButton* menuButton = GTK_MENU_BUTTON(widget());

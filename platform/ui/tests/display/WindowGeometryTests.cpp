@@ -1,6 +1,7 @@
 // Windows and views as GTK realises them: a window's content area gets exactly the model's
-// content size, and views placed by their autoresizing mask or by constraints follow the content
-// through real resizes, where GTK puts them (y-down) matching the model's y-up frames.
+// content size, views placed by their autoresizing mask or by constraints (native widgets too)
+// follow the content through real resizes, where GTK puts them (y-down) matching the model's
+// y-up frames, and the model follows GTK's focus and close requests.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,11 @@ TEST_F(WindowGeometry, ViewsFollowTheContentThroughRealResizes) {
     // constants count y downwards, as the platform's layout does).
     auto pinned = View::make({0, 0, 10, 10});
     pinned->setTranslatesAutoresizingMaskIntoConstraints(false);
+    // A native widget (as the web view's engine view is) pinned to the edges of a masked view.
+    auto native = View::make({0, 0, 50, 50});
+    native->setNativeWidgetFactory([] { return static_cast<void*>(gtk_drawing_area_new()); });
+    native->setTranslatesAutoresizingMaskIntoConstraints(false);
+    sized->addSubview(native);
     content->addSubview(sized);
     content->addSubview(corner);
     content->addSubview(pinned);
@@ -138,8 +144,12 @@ TEST_F(WindowGeometry, ViewsFollowTheContentThroughRealResizes) {
         content->addConstraint(
             LayoutConstraint::make(pinned, attribute, LayoutRelation::Equal, content, attribute, 1, constant));
     }
+    for (auto attribute : {A::Leading, A::Trailing, A::Top, A::Bottom}) {
+        sized->addConstraint(LayoutConstraint::make(native, attribute, LayoutRelation::Equal, sized, attribute, 1, 0));
+    }
     ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
     GtkWidget* area = contentAreaOf(*window);
+    ASSERT_TRUE(GTK_IS_DRAWING_AREA(widgetOf(*native)));
     EXPECT_EQ(placedFrame(widgetOf(*pinned), area), (Rect{10, 10, 380, 280}));
 
     for (Size size : {Size{600, 450}, Size{300, 200}, Size{400, 300}}) {
@@ -165,7 +175,38 @@ TEST_F(WindowGeometry, ViewsFollowTheContentThroughRealResizes) {
             EXPECT_EQ(views[i]->frame(), expected[i]) << "model frame of view " << i;
             EXPECT_EQ(placedFrame(widgetOf(*views[i]), area), expected[i]) << "GTK placement of view " << i;
         }
+        EXPECT_EQ(native->frame(), sized->bounds());
+        EXPECT_EQ(placedFrame(widgetOf(*native), area), expected[0]) << "the native widget fills its view";
     }
+}
+
+TEST_F(WindowGeometry, KeyWindowFollowsGtksFocusAndTheCloseButtonAsksTheModel) {
+    using namespace WindowStyle;
+    auto first = makeWindow({100, 100, 300, 200}, Titled | Closable);
+    auto second = makeWindow({500, 100, 300, 200}, Titled);
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*first));
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*second));
+    EXPECT_TRUE(second->isKeyWindow());
+    EXPECT_FALSE(first->isKeyWindow());
+    // The focus moves in GTK (as a click on the other window would move it); the model follows.
+    gtk_window_present(gtkWindowOf(*first));
+    EXPECT_TRUE(waitUntil([&] { return first->isKeyWindow() && !second->isKeyWindow(); }));
+
+    // The title bar's close button: a window without the Closable bit stays, a closable one
+    // closes through the model (its observers hear of it) and is hidden, not destroyed.
+    bool closing = false;
+    auto observation = first->addObserver(WindowEvent::WillClose, [&closing](Window&) { closing = true; });
+    gtk_window_close(gtkWindowOf(*second));
+    settle(50);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(gtkWindowOf(*second))));
+    GtkWindow* closed = gtkWindowOf(*first);
+    first->setReleasedWhenClosed(false);
+    gtk_window_close(closed);
+    EXPECT_TRUE(waitUntil([&] { return !gtk_widget_get_visible(GTK_WIDGET(closed)); }));
+    EXPECT_TRUE(closing);
+    EXPECT_FALSE(first->isVisible());
+    observation();
 }
 
 }  // namespace
