@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the platform, kit and preview tests with sanitizers and runs them:
+# Builds the platform, kit, preview, diskmeter and help tests with sanitizers and runs them:
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan/  ThreadSanitizer
 # SANITIZERS="asan" or "tsan" picks one. Packages must be installed (scripts/setup.sh).
@@ -21,7 +21,7 @@ run() {
   cmake -S "$here" -B "$dir" "${common[@]}" -DQV_SANITIZE="$sanitizers" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   echo "== $name: testing"
-  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -L 'platform|kit|preview|diskmeter' -LE display
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -L 'platform|kit|preview|diskmeter|help' -LE display
 }
 
 for which in ${SANITIZERS:-asan tsan}; do
