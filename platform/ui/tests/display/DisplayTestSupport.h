@@ -3,7 +3,8 @@
 // What the GTK backend's tests share: a fixture that runs the toolkit on its GTK backend and
 // closes the windows a test made, the widgets behind model objects, waiting on the main loop,
 // and real input through the X server's XTEST extension (key presses and clicks that GTK
-// receives exactly as a user's). Needs an X11 display (Xvfb) and libXtst.so.6.
+// receives exactly as a user's). Needs an X11 display (each test process starts a private Xvfb,
+// see PrivateDisplay.cpp) and libXtst.so.6.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
