@@ -63,4 +63,9 @@ std::uint32_t zlibCRC32(core::ByteView input) {
     return static_cast<std::uint32_t>(crc32(0L, input.data(), static_cast<uInt>(input.size())));
 }
 
+void noteExpandedSize(std::size_t size) {
+    static volatile std::size_t passes;
+    for (; size > 0; size >>= 1) passes = passes + 1;
+}
+
 }  // namespace qv::fuzz

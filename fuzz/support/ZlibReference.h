@@ -25,4 +25,9 @@ core::Data zlibDeflateRaw(core::ByteView input, int level, int strategy);
 // zlib's CRC-32 of input.
 std::uint32_t zlibCRC32(core::ByteView input);
 
+// Tells the fuzzer how large an expanded stream was (as the hit count of a loop, one pass per
+// binary digit of the size): zlib is not instrumented, so without this it has nothing to climb
+// towards streams that cross our 1 MiB output windows.
+void noteExpandedSize(std::size_t size);
+
 }  // namespace qv::fuzz

@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const ByteView file(bytes, size);
     const std::optional<Data> expected = referenceUngzip(file, kLimit);
     const std::optional<Data> actual = qv::preview::ungzip(file, kLimit);
+    if (expected) qv::fuzz::noteExpandedSize(expected->size());
     QV_FUZZ_CHECK(actual.has_value() == expected.has_value());
     if (expected) QV_FUZZ_CHECK(*actual == *expected);
 

@@ -21,10 +21,12 @@ constexpr std::size_t kLimit = std::size_t{1} << 30;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const ByteView input(bytes, size);
+    const Data contents(input.begin(), input.end());
 
     // The input as a deflate stream: an empty one is empty, anything zlib cannot finish is refused.
     const auto expected = qv::fuzz::zlibInflateRaw(input, kLimit);
     const auto actual = qv::preview::unzip(input, kLimit);
+    if (expected) qv::fuzz::noteExpandedSize(expected->bytes.size());
     if (input.empty()) {
         QV_FUZZ_CHECK(actual && actual->empty());
     } else {
@@ -39,21 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const auto packed = qv::preview::zip(input);
     QV_FUZZ_CHECK(packed.has_value());
     const auto unpackedByZlib = qv::fuzz::zlibInflateRaw(*packed, kLimit);
-    QV_FUZZ_CHECK(unpackedByZlib && unpackedByZlib->bytes == Data(input.begin(), input.end()) &&
-                  unpackedByZlib->consumed == packed->size());
+    QV_FUZZ_CHECK(unpackedByZlib && unpackedByZlib->bytes == contents && unpackedByZlib->consumed == packed->size());
 
     const auto gzipped = qv::preview::gzip(input);
     QV_FUZZ_CHECK(gzipped.has_value());
     const auto gunzippedByZlib = qv::fuzz::zlibGunzipExactlyOneMember(*gzipped, kLimit);
-    QV_FUZZ_CHECK(gunzippedByZlib && *gunzippedByZlib == Data(input.begin(), input.end()));
+    QV_FUZZ_CHECK(gunzippedByZlib && *gunzippedByZlib == contents);
     const auto roundTrip = qv::preview::ungzip(*gzipped, kLimit);
-    QV_FUZZ_CHECK(roundTrip && *roundTrip == Data(input.begin(), input.end()));
+    QV_FUZZ_CHECK(roundTrip && *roundTrip == contents);
 
     const int level = size ? bytes[0] % 10 : 6;
     const int strategy = size > 1 ? bytes[1] % 5 : 0;
     const auto packedByZlib = qv::fuzz::zlibDeflateRaw(input, level, strategy);
     const auto unpacked = qv::preview::unzip(packedByZlib, kLimit);
-    QV_FUZZ_CHECK(unpacked && *unpacked == Data(input.begin(), input.end()));
+    QV_FUZZ_CHECK(unpacked && *unpacked == contents);
 
     // The running checksum does not depend on how the bytes are split.
     qv::preview::QVCRC32 checksum;
