@@ -32,6 +32,9 @@ GtkWidget* customWidget(View& view) {
 GtkViewPeer::GtkViewPeer(View& view, GtkWidget* widget) : myView(view), myWidget(widget) {
     // Floating (new) widgets become ours; a widget handed over with a full reference stays as is.
     if (g_object_is_floating(widget)) g_object_ref_sink(widget);
+    // A view draws inside its frame only, as the platform's do: a label's text that does not fit
+    // is cut at the frame instead of drawing over its neighbours.
+    gtk_widget_set_overflow(widget, GTK_OVERFLOW_HIDDEN);
     if (isViewWidget(widget)) setViewWidgetNaturalSize(widget, view.frame().size());
     setChildFrame(widget, view.frame());
     gtk_widget_set_visible(widget, !view.isHidden());

@@ -4,17 +4,18 @@
 #include "gtk/Fonts.h"
 #include "gtk/GtkViewPeer.h"
 #include "qv/ui/TextField.h"
+#include "qv/ui/TextMetrics.h"
 
 namespace qv::ui::gtk {
 namespace {
 
 // A GtkLabel: the text wraps to the field's text area (titleRectForBounds, kept by margins) at
-// words, then characters, as the text metrics measure it, and is drawn from the top left.
+// words, then characters, as the text metrics measure it, and is drawn from the top left. A field
+// less than two lines high is a one-line label: its text does not wrap but is cut at the frame.
 class TextFieldPeer final : public GtkViewPeer {
 public:
     explicit TextFieldPeer(TextField& field) : GtkViewPeer(field, gtk_label_new(nullptr)), myField(field) {
         GtkLabel* label = GTK_LABEL(widget());
-        gtk_label_set_wrap(label, TRUE);
         gtk_label_set_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
         gtk_label_set_xalign(label, 0);
         gtk_label_set_yalign(label, 0);
@@ -47,6 +48,8 @@ private:
         // y grows upwards in the model: the top margin is above the text area's top edge.
         gtk_widget_set_margin_top(label, inset(bounds.maxY() - text.maxY()));
         gtk_widget_set_margin_bottom(label, inset(text.minY() - bounds.minY()));
+        const double lineHeight = sizeOfLine("X", myField.font()).height;
+        gtk_label_set_wrap(GTK_LABEL(label), text.height >= 2 * lineHeight);
     }
 
     TextField& myField;

@@ -110,11 +110,7 @@ static void qv_view_widget_class_init(QvViewWidgetClass* klass) {
     gtk_widget_class_set_layout_manager_type(GTK_WIDGET_CLASS(klass), qv_frame_layout_get_type());
 }
 
-static void qv_view_widget_init(QvViewWidget* widget) {
-    widget->state = new QvViewWidgetState;
-    // A view clips what strays outside its bounds, as the platform's views do.
-    gtk_widget_set_overflow(GTK_WIDGET(widget), GTK_OVERFLOW_HIDDEN);
-}
+static void qv_view_widget_init(QvViewWidget* widget) { widget->state = new QvViewWidgetState; }
 
 namespace qv::ui::gtk {
 

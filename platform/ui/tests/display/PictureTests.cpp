@@ -125,5 +125,47 @@ TEST_F(Pictures, LabelsWrapWhereTheTextMetricsSay) {
     }
 }
 
+TEST_F(Pictures, LabelsDrawInsideTheirFramesAndOneLineLabelsDoNotWrap) {
+    const std::string text =
+        "A text far longer than the labels it is shown in, so that it needs many lines to be read.";
+    auto window = makeWindow({100, 100, 300, 200}, WindowStyle::Titled);
+    auto sheet = View::make({0, 0, 300, 200});
+    sheet->setBackgroundColor(Color{1, 1, 1, 1});
+    window->contentView()->addSubview(sheet);
+    const Font font = Font::labelFont(11);
+    const double line = sizeOfLine("X", font).height;
+    auto oneLine = TextField::labelWithString(text);
+    oneLine->setFont(font);
+    oneLine->setFrame({10, 150, 120, std::ceil(line)});
+    auto threeLines = TextField::labelWithString(text);
+    threeLines->setFont(font);
+    threeLines->setFrame({150, 60, 120, std::ceil(3 * line)});
+    sheet->addSubview(oneLine);
+    sheet->addSubview(threeLines);
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+    EXPECT_FALSE(gtk_label_get_wrap(GTK_LABEL(widgetOf(*oneLine))));
+    EXPECT_TRUE(gtk_label_get_wrap(GTK_LABEL(widgetOf(*threeLines))));
+
+    const Image picture = sheet->snapshot();
+    const double scale = picture.pixelWidth() / sheet->bounds().width;
+    // Rows of the picture (from the top) between two y-up heights of the sheet.
+    const auto inkBetween = [&](const Rect& frame, double fromY, double toY) {
+        int ink = 0;
+        for (int row = static_cast<int>((200 - toY) * scale); row < static_cast<int>((200 - fromY) * scale); ++row) {
+            for (int column = static_cast<int>(frame.minX() * scale); column < static_cast<int>(frame.maxX() * scale);
+                 ++column) {
+                if (picture.pixelAt(column, row) != Rgba{255, 255, 255, 255}) ++ink;
+            }
+        }
+        return ink;
+    };
+    for (const auto& label : {oneLine, threeLines}) {
+        SCOPED_TRACE(label->frame().height);
+        const Rect frame = label->frame();
+        EXPECT_GT(inkBetween(frame, frame.minY(), frame.maxY()), 0) << "the text shows inside the frame";
+        EXPECT_EQ(inkBetween(frame, frame.minY() - 12, frame.minY()), 0) << "and nothing below it";
+    }
+}
+
 }  // namespace
 }  // namespace qv::ui::test
