@@ -15,7 +15,7 @@ QVAppearanceColors& QVWebViewAppearanceManager::appearanceColors() {
     return *myAppearanceColors;
 }
 
-std::map<std::string, QVWebViewColor>& QVWebViewAppearanceManager::colors() {
+QVWebViewColors& QVWebViewAppearanceManager::colors() {
     if (!myColors) myColors.emplace();
     return *myColors;
 }
@@ -63,10 +63,27 @@ void QVWebViewAppearanceManager::reset() {
 }
 
 std::optional<qv::core::Data> QVWebViewAppearanceManager::formatCSSData(qv::core::ByteView data) {
-    std::string text(data.begin(), data.end());
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     if (!qv::core::isValidUTF8(text)) return std::nullopt;
-    for (const auto& [name, color] : colors()) replaceCSSColor(name, text);
-    return qv::core::Data(text.begin(), text.end());
+    // One pass over the source, each "<name>" looked up: the same result as replacing colour
+    // after colour (the CSS colour texts hold no placeholders), without a pass per colour.
+    const auto& known = colors();
+    std::string result;
+    result.reserve(data.size() + data.size() / 4);
+    std::size_t from = 0;
+    for (std::size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', open + 1)) {
+        const std::size_t close = text.find_first_of("<>", open + 1);
+        if (close == std::string_view::npos) break;
+        if (text[close] == '<') continue;
+        const auto color = known.find(text.substr(open + 1, close - open - 1));
+        if (color == known.end()) continue;
+        result.append(text, from, open - from).append(color->second.cssColor());
+        from = close + 1;
+        open = close;
+    }
+    result.append(text, from);
+    const auto* first = reinterpret_cast<const std::uint8_t*>(result.data());
+    return qv::core::Data(first, first + result.size());
 }
 
 void QVWebViewAppearanceManager::replaceCSSColor(const std::string& colorName, std::string& text) {

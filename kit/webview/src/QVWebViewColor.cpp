@@ -2,12 +2,11 @@
 
 namespace qv::kit {
 
-std::map<std::string, QVWebViewColor> QVWebViewColor::dynamicColors(bool dark) {
+QVWebViewColors QVWebViewColor::dynamicColors(bool dark) {
     return dynamicColors(dark, controlAccentColor(), shadowColor());
 }
 
-std::map<std::string, QVWebViewColor> QVWebViewColor::dynamicColors(bool dark, const QVColor& accent,
-                                                                    const QVColor& shadow) {
+QVWebViewColors QVWebViewColor::dynamicColors(bool dark, const QVColor& accent, const QVColor& shadow) {
     // Button text on the accent: dark or light, whichever reads better on a shade of it.
     const QVColor textBackground = dark ? lighten(accent, 0.4) : darken(accent, 0.4);
     const QVColor buttonText = contrastingTextIsDark(textBackground) ? darken(accent, 0.85) : lighten(accent, 0.85);
@@ -19,7 +18,7 @@ std::map<std::string, QVWebViewColor> QVWebViewColor::dynamicColors(bool dark, c
         {"activeControlGradientStopColor", darken(accent, 0.2)},
         {"shadowColor", shadow},
     };
-    std::map<std::string, QVWebViewColor> result;
+    QVWebViewColors result;
     for (const auto& [name, color] : colors) result.emplace(name, QVWebViewColor(css(color)));
     return result;
 }

@@ -14,10 +14,13 @@ namespace {
 
 std::optional<std::string> utf8Text(qv::core::ByteView bytes) {
     if (!qv::core::isValidUTF8(bytes)) return std::nullopt;
-    return std::string(bytes.begin(), bytes.end());
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-qv::core::Data bytesOf(std::string_view text) { return qv::core::Data(text.begin(), text.end()); }
+qv::core::Data bytesOf(std::string_view text) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+    return qv::core::Data(first, first + text.size());
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "TextReplacement.h"
 
+#include <cstring>
+
 namespace qv::kit {
 
 std::string replaceOccurrences(std::string_view text, std::string_view target, std::string_view replacement) {
@@ -7,7 +9,9 @@ std::string replaceOccurrences(std::string_view text, std::string_view target, s
     std::string result;
     result.reserve(text.size());
     std::size_t from = 0;
-    for (std::size_t at = text.find(target); at != std::string_view::npos; at = text.find(target, from)) {
+    // memmem: pages are full of "<", which makes a first-character search stop everywhere.
+    while (const void* found = ::memmem(text.data() + from, text.size() - from, target.data(), target.size())) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         result.append(text, from, at - from);
         result.append(replacement);
         from = at + target.size();

@@ -28,7 +28,7 @@ public:
     static std::shared_ptr<QVWebViewAppearanceManager> init() { return std::make_shared<QVWebViewAppearanceManager>(); }
 
     QVAppearanceColors& appearanceColors();
-    std::map<std::string, QVWebViewColor>& colors();
+    QVWebViewColors& colors();
     // Starts with the kit's own "QVWebViewColorsMac.plist" when it exists.
     std::vector<std::string>& colorDictionaries();
 
@@ -46,7 +46,7 @@ public:
 
 private:
     std::optional<QVAppearanceColors> myAppearanceColors;
-    std::optional<std::map<std::string, QVWebViewColor>> myColors;
+    std::optional<QVWebViewColors> myColors;
     std::optional<std::vector<std::string>> myColorDictionaries;
 };
 

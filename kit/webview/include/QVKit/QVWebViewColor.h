@@ -11,6 +11,10 @@
 
 namespace qv::kit {
 
+class QVWebViewColor;
+// Colours by name; looked up by any string view.
+using QVWebViewColors = std::map<std::string, QVWebViewColor, std::less<>>;
+
 class QVKIT_EXPORT QVWebViewColor {
 public:
     explicit QVWebViewColor(std::string cssColor) : myCSSColor(std::move(cssColor)) {}
@@ -21,8 +25,8 @@ public:
     // controlColor, activeOnControlColor, activeButtonTextColor, activeControlGradientStartColor,
     // activeControlGradientStopColor and shadowColor, from controlAccentColor() and the system's
     // shadow colour; the second form takes both, for callers that choose them.
-    static std::map<std::string, QVWebViewColor> dynamicColors(bool dark);
-    static std::map<std::string, QVWebViewColor> dynamicColors(bool dark, const QVColor& accent, const QVColor& shadow);
+    static QVWebViewColors dynamicColors(bool dark);
+    static QVWebViewColors dynamicColors(bool dark, const QVColor& accent, const QVColor& shadow);
 
     // The desktop's accent colour, else the theme's control tint, else the alternate selected
     // control colour.
