@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "BackgroundQueue.h"
 #include "TLSServerTrust.h"
 #include "qv/glib/GPointer.h"
 
@@ -14,12 +15,6 @@ constexpr const char* TrustErrorDomain = "qv.web.trust";
 class GLibTrustDatabase final : public TrustDatabase {
 public:
     explicit GLibTrustDatabase(GTlsDatabase* database) : TrustDatabase(database) {}
-};
-
-struct Evaluation {
-    std::shared_ptr<const ServerTrust> trust;
-    std::function<void(TrustResult)> completion;
-    TrustResult (*evaluate)(const ServerTrust&);
 };
 
 }  // namespace
@@ -56,16 +51,9 @@ core::Result<std::shared_ptr<ServerTrust>> ServerTrust::trustWithPEMChain(std::s
 }
 
 void ServerTrust::evaluateAsync(std::function<void(TrustResult)> completion) const {
-    auto* evaluation = new Evaluation{weak_from_this().lock(), std::move(completion),
-                                      [](const ServerTrust& trust) { return trust.evaluate_impl(); }};
-    // GLib's worker threads: the result is delivered on one of them, never on the caller's.
-    glib::GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
-    g_task_set_task_data(task.get(), evaluation, [](gpointer data) { delete static_cast<Evaluation*>(data); });
-    g_task_run_in_thread(task.get(), [](GTask* running, gpointer, gpointer data, GCancellable*) {
-        auto* evaluation = static_cast<Evaluation*>(data);
-        TrustResult result = evaluation->trust ? evaluation->evaluate(*evaluation->trust) : TrustResult::OtherError;
-        if (evaluation->completion) evaluation->completion(result);
-        g_task_return_boolean(running, TRUE);
+    runInBackground([trust = weak_from_this().lock(), completion = std::move(completion)] {
+        const TrustResult result = trust ? trust->evaluate_impl() : TrustResult::OtherError;
+        if (completion) completion(result);
     });
 }
 

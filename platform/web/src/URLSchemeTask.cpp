@@ -5,8 +5,9 @@
 namespace qv::web {
 
 std::string localizedDescription(const core::Error& error) {
-    if (const core::Value* description = core::Value(error.userInfo()).find(NSLocalizedDescriptionKey)) {
-        if (const std::string* text = description->string()) return *text;
+    auto description = error.userInfo().find(NSLocalizedDescriptionKey);
+    if (description != error.userInfo().end()) {
+        if (const std::string* text = description->second.string()) return *text;
     }
     if (auto reason = error.localizedFailureReason()) return *reason;
     return error.description();

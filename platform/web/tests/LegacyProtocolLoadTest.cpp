@@ -166,3 +166,19 @@ TEST(URLSchemeTaskTest, CallsOutOfOrderAreDropped) {
 
 }  // namespace
 }  // namespace qv::web
+
+namespace qv::web {
+namespace {
+
+// What an engine shows for a failed load.
+TEST(URLSchemeTaskTest, TheDescriptionOfAFailure) {
+    const core::Error described("d", 404,
+                                core::Dictionary{{NSLocalizedDescriptionKey, "Resource not found: /x"},
+                                                 {core::NSLocalizedFailureReasonErrorKey, "reason"}});
+    EXPECT_EQ(localizedDescription(described), "Resource not found: /x");
+    EXPECT_EQ(localizedDescription(core::Error("d", 2, "only a reason")), "only a reason");
+    EXPECT_EQ(localizedDescription(core::Error("d", 3)), "Error Domain=d Code=3");
+}
+
+}  // namespace
+}  // namespace qv::web

@@ -98,7 +98,6 @@ std::string WebKitLegacyEngine::globalDefinition(const std::string& key) const {
            "    var global = { postMessage: function (body) {\n"
            "        var request = new XMLHttpRequest();\n"
            "        request.open('POST', url, false);\n"
-           "        request.setRequestHeader('Content-Type', 'text/plain');\n"
            "        request.send(JSON.stringify(body === undefined ? null : body));\n"
            "        return request.status === 200 && request.responseText ? JSON.parse(request.responseText) : "
            "undefined;\n"
@@ -158,9 +157,9 @@ void WebKitLegacyEngine::answerBridgeRequest(WebKitURISchemeRequest* request) {
     core::Value reply = callWindowScriptObject(
         path.substr(prefix.size()), std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
     const std::string json = foundation::writeJSONString(reply).value_or("null");
-    task->didReceiveResponse(URLResponse::HTTPResponse(
-        task->request().url(), 200, "HTTP/1.1",
-        {{"Content-Type", "application/json"}, {"Access-Control-Allow-Origin", "*"}, {"Cache-Control", "no-store"}}));
+    task->didReceiveResponse(
+        URLResponse::HTTPResponse(task->request().url(), 200, "HTTP/1.1",
+                                  {{"Content-Type", "application/json"}, {"Access-Control-Allow-Origin", "*"}}));
     task->didReceiveData(core::ByteView(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
     task->didFinish();
 }

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <map>
+
 #include "qv/foundation/ContentTypes.h"
 
 namespace qv::web::webkit {
@@ -30,6 +32,15 @@ URLRequest requestOf(WebKitURISchemeRequest* native, foundation::URL url) {
     return request;
 }
 
+// The type database's answer per extension, asked once: a page may load hundreds of resources.
+// Main thread only, as every scheme request is.
+const std::optional<std::string>& typeForExtension(const std::string& extension) {
+    static std::map<std::string, std::optional<std::string>> known;
+    auto found = known.find(extension);
+    if (found == known.end()) found = known.emplace(extension, foundation::mimeTypeForExtension(extension)).first;
+    return found->second;
+}
+
 }  // namespace
 
 std::shared_ptr<WebKitSchemeTask> WebKitSchemeTask::make(WebKitURISchemeRequest* native) {
@@ -55,24 +66,28 @@ void WebKitSchemeTask::didReceiveData_impl(core::ByteView data) {
 }
 
 void WebKitSchemeTask::didFinish_impl() {
-    const gsize length = myData.size();
-    glib::GUniquePtr<GBytes> bytes(g_bytes_new_take(g_memdup2(myData.data(), length), length));
-    core::Data().swap(myData);
+    // The body goes to the engine without another copy: the bytes own the buffer.
+    auto* body = new core::Data(std::move(myData));
+    const gsize length = body->size();
+    glib::GUniquePtr<GBytes> bytes(g_bytes_new_with_free_func(
+        body->data(), length, [](gpointer owned) { delete static_cast<core::Data*>(owned); }, body));
     glib::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     glib::GObjectPtr<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
 
     std::optional<std::string> contentType = myResponse->MIMEType();
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [field, value] : myResponse->allHeaderFields()) {
-        if (strcasecmp(field.c_str(), "Content-Type") == 0) {
-            contentType = contentType.value_or(value);
-            continue;
+    if (!myResponse->allHeaderFields().empty()) {
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [field, value] : myResponse->allHeaderFields()) {
+            if (strcasecmp(field.c_str(), "Content-Type") == 0) {
+                contentType = contentType.value_or(value);
+                continue;
+            }
+            soup_message_headers_append(headers, field.c_str(), value.c_str());
         }
-        soup_message_headers_append(headers, field.c_str(), value.c_str());
+        webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     }
-    if (!contentType) contentType = foundation::mimeTypeForExtension(request().url().pathExtension());
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    if (!contentType) contentType = typeForExtension(request().url().pathExtension());
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(myResponse->statusCode()), nullptr);
     if (contentType) {
         std::string type = *contentType;

@@ -100,7 +100,7 @@ public:
         return stringByEvaluatingJavaScriptFromString_impl(script);
     }
 
-    // Makes object the page global key (in every frame, for this page and every later one):
+    // Makes object the page global key (on the main frame, for this page and every later one):
     // window[key].postMessage(value) calls object->postMessage with the value's JSON text and
     // returns the reply. Setting a key again replaces the object behind it.
     void setWindowScriptObjectValue(std::shared_ptr<ScriptObject> object, const std::string& key);
