@@ -15,6 +15,7 @@ public:
                          G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<ButtonPeer*>(self)->clicked(); }),
                          this);
         GtkGesture* press = gtk_gesture_click_new();
+        myPress = GTK_EVENT_CONTROLLER(press);
         gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
         g_signal_connect(press, "pressed", G_CALLBACK(+[](GtkGestureClick*, int, double, double, gpointer self) {
                              static_cast<ButtonPeer*>(self)->pressed();
@@ -24,7 +25,8 @@ public:
         contentChanged();
     }
 
-    ~ButtonPeer() override { g_signal_handlers_disconnect_by_data(widget(), this); }
+    // The press gesture calls back into this peer: it goes with it.
+    ~ButtonPeer() override { gtk_widget_remove_controller(widget(), myPress); }
 
     void contentChanged() override {
         GtkViewPeer::contentChanged();
@@ -37,6 +39,11 @@ public:
     }
 
 private:
+    void themeChanged() override {
+        const auto& image = myButton.image();
+        if (image && image->isTemplate()) contentChanged();
+    }
+
     void pressed() {
         if (myButton.actionTrigger() != ActionTrigger::MouseDown) return;
         myFiredOnPress = true;
@@ -52,6 +59,7 @@ private:
     }
 
     Button& myButton;
+    GtkEventController* myPress;  // owned by the widget
     bool myFiredOnPress = false;
 };
 

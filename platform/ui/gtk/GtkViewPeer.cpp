@@ -35,12 +35,17 @@ GtkViewPeer::GtkViewPeer(View& view, GtkWidget* widget) : myView(view), myWidget
     // A view draws inside its frame only, as the platform's do: a label's text that does not fit
     // is cut at the frame instead of drawing over its neighbours.
     gtk_widget_set_overflow(widget, GTK_OVERFLOW_HIDDEN);
+    g_signal_connect_swapped(widget, "map", G_CALLBACK(+[](GtkViewPeer* peer) { peer->themeChanged(); }), this);
+    myThemeHandler = g_signal_connect_swapped(gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme",
+                                              G_CALLBACK(+[](GtkViewPeer* peer) { peer->themeChanged(); }), this);
     if (isViewWidget(widget)) setViewWidgetNaturalSize(widget, view.frame().size());
     setChildFrame(widget, view.frame());
     gtk_widget_set_visible(widget, !view.isHidden());
 }
 
 GtkViewPeer::~GtkViewPeer() {
+    g_signal_handler_disconnect(gtk_settings_get_default(), myThemeHandler);
+    g_signal_handlers_disconnect_by_data(myWidget.get(), this);
     if (gtk_widget_get_parent(myWidget.get()) != nullptr) gtk_widget_unparent(myWidget.get());
 }
 

@@ -30,10 +30,14 @@ public:
 
 protected:
     View& view() const { return myView; }
+    // Peers that draw with the theme's colours (template images) redraw from here: when the
+    // widget is shown (it has the style of its window then) and when the theme turns light or dark.
+    virtual void themeChanged() {}
 
 private:
     View& myView;
     glib::GObjectPtr<GtkWidget> myWidget;
+    gulong myThemeHandler = 0;
 };
 
 // The widget of a view that has a GTK peer; null otherwise.

@@ -45,6 +45,11 @@ public:
     }
 
 private:
+    void themeChanged() override {
+        const auto& image = myView.image();
+        if (image && image->isTemplate()) contentChanged();
+    }
+
     ImageView& myView;
 };
 

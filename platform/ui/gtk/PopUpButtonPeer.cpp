@@ -35,6 +35,11 @@ public:
     }
 
 private:
+    void themeChanged() override {
+        const auto image = face().image;
+        if (image && image->isTemplate()) contentChanged();
+    }
+
     ButtonFace face() const {
         const auto& items = myButton.items();
         const long selected = myButton.pullsDown() ? 0 : myButton.indexOfSelectedItem();

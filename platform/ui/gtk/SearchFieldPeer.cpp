@@ -22,8 +22,6 @@ public:
         contentChanged();
     }
 
-    ~SearchFieldPeer() override { g_signal_handlers_disconnect_by_data(widget(), this); }
-
     void contentChanged() override {
         GtkViewPeer::contentChanged();
         GtkEditable* editable = GTK_EDITABLE(widget());

@@ -1,6 +1,7 @@
 // Pictures from the GTK backend: a view's snapshot is GTK's own rendering at the view's size and
 // the screen's scale; a window's PNG has the window's pixel size; the next standard alert can be
-// captured unattended; and labels wrap exactly where the toolkit's text metrics say.
+// captured unattended; labels wrap exactly where the toolkit's text metrics say and draw inside
+// their frames; template images take the theme's text colour, light or dark.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <tuple>
 
 #include "DisplayTestSupport.h"
+#include "qv/foundation/DesktopSettings.h"
+#include "qv/ui/Application.h"
 #include "qv/ui/Button.h"
 #include "qv/ui/Screen.h"
 #include "qv/ui/StandardAlert.h"
@@ -164,6 +167,50 @@ TEST_F(Pictures, LabelsDrawInsideTheirFramesAndOneLineLabelsDoNotWrap) {
         const Rect frame = label->frame();
         EXPECT_GT(inkBetween(frame, frame.minY(), frame.maxY()), 0) << "the text shows inside the frame";
         EXPECT_EQ(inkBetween(frame, frame.minY() - 12, frame.minY()), 0) << "and nothing below it";
+    }
+}
+
+TEST_F(Pictures, TemplateImagesTakeTheThemesTextColourInLightAndDark) {
+    // A template image: a square of opaque black, of which only the alpha counts.
+    std::vector<std::uint8_t> black(16 * 16 * 4, 0);
+    for (std::size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    Image mask = Image::fromPixels(16, 16, std::move(black));
+    mask.setTemplate(true);
+    auto window = makeWindow({100, 100, 200, 100}, WindowStyle::Titled);
+    auto button = Button::make({10, 10, 25, 25});
+    button->setImage(mask);
+    button->setImagePosition(ImagePosition::ImageOnly);
+    window->contentView()->addSubview(button);
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+
+    // The brightness of the image the button shows now.
+    const auto shownBrightness = [&] {
+        GtkWidget* image = gtk_button_get_child(GTK_BUTTON(widgetOf(*button)));
+        EXPECT_TRUE(GTK_IS_IMAGE(image));
+        if (!GTK_IS_IMAGE(image)) return -1;
+        auto* texture = GDK_TEXTURE(gtk_image_get_paintable(GTK_IMAGE(image)));
+        guint32 pixel[16 * 16];
+        gdk_texture_download(texture, reinterpret_cast<guchar*>(pixel), 16 * 4);
+        const guint32 centre = pixel[8 * 16 + 8];
+        return static_cast<int>(((centre >> 16) & 0xff) + ((centre >> 8) & 0xff) + (centre & 0xff)) / 3;
+    };
+    struct Restore {
+        ~Restore() {
+            foundation::setDesktopColorSchemeOverride(std::nullopt);
+            Application::shared().appearanceMayHaveChanged();
+        }
+    } restore;
+    for (auto [scheme, dark] : {std::pair{foundation::DesktopColorScheme::PreferDark, true},
+                                {foundation::DesktopColorScheme::PreferLight, false}}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        foundation::setDesktopColorSchemeOverride(scheme);
+        Application::shared().appearanceMayHaveChanged();
+        settle(100);
+        const int brightness = shownBrightness();
+        if (dark)
+            EXPECT_GT(brightness, 160) << "light text colour on a dark theme";
+        else
+            EXPECT_LT(brightness, 96) << "dark text colour on a light theme";
     }
 }
 
