@@ -66,7 +66,11 @@ void HeadlessDriver::commitSearch(SearchField& field, std::string text) {
     field.userDidCommit();
 }
 
-void HeadlessDriver::resizeContent(Window& window, Size size) { window.userDidResizeContent(size); }
+void HeadlessDriver::resizeContent(Window& window, Size size) {
+    window.userDidResizeContent(size);
+    // Here the driver is the display server: what it shows is what the user made.
+    if (auto* peer = dynamic_cast<HeadlessWindowPeer*>(window.peer())) peer->frameChanged();
+}
 
 void HeadlessDriver::endModal(long code) { Application::shared().stopModalWithCode(code); }
 

@@ -74,6 +74,11 @@ TEST(WindowGeometry, ContentViewFillsTheContentRectangleThroughResizes) {
     HeadlessDriver::resizeContent(*window, {200, 700});
     EXPECT_EQ(window->frame(), Rect(10, 20 + 628 - 598 - 130, 390, 598 + 130));
     EXPECT_EQ(content->frame().size(), Size(390, 700));
+    bool recorded = false;
+    for (const auto& record : HeadlessDriver::windows()) {
+        if (record.window == window) recorded = record.frame == window->frame() && !record.visible;
+    }
+    EXPECT_TRUE(recorded);
 }
 
 TEST(WindowGeometry, CenterUsesTheVisibleFrameWithMoreRoomBelow) {
