@@ -11,7 +11,7 @@
 #   bench/diskmeter/run.sh [FILES]
 #   RUNS       warm hyperfine runs and /usr/bin/time rounds per tool (default 10)
 #   COLD_RUNS  the same with the page cache dropped before each (default 3; 0: none)
-#   CORES      core counts to run on (default "2 4 all")
+#   CORES      core counts to run on (default "2 4 all"; "none": only compare the walks)
 #   BUILD_DIR  where diskmeter is built (default build/)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,16 +42,19 @@ echo "building a tree of $files files in $work/tree ..."
 python3 "$here/make_tree.py" "$work/tree" "$files"
 
 # Both walks write the same bytes. The progress lines depend on the used
-# space of "/", which other processes change between two runs: a pair whose
-# divisors (the last "remaining" line) differ is run again.
+# space of "/", which other processes change between two runs: the outputs go
+# to a memory file system where there is one, and a pair whose divisors (the
+# last "remaining" line) differ is run again.
 same_output() {
-  local root=$1
-  for attempt in 1 2 3; do
-    QV_DISKMETER_THREADS=1 "$diskmeter" "$root" "$work/sequential.out" >"$work/sequential.stdout" 2>"$work/sequential.stderr"
-    "$diskmeter" "$root" "$work/prefetching.out" >"$work/prefetching.stdout" 2>"$work/prefetching.stderr"
-    if [ "$(grep remaining "$work/sequential.stdout")" = "$(grep remaining "$work/prefetching.stdout")" ]; then
-      if cmp -s "$work/sequential.out" "$work/prefetching.out" && cmp -s "$work/sequential.stderr" "$work/prefetching.stderr"; then
-        echo "$root: both walks wrote the same $(wc -c <"$work/sequential.out") bytes ($(wc -l <"$work/sequential.out") lines)"
+  local root=$1 out=$work
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then out=$(mktemp -d /dev/shm/diskmeter-bench-XXXXXX); fi
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    QV_DISKMETER_THREADS=1 "$diskmeter" "$root" "$out/sequential.out" >"$out/sequential.stdout" 2>"$out/sequential.stderr"
+    "$diskmeter" "$root" "$out/prefetching.out" >"$out/prefetching.stdout" 2>"$out/prefetching.stderr"
+    if [ "$(grep remaining "$out/sequential.stdout")" = "$(grep remaining "$out/prefetching.stdout")" ]; then
+      if cmp -s "$out/sequential.out" "$out/prefetching.out" && cmp -s "$out/sequential.stderr" "$out/prefetching.stderr"; then
+        echo "$root: both walks wrote the same $(wc -c <"$out/sequential.out") bytes ($(wc -l <"$out/sequential.out") lines, attempt $attempt)"
+        [ "$out" = "$work" ] || rm -rf "$out"
         return 0
       fi
       echo "$root: the two walks differ" >&2
@@ -59,6 +62,7 @@ same_output() {
     fi
   done
   echo "$root: the used space of / kept changing; output not compared" >&2
+  [ "$out" = "$work" ] || rm -rf "$out"
 }
 
 bench() {
@@ -98,6 +102,7 @@ same_output "$work/tree"
 same_output /usr
 for tree in "$work/tree" /usr; do
   if [ "$tree" = /usr ]; then label=/usr; else label="generated tree ($files files)"; fi
+  [ "$core_counts" = none ] && continue
   for cores in $core_counts; do
     bench "$tree" "$label" "$cores" warm "$runs"
     if [ "$cold_runs" -gt 0 ]; then bench "$tree" "$label" "$cores" cold "$cold_runs"; fi

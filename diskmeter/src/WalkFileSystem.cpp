@@ -1,5 +1,6 @@
 #include "WalkFileSystem.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -18,14 +19,17 @@ unsigned walkThreads() {
             return count;
         }
     }
-    return fs::availableCores();
+    // Twice the cores, so that a worker waiting for the disk (or put aside
+    // by the scheduler) leaves another one running; no more than eight, where
+    // the walk's own thread is the limit and more workers only add CPU time.
+    const unsigned cores = fs::availableCores();
+    return cores <= 1 ? 1 : std::min(2 * cores, 8u);
 }
 
 std::unique_ptr<fs::FileSystem> makeWalkFileSystem(unsigned threads, std::function<bool()> cancelled) {
     if (threads <= 1) {
         return std::make_unique<fs::LinuxFileSystem>();
     }
-    // The walk's own thread mostly waits for the answers: every core reads ahead.
     auto prefetching = std::make_unique<fs::PrefetchingFileSystem>(threads);
     prefetching->setInterruption(std::move(cancelled));
     return prefetching;

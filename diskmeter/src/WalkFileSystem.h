@@ -1,9 +1,9 @@
 #pragma once
 
 // The file system the program walks with: the sequential answers on one core,
-// answers read ahead by worker threads on more. QV_DISKMETER_THREADS, when it
-// holds a positive number, sets the thread count instead of the cores (for
-// benchmarks; 1 is the sequential walk).
+// answers read ahead by worker threads on more (twice the cores the process
+// may run on, at most eight). QV_DISKMETER_THREADS, when it holds a positive
+// number, sets the count instead (for benchmarks; 1 is the sequential walk).
 
 #include <functional>
 #include <memory>
@@ -12,7 +12,7 @@
 
 namespace qv::diskmeter {
 
-// The thread count the environment asks for, or the cores this process may run on.
+// The thread count the environment asks for, or the one the cores call for.
 unsigned walkThreads();
 // cancelled is asked while the walk waits for a worker, so that a cancel
 // is seen as soon as the sequential walk would see it.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,11 +31,14 @@ using qv::testsupport::line;
 
 const std::string startLine = "^start$\n";
 
-// Whether the program's main thread is waiting to write into a full pipe.
+// Whether the program's main thread is waiting to write into a full pipe:
+// its wait channel says so, or, where the kernel names none, its system call.
 bool blockedInPipeWrite(int pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/wchan";
-    auto wchan = qv::core::readTextFile(path);
-    return wchan && wchan->find("pipe_write") != std::string::npos;
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+    auto wchan = qv::core::readTextFile(task + "/wchan");
+    if (wchan && wchan->find("pipe_write") != std::string::npos) return true;
+    auto syscall = qv::core::readTextFile(task + "/syscall");
+    return syscall && syscall->starts_with(std::to_string(SYS_write) + " ");
 }
 
 // Bytes waiting in the pipe.
