@@ -1,5 +1,6 @@
 #include "IconTheme.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -38,10 +39,10 @@ std::vector<std::string> fileNames(const std::string& name, bool symbolic) {
     return {name + ".svg", name + ".png"};
 }
 
-std::optional<std::string> findInTheme(const std::vector<std::string>& roots, const std::string& theme,
-                                       const std::string& name, bool symbolic) {
-    std::optional<std::string> best;
-    int bestRank = -1;
+// Every file of the icon in the theme, best first: scalable, then larger sizes.
+std::vector<std::string> findInTheme(const std::vector<std::string>& roots, const std::string& theme,
+                                     const std::string& name, bool symbolic) {
+    std::vector<std::pair<int, std::string>> found;
     std::error_code error;
     for (const auto& root : roots) {
         std::filesystem::path themeDirectory = std::filesystem::path(root) / theme;
@@ -49,46 +50,43 @@ std::optional<std::string> findInTheme(const std::vector<std::string>& roots, co
         for (const auto& sizeEntry : std::filesystem::directory_iterator(themeDirectory, error)) {
             if (!sizeEntry.is_directory(error)) continue;
             int rank = sizeRank(sizeEntry.path().filename().string());
-            if (rank <= bestRank) continue;
             for (const auto& contextEntry : std::filesystem::directory_iterator(sizeEntry.path(), error)) {
-                bool found = false;
                 for (const auto& file : fileNames(name, symbolic)) {
                     auto candidate = contextEntry.path() / file;
-                    if (std::filesystem::is_regular_file(candidate, error)) {
-                        best = candidate.string();
-                        bestRank = rank;
-                        found = true;
-                        break;
-                    }
+                    if (std::filesystem::is_regular_file(candidate, error))
+                        found.emplace_back(rank, candidate.string());
                 }
-                if (found) break;
             }
         }
     }
-    return best;
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> paths;
+    for (auto& [rank, path] : found) paths.push_back(std::move(path));
+    return paths;
 }
 
-std::optional<std::string> findFirst(const std::vector<std::string>& roots, const std::vector<std::string>& names,
-                                     bool symbolicFirst) {
+std::vector<std::string> findAll(const std::vector<std::string>& roots, const std::vector<std::string>& names,
+                                 bool symbolicFirst) {
+    std::vector<std::string> paths;
     for (bool symbolic : {symbolicFirst, !symbolicFirst}) {
         for (const auto& name : names) {
             for (const char* theme : {"Adwaita", "hicolor"}) {
-                if (auto found = findInTheme(roots, theme, name, symbolic)) return found;
+                auto found = findInTheme(roots, theme, name, symbolic);
+                paths.insert(paths.end(), found.begin(), found.end());
             }
         }
     }
-    return std::nullopt;
+    return paths;
 }
 
 }  // namespace
 
-std::optional<std::string> findThemedIcon(const std::vector<std::string>& names, bool symbolicFirst) {
-    auto roots = iconRoots();
+std::vector<std::string> findThemedIcons(const std::vector<std::string>& names, bool symbolicFirst) {
     try {
-        return findFirst(roots, names, symbolicFirst);
+        return findAll(iconRoots(), names, symbolicFirst);
     } catch (const std::filesystem::filesystem_error&) {
         // A directory that vanished or cannot be read while we walk it: no icon.
-        return std::nullopt;
+        return {};
     }
 }
 

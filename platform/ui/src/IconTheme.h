@@ -4,14 +4,15 @@
 // $XDG_DATA_HOME and $XDG_DATA_DIRS entry (…/icons/<theme>/<size>/<context>/<name>.{svg,png}),
 // Adwaita before hicolor.
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace qv::ui {
 
-// The best file for the first of names the themes have: a scalable SVG, else the largest PNG.
-// symbolicFirst prefers the symbolic forms ("<name>-symbolic") over the full-colour ones.
-std::optional<std::string> findThemedIcon(const std::vector<std::string>& names, bool symbolicFirst);
+// The files the themes have for names, best first: the first name before the others, a
+// scalable SVG before PNGs, larger sizes before smaller ones; symbolicFirst puts the symbolic
+// forms ("<name>-symbolic") before the full-colour ones, else after them. Callers load the
+// first that loads (an SVG needs gdk-pixbuf's SVG loader).
+std::vector<std::string> findThemedIcons(const std::vector<std::string>& names, bool symbolicFirst);
 
 }  // namespace qv::ui

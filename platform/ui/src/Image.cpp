@@ -114,9 +114,11 @@ std::optional<Image> Image::named(ImageName name) {
     if (auto found = cache.find(name); found != cache.end()) return found->second;
     NamedIcon icon = iconFor(name);
     std::optional<Image> image;
-    if (auto path = findThemedIcon(icon.names, icon.symbolic)) {
-        image = loadAtSize(*path, NamedPixelSize, Size{NamedPointSize, NamedPointSize});
-        if (image) image->setTemplate(icon.symbolic);
+    for (const auto& path : findThemedIcons(icon.names, icon.symbolic)) {
+        image = loadAtSize(path, NamedPixelSize, Size{NamedPointSize, NamedPointSize});
+        if (!image) continue;
+        image->setTemplate(icon.symbolic);
+        break;
     }
     cache.emplace(name, image);
     return image;
@@ -136,8 +138,8 @@ std::optional<Image> Image::applicationIcon() {
             }
         }
     }
-    if (auto path = findThemedIcon({"application-x-executable"}, false)) {
-        return loadAtSize(*path, ThemedApplicationIconSize, std::nullopt);
+    for (const auto& path : findThemedIcons({"application-x-executable"}, false)) {
+        if (auto image = loadAtSize(path, ThemedApplicationIconSize, std::nullopt)) return image;
     }
     return std::nullopt;
 }
