@@ -190,13 +190,18 @@ double View::backingScaleFactor() const {
     return screen ? screen->backingScaleFactor() : 1;
 }
 
+Rect View::convertRectToWindow(Rect rect) const {
+    for (const View* current = this; current; current = current->mySuperview.lock().get()) {
+        rect.x += current->myFrame.x;
+        rect.y += current->myFrame.y;
+    }
+    return rect;
+}
+
 Rect View::backingAlignedRect(Rect rect) const {
     // Pixels are counted from the window's content origin, so align there.
-    double offsetX = 0, offsetY = 0;
-    for (const View* current = this; current; current = current->mySuperview.lock().get()) {
-        offsetX += current->myFrame.x;
-        offsetY += current->myFrame.y;
-    }
+    Rect inWindow = convertRectToWindow({0, 0, 0, 0});
+    double offsetX = inWindow.x, offsetY = inWindow.y;
     double scale = backingScaleFactor();
     if (scale <= 0) scale = 1;
     auto align = [scale](double value, double offset) { return std::round((value + offset) * scale) / scale - offset; };

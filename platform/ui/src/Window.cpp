@@ -156,6 +156,12 @@ void Window::applyFrame(Rect frame, bool fromUser, bool force) {
     if (old != frame) saveFrame();
 }
 
+Rect Window::convertRectToScreen(Rect rect) const {
+    // The content area starts at the frame's bottom-left; title bar and toolbar sit above it.
+    Rect content = contentRect();
+    return {rect.x + content.x, rect.y + content.y, rect.width, rect.height};
+}
+
 void Window::center() {
     auto screen = Screen::mainScreen();
     if (!screen) return;

@@ -68,6 +68,10 @@ TEST(WindowGeometry, ContentViewFillsTheContentRectangleThroughResizes) {
     window->setFrame({10, 20, 500, 628});
     EXPECT_EQ(content->frame(), Rect(0, 0, 500, 600));
     EXPECT_EQ(body->frame(), Rect(0, 0, 500, 600));
+    // Where the content shows on screen (the source frame of a share).
+    auto inner = View::make({30, 40, 10, 10});
+    body->addSubview(inner);
+    EXPECT_EQ(window->convertRectToScreen(inner->convertRectToWindow(inner->bounds())), Rect(40, 60, 10, 10));
 
     // The user's resize keeps the top edge and stops at the minimum content size.
     window->setContentMinSize({390, 570});

@@ -104,6 +104,11 @@ public:
     // the frames it cannot fix as they were. Subclasses may override and call View::layout().
     virtual void layout();
 
+    // rect from this view's coordinates into its window's (the content area's: origin at the
+    // window's bottom-left, y up), adding the frames' origins up the tree; into the root view's
+    // coordinates outside a window.
+    Rect convertRectToWindow(Rect rect) const;
+
     // The scale of the window's screen (the main screen's outside a window; 1 without one).
     double backingScaleFactor() const;
     // rect (in this view's coordinates) with every edge moved to the nearest device pixel.

@@ -81,6 +81,8 @@ public:
     void setContentSize(Size size);
     // The content rectangle in screen coordinates.
     Rect contentRect() const { return contentRectForFrameRect(myFrame); }
+    // rect from window coordinates (the content area's, y up) into screen coordinates.
+    Rect convertRectToScreen(Rect rect) const;
     // Centres the window on the main screen's visible frame (a little above the middle, as the
     // platform does: a third of the free space above, two thirds below).
     void center();
