@@ -31,6 +31,8 @@ void Toolbar::attach(const std::shared_ptr<Window>& window) {
 }
 
 void Toolbar::reloadItems() {
+    // The old items' views leave the window: the delegate makes new ones.
+    if (auto window = myWindow.lock()) window->detachItemViews(myItems);
     myItems.clear();
     auto delegate = myDelegate.lock();
     if (delegate) {

@@ -197,11 +197,7 @@ void Window::setContentView(std::shared_ptr<View> view) {
 void Window::setToolbar(std::shared_ptr<Toolbar> toolbar) {
     if (toolbar == myToolbar) return;
     if (myToolbar) {
-        for (const auto& item : myToolbar->items()) {
-            if (!item->view()) continue;
-            item->view()->setWindow({});
-            item->view()->announceWindow();
-        }
+        detachItemViews(myToolbar->items());
         myToolbar->attach(nullptr);
     }
     myToolbar = std::move(toolbar);
@@ -210,6 +206,14 @@ void Window::setToolbar(std::shared_ptr<Toolbar> toolbar) {
         myToolbar->attach(shared_from_this());
     else
         toolbarDidChange();
+}
+
+void Window::detachItemViews(const std::vector<std::shared_ptr<ToolbarItem>>& items) {
+    for (const auto& item : items) {
+        if (!item->view() || item->view()->window().get() != this) continue;
+        item->view()->setWindow({});
+        item->view()->announceWindow();
+    }
 }
 
 void Window::toolbarDidChange() {

@@ -133,6 +133,16 @@ TEST(Toolbar, AttachingAsksTheDelegateInDefaultOrderAndGivesTheItemsViewsAWindow
     EXPECT_EQ(window->frame(), frame);
     EXPECT_EQ(window->contentView()->frame().size(), Size(390, 570 - ToolbarHeight));
     EXPECT_EQ(window->frameRectForContentRect({0, 0, 10, 10}).height, 10 + TitleBarHeight + ToolbarHeight);
+
+    // Reloading makes new items; the old views leave the window, as they do with the toolbar.
+    auto oldView = toolbar->items()[0]->view();
+    toolbar->reloadItems();
+    EXPECT_EQ(oldView->window(), nullptr);
+    EXPECT_EQ(toolbar->items()[0]->view()->window(), window);
+    auto newView = toolbar->items()[0]->view();
+    window->setToolbar(nullptr);
+    EXPECT_EQ(newView->window(), nullptr);
+    EXPECT_EQ(window->contentView()->frame().size(), Size(390, 570));
 }
 
 TEST(KeyWindow, WhoCanBecomeKeyAndMainAndWhoIsTold) {

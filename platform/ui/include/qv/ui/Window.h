@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qv/ui/Export.h"
 #include "qv/ui/Geometry.h"
@@ -20,6 +21,7 @@ namespace qv::ui {
 
 class Button;
 class Toolbar;
+class ToolbarItem;
 class WindowPeer;
 
 // Style mask bits (the platform's values).
@@ -168,6 +170,7 @@ private:
     void didMake();
     void scheduleLayout();
     void toolbarDidChange();
+    void detachItemViews(const std::vector<std::shared_ptr<ToolbarItem>>& items);
     void orderFrontMakingKey(bool makeKey);
     void applyFrame(Rect frame, bool fromUser, bool force = false);
     void notify(WindowEvent event);
