@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace qv::web::bench {
 
@@ -14,31 +15,51 @@ bool runUntil(const std::function<bool()>& done, std::chrono::seconds timeout) {
     return true;
 }
 
+namespace {
+
+double processCPUMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
 bool compare(const std::string& title, std::vector<Variant> variants, int samples) {
-    std::vector<std::vector<double>> times(variants.size());
+    std::vector<std::vector<double>> wall(variants.size()), cpu(variants.size());
     for (int round = 0; round < samples + 1; ++round) {  // round 0 warms up and is not counted
         for (std::size_t index = 0; index < variants.size(); ++index) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processCPUMilliseconds();
             if (!variants[index].sample()) {
                 std::printf("%s: %s failed\n", title.c_str(), variants[index].name.c_str());
                 return false;
             }
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            if (round > 0) times[index].push_back(took.count());
+            if (round == 0) continue;
+            wall[index].push_back(took.count());
+            cpu[index].push_back(processCPUMilliseconds() - cpuStart);
         }
     }
-    std::vector<double> medians, minima;
-    for (auto& sampleTimes : times) {
-        std::sort(sampleTimes.begin(), sampleTimes.end());
-        medians.push_back(sampleTimes[sampleTimes.size() / 2]);
-        minima.push_back(sampleTimes.front());
-    }
-    // The minimum is the steadier figure on a loaded machine; both are printed.
+    // Wall time is what a page sees; the process's CPU time is this process's share of the work
+    // (where our layer runs; the web and network processes are not counted), steadier on a
+    // loaded machine. The minimum of the wall times is printed too.
     std::printf("%s (%d samples)\n", title.c_str(), samples);
-    std::printf("  %-52s %10s %7s %10s %7s\n", "", "median", "ratio", "min", "ratio");
+    std::printf("  %-52s %10s %6s %10s %6s %10s %6s\n", "", "wall med", "ratio", "wall min", "ratio", "cpu med",
+                "ratio");
+    const double baseWall = median(wall.back()), baseMin = *std::min_element(wall.back().begin(), wall.back().end());
+    const double baseCPU = median(cpu.back());
     for (std::size_t index = 0; index < variants.size(); ++index) {
-        std::printf("  %-52s %7.1f ms %7.3f %7.1f ms %7.3f\n", variants[index].name.c_str(), medians[index],
-                    medians[index] / medians.back(), minima[index], minima[index] / minima.back());
+        const double medianWall = median(wall[index]);
+        const double minimum = *std::min_element(wall[index].begin(), wall[index].end());
+        const double medianCPU = median(cpu[index]);
+        std::printf("  %-52s %7.1f ms %6.3f %7.1f ms %6.3f %7.1f ms %6.3f\n", variants[index].name.c_str(), medianWall,
+                    medianWall / baseWall, minimum, minimum / baseMin, medianCPU, medianCPU / baseCPU);
     }
     return true;
 }

@@ -23,8 +23,8 @@ struct Variant {
 };
 
 // Runs every variant samples times, alternately (after one warm-up round), and prints each one's
-// median and minimum in milliseconds with its ratio to the last variant (the direct WebKitGTK
-// form). Returns false on a failure.
+// median and minimum wall time and median CPU time of this process, with the ratios to the last
+// variant (the direct WebKitGTK form). Returns false on a failure.
 bool compare(const std::string& title, std::vector<Variant> variants, int samples);
 
 // A bare WebKitWebView with its own user content manager (for the direct forms).

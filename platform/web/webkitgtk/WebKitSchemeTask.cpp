@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "qv/foundation/ContentTypes.h"
 
@@ -72,28 +74,33 @@ void WebKitSchemeTask::didFinish_impl() {
     glib::GUniquePtr<GBytes> bytes(g_bytes_new_with_free_func(
         body->data(), length, [](gpointer owned) { delete static_cast<core::Data*>(owned); }, body));
     glib::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-    glib::GObjectPtr<WebKitURISchemeResponse> response(
-        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
 
     std::optional<std::string> contentType = myResponse->MIMEType();
-    if (!myResponse->allHeaderFields().empty()) {
-        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-        for (const auto& [field, value] : myResponse->allHeaderFields()) {
-            if (strcasecmp(field.c_str(), "Content-Type") == 0) {
-                contentType = contentType.value_or(value);
-                continue;
-            }
-            soup_message_headers_append(headers, field.c_str(), value.c_str());
-        }
-        webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& [field, value] : myResponse->allHeaderFields()) {
+        if (strcasecmp(field.c_str(), "Content-Type") == 0)
+            contentType = contentType.value_or(value);
+        else
+            fields.emplace_back(field, value);
     }
     if (!contentType) contentType = typeForExtension(request().url().pathExtension());
-    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(myResponse->statusCode()), nullptr);
-    if (contentType) {
-        std::string type = *contentType;
-        if (myResponse->textEncodingName()) type += "; charset=" + *myResponse->textEncodingName();
-        webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    if (contentType && myResponse->textEncodingName()) *contentType += "; charset=" + *myResponse->textEncodingName();
+    const char* type = contentType ? contentType->c_str() : nullptr;
+
+    // A plain 200 without fields takes WebKit's short way; anything else needs a response object.
+    if (myResponse->statusCode() == 200 && fields.empty()) {
+        webkit_uri_scheme_request_finish(myNative.get(), stream.get(), static_cast<gint64>(length), type);
+        return;
     }
+    glib::GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
+    if (!fields.empty()) {
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [field, value] : fields) soup_message_headers_append(headers, field.c_str(), value.c_str());
+        webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    }
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(myResponse->statusCode()), nullptr);
+    if (type) webkit_uri_scheme_response_set_content_type(response.get(), type);
     webkit_uri_scheme_request_finish_with_response(myNative.get(), response.get());
 }
 
