@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "HeadlessEnvironment.h"
 #include "qv/ui/HeadlessDriver.h"
 #include "qv/ui/LayoutConstraint.h"
@@ -159,6 +161,37 @@ TEST(ViewTree, ACycleIsRefusedAndSubviewsMoveBetweenSuperviews) {
     c->removeFromSuperview();
     EXPECT_EQ(c->superview(), nullptr);
     EXPECT_EQ(a->subviews().size(), 1u);
+}
+
+// A view of another library: tells when it enters or leaves a window.
+class WatchingView : public View {
+public:
+    WatchingView() : View({0, 0, 10, 10}) {}
+    std::vector<bool> inWindow;
+    void viewDidMoveToWindow() override { inWindow.push_back(window() != nullptr && peer() != nullptr); }
+};
+
+TEST(ViewTree, PeersAndWindowHooksFollowTheViewIntoAndOutOfAWindow) {
+    auto window = Window::make({0, 0, 100, 100}, WindowStyle::Titled);
+    auto branch = View::make();
+    auto leaf = std::make_shared<WatchingView>();
+    branch->addSubview(leaf);
+    EXPECT_EQ(leaf->peer(), nullptr);  // no window, no peer
+    EXPECT_TRUE(leaf->inWindow.empty());
+
+    window->contentView()->addSubview(branch);
+    EXPECT_NE(branch->peer(), nullptr);
+    EXPECT_NE(leaf->peer(), nullptr);
+    EXPECT_EQ(leaf->window(), window);
+
+    branch->removeFromSuperview();
+    EXPECT_EQ(leaf->window(), nullptr);
+    EXPECT_NE(leaf->peer(), nullptr);  // kept for a later return
+    window->setContentView(branch);
+    auto replacement = View::make();
+    window->setContentView(replacement);
+    EXPECT_EQ(leaf->inWindow, (std::vector<bool>{true, false, true, false}));
+    window->close();
 }
 
 TEST(BackingAlignment, EveryEdgeGoesToTheNearestDevicePixelOfTheWindow) {
