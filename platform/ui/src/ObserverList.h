@@ -27,9 +27,11 @@ public:
     }
 
     void notify(Arguments... arguments) const {
-        auto copy = myEntries->observers;
+        // Held here: an observer may let go of the list's owner while it is being called.
+        std::shared_ptr<Entries> entries = myEntries;
+        auto copy = entries->observers;
         for (auto& [id, observer] : copy) {
-            if (myEntries->observers.contains(id)) observer(arguments...);
+            if (entries->observers.contains(id)) observer(arguments...);
         }
     }
 

@@ -328,6 +328,8 @@ Unsubscribe Window::addObserver(WindowEvent event, std::function<void(Window&)> 
 }
 
 void Window::notify(WindowEvent event) {
+    // An observer may drop the last other owner of the window; the rest still get it whole.
+    auto self = weak_from_this().lock();
     auto found = myObservers->lists.find(event);
     if (found != myObservers->lists.end()) found->second.notify(*this);
 }
