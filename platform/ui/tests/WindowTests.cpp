@@ -265,6 +265,15 @@ TEST(WindowLifetime, CloseTellsObserversAndReleasesUnlessAskedNotTo) {
     }
     EXPECT_TRUE(released.expired());
 
+    // An observer that lets go of the window: the others still get it whole.
+    auto dropped = Window::make({0, 0, 100, 100}, WindowStyle::Titled);
+    dropped->setTitle("Dropped");
+    std::string seen;
+    auto first = dropped->addObserver(WindowEvent::WillClose, [&](Window&) { dropped.reset(); });
+    auto second = dropped->addObserver(WindowEvent::WillClose, [&](Window& window) { seen = window.title(); });
+    dropped->close();
+    EXPECT_EQ(seen, "Dropped");
+
     auto kept = Window::make({0, 0, 100, 100}, WindowStyle::Titled);  // not closable
     kept->setReleasedWhenClosed(false);
     kept->orderFront();
