@@ -14,7 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 seconds=${1:-20}
-build_dir=${BUILD_DIR:-$root/build-fuzz}
+build_dir=$(realpath -m "${BUILD_DIR:-$root/build-fuzz}")
 cores=$(nproc)
 jobs=${JOBS:-$((cores < 6 ? cores : 6))}
 export CC=${CC:-clang-19} CXX=${CXX:-clang++-19}
@@ -43,12 +43,14 @@ target_options() {
 
 run_target() {
   local name=$1 corpus="$build_dir/corpora/$1" findings="$build_dir/findings/$1" log="$build_dir/logs/$1.log"
+  local seeds=()
+  [ -d "$here/corpus/$name" ] && seeds=("$here/corpus/$name")
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   # Paths are absolute: fuzz_report works inside a directory of its own.
   # shellcheck disable=SC2046,SC2086
   "$build_dir/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
     -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$findings/" \
-    $(target_options "$name") ${FUZZ_ARGS:-} "$corpus" "$here/corpus/$name" >"$log" 2>&1
+    $(target_options "$name") ${FUZZ_ARGS:-} "$corpus" "${seeds[@]}" >"$log" 2>&1
 }
 
 echo "== fuzz: ${#targets[@]} targets, $seconds s each, $jobs at a time"
