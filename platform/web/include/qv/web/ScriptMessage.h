@@ -17,8 +17,8 @@ class ModernWebEngine;
 
 struct ScriptMessage {
     std::string name;
-    std::string body;  // JSON text of the posted value ("null" for undefined)
-    bool isMainFrame = true;
+    std::string body;         // JSON text of the posted value ("null" for undefined)
+    bool isMainFrame = true;  // WebKitGTK does not say which frame posted: always true there
 };
 
 class QV_WEB_EXPORT ScriptMessageHandler {
