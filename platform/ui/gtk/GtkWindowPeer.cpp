@@ -79,12 +79,14 @@ GtkWindowPeer::GtkWindowPeer(Window& window) : myWindow(window) {
                      }),
                      this);
 
+    myPlacement = std::make_unique<X11Placement>(gtkWindow(), [this](Point origin) { moved(origin); });
     titleChanged();
     styleChanged();
     frameChanged();
 }
 
 GtkWindowPeer::~GtkWindowPeer() {
+    myPlacement.reset();
     g_signal_handlers_disconnect_by_data(myGtkWindow.get(), this);
     g_object_set_data(G_OBJECT(myGtkWindow.get()), "qv-window-peer", nullptr);
     setViewWidgetAllocated(myContentArea, nullptr);
@@ -100,6 +102,15 @@ GtkWindowPeer* GtkWindowPeer::of(const Window& window) { return dynamic_cast<Gtk
 void GtkWindowPeer::frameChanged() {
     setViewWidgetMinimumSize(myContentArea, roundedSize(myWindow.contentMinSize()));
     requestContentSize(roundedSize(myWindow.contentRect().size()));
+    myPlacement->requestFrame(myWindow.frame());
+}
+
+void GtkWindowPeer::moved(Point origin) {
+    // While GTK still resizes the window its top edge stands for the old height: no move yet.
+    if (myRequestedContentSize) return;
+    const Point current = myWindow.frame().origin();
+    if (std::abs(origin.x - current.x) < 0.5 && std::abs(origin.y - current.y) < 0.5) return;
+    myWindow.userDidMove(origin);
 }
 
 void GtkWindowPeer::requestContentSize(Size size) {

@@ -5,12 +5,15 @@
 // exactly the model's content size. A size GTK gives the content that the model did not ask
 // for (the user resized the window) goes to the model, whose layout runs before the children
 // are placed. Key presses go to the model's key equivalents before the focused widget sees them.
+// On X11 the window is asked to stand where the model's frame says, and moves go to the model.
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <optional>
 
 #include "Backend.h"
+#include "gtk/X11Placement.h"
 #include "qv/glib/GPointer.h"
 #include "qv/ui/Window.h"
 
@@ -41,6 +44,7 @@ private:
     void contentAllocated(Size size);
     bool keyPressed(guint keyval, GdkModifierType state);
     void requestContentSize(Size size);
+    void moved(Point origin);
 
     Window& myWindow;
     glib::GObjectPtr<GtkWidget> myGtkWindow;
@@ -52,6 +56,7 @@ private:
     // GTK catching up, not the user resizing.
     std::optional<Size> myRequestedContentSize;
     int myAllocationsWhileWaiting = 0;
+    std::unique_ptr<X11Placement> myPlacement;
 };
 
 }  // namespace qv::ui::gtk
