@@ -51,7 +51,7 @@ void drawText(cairo_t* cairo, const std::string& text, const Font& font, Rect ar
     pango_layout_set_text(layout.get(), text.c_str(), -1);
     if (!centred && area.width > 0) {
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_width(layout.get(), static_cast<int>(std::lround(area.width * PANGO_SCALE)));
+        pango_layout_set_width(layout.get(), pangoWidth(area.width));
     }
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);

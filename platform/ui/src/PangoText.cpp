@@ -1,5 +1,8 @@
 #include "PangoText.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +51,12 @@ PangoSetup& setup() {
 PangoContext* measuringContext() { return setup().context; }
 
 const cairo_font_options_t* measuringFontOptions() { return setup().options; }
+
+int pangoWidth(double width) {
+    double units = std::max(width, 0.0) * PANGO_SCALE;
+    if (!(units < static_cast<double>(std::numeric_limits<int>::max()))) return -1;
+    return static_cast<int>(std::lround(units));
+}
 
 const PangoFontDescription* fontDescription(const Font& font) {
     auto& descriptions = setup().descriptions;

@@ -14,6 +14,9 @@ namespace qv::ui {
 // Shared, owned by the toolkit: never unref the results.
 PangoContext* measuringContext();
 const PangoFontDescription* fontDescription(const Font& font);
+// A layout width in Pango units for width points: negative widths count as 0, and one too wide
+// for Pango to hold (or not a number) gives -1, which wraps nowhere.
+int pangoWidth(double width);
 // Cairo font options with metric hinting off, for drawing that must match the measurement.
 const cairo_font_options_t* measuringFontOptions();
 

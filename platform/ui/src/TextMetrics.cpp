@@ -56,7 +56,7 @@ double wrappedTextHeight(std::string_view text, const Font& font, double width, 
     PangoLayout* layout = m.layout.get();
     pango_layout_set_font_description(layout, fontDescription(font));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_width(layout, static_cast<int>(std::lround(std::max(width, 0.0) * PANGO_SCALE)));
+    pango_layout_set_width(layout, pangoWidth(width));
     setText(layout, text);
 
     double sum = 0;

@@ -80,6 +80,9 @@ TEST(TextMetrics, WrappedHeightCountsRoundedLinesOfTheWrapping) {
     }
     // A word wider than the width is broken rather than left to overflow.
     EXPECT_GE(wrappedTextHeight("incomprehensibilities", Regular, 40), 2 * line);
+    // Widths beyond what Pango counts in, and no number at all, wrap nowhere.
+    EXPECT_EQ(wrappedTextHeight(text, Regular, 1e12), line);
+    EXPECT_EQ(wrappedTextHeight(text, Regular, std::nan("")), line);
 }
 
 TEST(TextMetrics, ContainerHeightCountsOnlyLinesThatFitWhole) {
