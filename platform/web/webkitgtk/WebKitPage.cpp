@@ -28,9 +28,6 @@ WebKitPage::WebKitPage() : myContentManager(webkit_user_content_manager_new()) {
     // Sunk at once: the engine owns the view; a toolkit view that shows it takes its own reference.
     myWebView.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", myContentManager.get(), nullptr))));
-    // The engine opens no windows of its own (nothing answers "create"), but its delegate must be
-    // asked about every new-window request, scripted ones too, which the popup blocker would drop.
-    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(myWebView.get()), TRUE);
 }
 
 WebKitPage::~WebKitPage() {

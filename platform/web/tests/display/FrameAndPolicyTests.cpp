@@ -35,7 +35,8 @@ TEST_P(FrameTest, NavigationQuestionsAreAnsweredByTheDelegate) {
     const std::size_t before = recorder().policyQuestions.size();
     evaluate("location.href = 'https://outside.invalid/page'; 'sent'");
     ASSERT_TRUE(runUntil([&] { return recorder().policyQuestions.size() > before; }));
-    evaluate("window.open('https://outside.invalid/new'); 'sent'");
+    evaluate("var a = document.createElement('a'); a.href = 'https://outside.invalid/new'; a.target = '_blank';"
+             "document.body.appendChild(a); a.click(); 'sent'");
     ASSERT_TRUE(runUntil([&] { return recorder().policyQuestions.size() > before + 1; }));
     runFor(std::chrono::milliseconds(200));
 
