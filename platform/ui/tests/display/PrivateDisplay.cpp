@@ -56,6 +56,8 @@ public:
         // Nothing of the session a developer may run the tests in: no Wayland, the X server above.
         unsetenv("WAYLAND_DISPLAY");
         setenv("GDK_BACKEND", "x11", 1);
+        // No accessibility bus either: CI has no session bus, and GTK warns in every test.
+        setenv("GTK_A11Y", "none", 1);
     }
 
     void TearDown() override { stopServer(); }
