@@ -30,7 +30,15 @@ function(qv_add_gtest target)
   if(ARG_DISPLAY)
     set(labels display)
   endif()
-  gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
+  if(ARG_DISPLAY)
+    # One display test at a time: they share one display server, and real input (XTEST key
+    # presses and clicks) goes to whichever window has the focus there. A stuck one fails in
+    # two minutes rather than holding the run.
+    gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS display RESOURCE_LOCK display_server TIMEOUT 120)
+  else()
+    gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
+  endif()
 endfunction()
 
 # A component directory. Its CMakeLists.txt must exist: a missing one is a configure error,

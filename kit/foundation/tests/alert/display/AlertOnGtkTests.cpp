@@ -113,27 +113,36 @@ TEST_F(AlertOnGtk, ShowsTheModelsLayoutAndEndsWithThePressedKeyOrButton) {
 
 TEST_F(AlertOnGtk, StandardAlertReturnsThePressedButton) {
     auto alert = alertWith({"Stop Scan", "Keep Scanning", "Cancel"});
-    bool pressed = false;
+    struct Script {
+        bool pressed = false;
+        gint64 deadline;
+    } script{false, g_get_monotonic_time() + 8 * G_USEC_PER_SEC};
     const guint source = g_timeout_add(
         50,
         +[](gpointer data) -> gboolean {
-            if (*static_cast<bool*>(data)) return G_SOURCE_CONTINUE;
+            auto* script = static_cast<Script*>(data);
             // The standard alert is a GTK dialog of its own: press its second button.
-            for (GList *toplevels = gtk_window_list_toplevels(), *item = toplevels; item; item = item->next) {
+            GtkDialog* dialog = nullptr;
+            GList* toplevels = gtk_window_list_toplevels();
+            for (GList* item = toplevels; item != nullptr && dialog == nullptr; item = item->next) {
                 if (GTK_IS_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data))) {
-                    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(item->data), 1001);
-                    if (button && gtk_widget_get_width(button) > 0) {
-                        g_list_free(toplevels);
-                        *static_cast<bool*>(data) = qv::ui::test::XInput::shared().click(button);
-                        return G_SOURCE_CONTINUE;
-                    }
+                    dialog = GTK_DIALOG(item->data);
                 }
+            }
+            g_list_free(toplevels);
+            if (dialog == nullptr) return G_SOURCE_CONTINUE;
+            GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, 1001);
+            if (g_get_monotonic_time() > script->deadline) {
+                // Nothing reached the dialog: end it with a code no button has.
+                gtk_dialog_response(dialog, 999);
+            } else if (!script->pressed && button != nullptr && gtk_widget_get_width(button) > 0) {
+                script->pressed = qv::ui::test::XInput::shared().click(button);
             }
             return G_SOURCE_CONTINUE;
         },
-        &pressed);
+        &script);
     EXPECT_EQ(alert->runModalAlert(), 1001);
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(script.pressed);
     g_source_remove(source);
 }
 
