@@ -1,0 +1,1 @@
+# placeholder: the book follows

@@ -1,0 +1,183 @@
+// The manager's skeleton and data side: the shared instance, the help book on disk, the anchor
+// index, the file table with the page texts, and the folded copy that search runs over.
+#include <QVHelp/QVHelpManager.h>
+
+#include <qv/core/Bundle.h>
+#include <qv/core/FileIO.h>
+#include <qv/core/Path.h>
+#include <qv/core/PropertyList.h>
+#include <qv/foundation/TextFolding.h>
+#include <qv/foundation/UserDefaults.h>
+#include <qv/ui/Application.h>
+
+#include "EntryFields.h"
+#include "FileIndex.h"
+#include "HelpStrings.h"
+#include "PageText.h"
+
+namespace qv::help {
+
+std::shared_ptr<QVHelpManager> ourHelp;
+
+namespace {
+
+using qv::core::Value;
+
+std::optional<std::string> stringValue(const Value* value) {
+    if (!value || !value->string()) return std::nullopt;
+    return *value->string();
+}
+
+// The application's help book folder, as a resource of the main bundle.
+std::optional<std::string> helpBookPath() {
+    const auto app = qv::core::Bundle::mainBundle();
+    if (!app) return std::nullopt;
+    const auto folder = stringValue(app->objectForInfoDictionaryKey("CFBundleHelpBookFolder"));
+    if (!folder || folder->empty()) return std::nullopt;
+    return app->pathForResource(*folder, "");
+}
+
+}  // namespace
+
+QVHelpManager::QVHelpManager() : myDesktop(QVHelpDesktop::defaultDesktop()) {}
+
+std::shared_ptr<QVHelpManager> QVHelpManager::init() {
+    auto manager = std::make_shared<QVHelpManager>();
+    ourHelp = manager;
+    // The Help menu's search: the toolkit has no Help menu of its own, so the host application
+    // calls the three search operations on the shared manager.
+    if (const auto book = helpBookPath()) {
+        manager->myBasePath = qv::core::appendingPathComponent(
+            qv::core::appendingPathComponent(*book, "Contents/Resources"), helpLocalizedString("en.lproj"));
+    }
+    manager->myHistory.clear();
+    manager->myHistoryIndex = 0;
+    manager->readAnchorIndex();
+    manager->readFileIndex();
+    return manager;
+}
+
+std::shared_ptr<QVHelpManager> QVHelpManager::sharedHelpManager() { return ourHelp; }
+
+QVHelpManager::~QVHelpManager() {
+    // The windows go with the manager: they give up their autosave name (so a later manager's
+    // window saves its frame again) and nothing they show outlives what it shows.
+    if (myWindow) {
+        myWindow->setFrameAutosaveName("");
+        myWindow->setToolbar(nullptr);
+        myWindow->close();
+    }
+    myWindow.reset();
+    myToolbar.reset();
+    if (myWebView) {
+        myWebView->setReadyHandler({});
+        myWebView->setDelegate(nullptr);
+    }
+    if (myPreviewWindow) myPreviewWindow->close();
+}
+
+std::optional<Value> QVHelpManager::helpBundleDictionaryValue(std::string_view key) const {
+    const auto book = helpBookPath();
+    if (!book) return std::nullopt;
+    const auto bundle = qv::core::Bundle::bundleWithPath(*book);
+    if (!bundle) return std::nullopt;
+    const Value* value = bundle->objectForInfoDictionaryKey(key);
+    if (!value) return std::nullopt;
+    return *value;
+}
+
+void QVHelpManager::readAnchorIndex() {
+    myHelpIndex.reset();
+    const auto name = helpBundleDictionaryValue("QVHelpHelpIndex");
+    if (!myBasePath || !name || !name->string()) return;
+    const auto bytes = qv::core::readFile(qv::core::appendingPathComponent(*myBasePath, *name->string()));
+    if (!bytes || bytes->empty()) return;
+    myHelpIndex = qv::core::readPropertyListData(std::span<const std::uint8_t>(bytes->data(), bytes->size()));
+}
+
+void QVHelpManager::readFileIndex() {
+    myHelpFiles.clear();
+    const auto name = helpBundleDictionaryValue("QVHelpHelpFiles");
+    if (myBasePath && name && name->string()) {
+        const auto text = qv::core::readTextFile(qv::core::appendingPathComponent(*myBasePath, *name->string()));
+        if (text) {
+            myHelpFiles =
+                parseFileIndex(*text, *myBasePath, [this](const std::string& path) { return readSearchText(path); });
+        }
+    }
+    buildFoldedTexts();
+}
+
+std::optional<std::string> QVHelpManager::readSearchText(const std::string& path) const {
+    const auto bytes = qv::core::readTextFile(path);
+    if (!bytes) return std::nullopt;
+    return visibleTextOfHTML(*bytes);
+}
+
+void QVHelpManager::buildFoldedTexts() {
+    myFoldedTexts.clear();
+    myFoldedStarts.clear();
+    std::size_t size = 0;
+    for (const auto& [path, entry] : myHelpFiles) {
+        size += entryText(*entry, "text").size() + 1;
+    }
+    myFoldedTexts.reserve(size);
+    for (const auto& [path, entry] : myHelpFiles) {
+        myFoldedStarts.emplace_back(myFoldedTexts.size(), entry);
+        myFoldedTexts += qv::foundation::foldedForSearch(entryText(*entry, "text"));
+        // A NUL between pages, so no match runs from one page into the next.
+        myFoldedTexts.push_back('\0');
+    }
+    myFoldedTexts.shrink_to_fit();
+}
+
+std::size_t QVHelpManager::foldedTextSize() const {
+    return myFoldedTexts.capacity() + myFoldedStarts.capacity() * sizeof(myFoldedStarts[0]);
+}
+
+std::shared_ptr<qv::foundation::UserDefaults> QVHelpManager::userDefaults() const {
+    return qv::ui::Application::shared().userDefaults();
+}
+
+const qv::foundation::KeyValueProperties& QVHelpManager::keyValueProperties() const {
+    using qv::foundation::keyValueProperty;
+    static const qv::foundation::KeyValueProperties properties = [] {
+        qv::foundation::KeyValueProperties table;
+        table.push_back(
+            keyValueProperty<QVHelpManager>("canGoBack", [](const QVHelpManager& m) { return m.canGoBack(); }));
+        table.push_back(
+            keyValueProperty<QVHelpManager>("canGoForward", [](const QVHelpManager& m) { return m.canGoForward(); }));
+        table.push_back(keyValueProperty<QVHelpManager>(
+            "historyIndex", [](const QVHelpManager& m) { return static_cast<std::int64_t>(m.historyIndex()); }));
+        auto canShare =
+            keyValueProperty<QVHelpManager>("canShare", [](const QVHelpManager& m) { return m.canShare(); });
+        canShare.dependsOn = keyPathsForValuesAffectingCanShare();
+        table.push_back(std::move(canShare));
+        table.push_back(keyValueProperty<QVHelpManager>(
+            "fontSize", [](const QVHelpManager& m) { return static_cast<std::int64_t>(m.fontSize()); }));
+        table.push_back(
+            keyValueProperty<QVHelpManager>("currentSearch", [](const QVHelpManager& m) { return m.currentSearch(); }));
+        table.push_back(keyValueProperty<QVHelpManager>(
+            "showShareButton", [](const QVHelpManager& m) { return m.showShareButton(); },
+            [](QVHelpManager& m, const Value& v) { m.setShowShareButton(v.boolean().value_or(false)); }));
+        return table;
+    }();
+    return properties;
+}
+
+void QVHelpManager::setHistoryIndex(std::uint64_t index) {
+    myHistoryIndex = index;
+    didChangeValueForKey("historyIndex");
+}
+
+void QVHelpManager::setCanGoBack(bool can) {
+    myCanGoBack = can;
+    didChangeValueForKey("canGoBack");
+}
+
+void QVHelpManager::setCanGoForward(bool can) {
+    myCanGoForward = can;
+    didChangeValueForKey("canGoForward");
+}
+
+}  // namespace qv::help

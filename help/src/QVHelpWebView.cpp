@@ -1,0 +1,200 @@
+// The page view: the engine made on first use and pinned inside the view, loads and scripts sent
+// to whichever engine exists, the navigation rule, and the script handlers' way into each engine.
+#include <QVHelp/QVHelpViewPinning.h>
+#include <QVHelp/QVHelpWebView.h>
+
+#include <qv/foundation/JSON.h>
+#include <qv/web/EngineProvider.h>
+
+namespace qv::help {
+
+using qv::foundation::URL;
+
+std::shared_ptr<QVHelpWebView> QVHelpWebView::make(qv::ui::Rect frame) {
+    return std::shared_ptr<QVHelpWebView>(new QVHelpWebView(frame));
+}
+
+QVHelpWebView::~QVHelpWebView() {
+    myDelegate.reset();
+    myReadyHandler = nullptr;
+}
+
+std::shared_ptr<QVHelpWebView> QVHelpWebView::self() {
+    return std::static_pointer_cast<QVHelpWebView>(shared_from_this());
+}
+
+void QVHelpWebView::createWebView() {
+    if (myWebView || myWkWebView) return;
+    if (myAPI != 0) {
+        createWebView(bounds());
+    } else if (!(qv::web::EngineProvider::shared()->hasModernEngine() && createWKWebView(bounds()))) {
+        createWebView(bounds());
+    }
+}
+
+void QVHelpWebView::place(const std::shared_ptr<qv::ui::View>& engineView, qv::ui::Rect frame) {
+    if (!engineView) return;
+    engineView->setFrame(frame);
+    engineView->setAutoresizingMask(qv::ui::Autoresizing::All);
+    engineView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    addSubview(engineView);
+    expandToFit(*engineView);
+}
+
+bool QVHelpWebView::createWKWebView(qv::ui::Rect frame) {
+    const auto provider = qv::web::EngineProvider::shared();
+    auto configuration = provider->makeModernConfiguration();
+    if (!configuration) return false;
+    auto engine = provider->makeModernEngine(std::move(*configuration));
+    if (!engine) return false;
+    engine->setNavigationDelegate(std::weak_ptr<qv::web::NavigationDelegate>(self()));
+    myWkWebView = std::move(engine);
+    place(myWkWebView->view(), frame);
+    return true;
+}
+
+bool QVHelpWebView::createWebView(qv::ui::Rect frame) {
+    auto engine = qv::web::EngineProvider::shared()->makeLegacyEngine();
+    if (!engine) return false;
+    engine->setDrawsBackground(false);
+    const auto view = self();
+    engine->setFrameLoadDelegate(std::weak_ptr<qv::web::FrameLoadDelegate>(view));
+    engine->setPolicyDelegate(std::weak_ptr<qv::web::PolicyDelegate>(view));
+    myWebView = std::move(engine);
+    place(myWebView->view(), frame);
+    return true;
+}
+
+void QVHelpWebView::layout() {
+    createWebView();
+    View::layout();
+}
+
+void QVHelpWebView::loadURL(const URL& url) {
+    createWebView();
+    const qv::web::URLRequest request(url);
+    if (myWkWebView) myWkWebView->loadRequest(request);
+    if (myWebView) myWebView->loadRequest(request);
+}
+
+void QVHelpWebView::loadHTML(const std::string& html, const URL& baseURL) {
+    createWebView();
+    if (myWkWebView) myWkWebView->loadHTMLString(html, baseURL);
+    if (myWebView) myWebView->loadHTMLString(html, baseURL);
+}
+
+void QVHelpWebView::executeJavaScript(const std::string& script, Completion completion) {
+    if (myWkWebView) {
+        myWkWebView->evaluateJavaScript(script, [completion](qv::core::Result<qv::core::Value> result) {
+            if (completion) completion(result ? *result : qv::core::Value());
+        });
+    } else if (myWebView) {
+        const auto result = myWebView->stringByEvaluatingJavaScriptFromString(script);
+        if (completion) completion(qv::core::Value(result));
+    }
+}
+
+void QVHelpWebView::addScriptHandler(QVHelpScriptHandler handler, const std::string& key) {
+    myScriptHandlers[key] = std::move(handler);
+}
+
+void QVHelpWebView::removeScriptHandlerForKey(const std::string& key) {
+    if (myInstalledScriptHandlers.contains(key) && myWkWebView) myWkWebView->removeScriptMessageHandlerForName(key);
+    myInstalledScriptHandlers.erase(key);
+    myScriptHandlers.erase(key);
+}
+
+void QVHelpWebView::goBack() {
+    if (myWkWebView) myWkWebView->goBack();
+    if (myWebView) myWebView->goBack();
+}
+
+void QVHelpWebView::goForward() {
+    if (myWkWebView) myWkWebView->goForward();
+    if (myWebView) myWebView->goForward();
+}
+
+bool QVHelpWebView::canGoBack() const {
+    if (myWkWebView) return myWkWebView->canGoBack();
+    return myWebView && myWebView->canGoBack();
+}
+
+bool QVHelpWebView::canGoForward() const {
+    if (myWkWebView) return myWkWebView->canGoForward();
+    return myWebView && myWebView->canGoForward();
+}
+
+bool QVHelpWebView::decidePolicyForURL(const URL& url) {
+    const auto delegate = myDelegate.lock();
+    if (url.isFileURL()) {
+        if (!delegate) return true;
+        delegate->addURLToHistory(url);
+        return !delegate->isSearchURL(url);
+    }
+    if (delegate) delegate->openExternalURL(url);
+    return false;
+}
+
+void QVHelpWebView::webViewDecidePolicyForNavigationAction(qv::web::ModernWebEngine&,
+                                                           const qv::web::NavigationAction& action,
+                                                           std::function<void(qv::web::NavigationPolicy)> decide) {
+    // The manager may load another page while it answers (a search): keep this view alive.
+    const auto keep = self();
+    decide(decidePolicyForURL(action.request.url()) ? qv::web::NavigationPolicy::Allow
+                                                    : qv::web::NavigationPolicy::Cancel);
+}
+
+void QVHelpWebView::webViewDecidePolicyForNavigationAction(qv::web::LegacyWebEngine&,
+                                                           const qv::web::NavigationAction& action,
+                                                           const qv::web::URLRequest&, const qv::web::WebFrame&,
+                                                           std::shared_ptr<qv::web::PolicyDecisionListener> listener) {
+    const auto keep = self();
+    if (decidePolicyForURL(action.request.url())) {
+        listener->use();
+    } else {
+        listener->ignore();
+    }
+}
+
+void QVHelpWebView::webViewDecidePolicyForNewWindowAction(qv::web::LegacyWebEngine& engine,
+                                                          const qv::web::NavigationAction& action,
+                                                          const qv::web::URLRequest& request, const std::string&,
+                                                          std::shared_ptr<qv::web::PolicyDecisionListener> listener) {
+    webViewDecidePolicyForNavigationAction(engine, action, request, qv::web::WebFrame{}, std::move(listener));
+}
+
+void QVHelpWebView::webViewDidCommitNavigation(qv::web::ModernWebEngine& engine, const qv::web::Navigation&) {
+    const auto handler = std::weak_ptr<qv::web::ScriptMessageHandler>(self());
+    for (auto& [key, pending] : myScriptHandlers) {
+        // A name already installed keeps its first registration; the newer handler replaces
+        // the old one behind it.
+        if (!engine.hasScriptMessageHandlerForName(key)) engine.addScriptMessageHandler(handler, key);
+        myInstalledScriptHandlers[key] = std::move(pending);
+    }
+    myScriptHandlers.clear();
+}
+
+void QVHelpWebView::webViewDidFinishNavigation(qv::web::ModernWebEngine&, const qv::web::Navigation&) {
+    const auto keep = self();
+    if (myReadyHandler) myReadyHandler();
+}
+
+void QVHelpWebView::userContentControllerDidReceiveScriptMessage(qv::web::ModernWebEngine&,
+                                                                 const qv::web::ScriptMessage& message) {
+    const auto found = myInstalledScriptHandlers.find(message.name);
+    if (found == myInstalledScriptHandlers.end() || !found->second) return;
+    const auto handler = found->second;
+    (void)handler(qv::foundation::readJSONData(message.body).value_or(qv::core::Value()));
+}
+
+void QVHelpWebView::webViewDidFinishLoadForFrame(qv::web::LegacyWebEngine& engine, const qv::web::WebFrame&) {
+    const auto keep = self();
+    for (const auto& [key, pending] : myScriptHandlers) {
+        auto runner = std::make_shared<QVHelpScriptRunner>();
+        runner->setHandler(pending);
+        engine.setWindowScriptObjectValue(runner, key);
+    }
+    if (myReadyHandler) myReadyHandler();
+}
+
+}  // namespace qv::help

@@ -1,0 +1,93 @@
+// Search: search URLs that stand for a search in the history, matching that ignores case and
+// diacritical marks over the folded page texts, and the Help menu's search.
+#include <QVHelp/QVHelpManager.h>
+
+#include <qv/core/CheckedFormat.h>
+#include <qv/core/Path.h>
+#include <qv/foundation/TextFolding.h>
+
+#include <algorithm>
+
+#include "EntryFields.h"
+#include <cstring>
+
+namespace qv::help {
+
+using qv::foundation::URL;
+
+void QVHelpManager::performSearch(qv::ui::Control& sender) {
+    const auto* field = dynamic_cast<qv::ui::TextField*>(&sender);
+    myCurrentSearch = field ? field->stringValue() : std::string();
+    didChangeValueForKey("currentSearch");
+    if (const auto url = searchURL(myCurrentSearch)) showHelpURL(*url);
+}
+
+std::optional<URL> QVHelpManager::searchURL(const std::string& term) const {
+    if (!myBasePath) return std::nullopt;
+    return URL::fileURLWithPath(
+        qv::core::appendingPathComponent(*myBasePath, qv::core::formatChecked("search-%@", qv::core::Value(term))));
+}
+
+std::optional<std::string> QVHelpManager::searchTermOfURL(const URL& url) const {
+    if (!myBasePath) return std::nullopt;
+    if (!url.path().starts_with(*myBasePath)) return std::nullopt;
+    const auto component = url.lastPathComponent();
+    if (!component.starts_with("search-")) return std::nullopt;
+    return component.substr(7);
+}
+
+bool QVHelpManager::isSearchURL(const URL& url) {
+    const auto term = searchTermOfURL(url);
+    if (!term) return false;
+    myCurrentSearch = *term;
+    didChangeValueForKey("currentSearch");
+    if (mySearchField) mySearchField->setStringValue(myCurrentSearch);
+    search(myCurrentSearch);
+    return true;
+}
+
+void QVHelpManager::search(const std::string& term) { showMatches(findMatches(term)); }
+
+std::vector<QVHelpFileEntry> QVHelpManager::findMatches(const std::string& term) const {
+    std::vector<QVHelpFileEntry> matches;
+    if (term.empty()) return matches;
+    const std::string folded = qv::foundation::foldedForSearch(term);
+    if (folded.empty()) return matches;
+    // One pass over all the pages' folded texts; after a hit the scan goes on at the next page,
+    // so each page is listed once, in the table's order.
+    const char* begin = myFoldedTexts.data();
+    const std::size_t size = myFoldedTexts.size();
+    std::size_t position = 0;
+    while (position < size) {
+        const void* hit = ::memmem(begin + position, size - position, folded.data(), folded.size());
+        if (!hit) break;
+        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
+        auto page = std::upper_bound(myFoldedStarts.begin(), myFoldedStarts.end(), offset,
+                                     [](std::size_t value, const auto& start) { return value < start.first; });
+        matches.push_back(std::prev(page)->second);
+        position = page == myFoldedStarts.end() ? size : page->first;
+    }
+    return matches;
+}
+
+void QVHelpManager::searchForItemsWithSearchString(
+    const std::string& searchString, std::int64_t,
+    const std::function<void(const std::vector<QVHelpFileEntry>&)>& handler) {
+    auto matches = findMatches(searchString);
+    if (handler) handler(matches);
+}
+
+std::vector<std::string> QVHelpManager::localizedTitlesForItem(const QVHelpFileEntry& item) const {
+    return {item ? entryText(*item, "title") : std::string()};
+}
+
+void QVHelpManager::performActionForItem(const QVHelpFileEntry& item) {
+    setup();
+    if (!item) return;
+    const auto parsed = URL::URLWithString(entryText(*item, "url"));
+    if (!parsed) return;
+    if (myWindow) myWindow->makeKeyAndOrderFront();
+    showHelpURL(*parsed);
+}
+
+}  // namespace qv::help
