@@ -1,6 +1,7 @@
 #include "gtk/GtkWindowPeer.h"
 
 #include <cmath>
+#include <string>
 
 #include "gtk/GtkViewPeer.h"
 #include "gtk/KeyEvents.h"
@@ -36,7 +37,6 @@ std::string decorationLayout(unsigned styleMask) {
 GtkWindowPeer::GtkWindowPeer(Window& window) : myWindow(window) {
     myGtkWindow.reset(gtk_window_new());
     g_object_ref(myGtkWindow.get());  // GTK keeps toplevels in its own list; this reference is ours
-    g_object_set_data(G_OBJECT(myGtkWindow.get()), "qv-window-peer", this);
 
     myHeaderBar = gtk_header_bar_new();
     gtk_widget_add_css_class(myHeaderBar, "qv-titlebar");
@@ -88,7 +88,6 @@ GtkWindowPeer::GtkWindowPeer(Window& window) : myWindow(window) {
 GtkWindowPeer::~GtkWindowPeer() {
     myPlacement.reset();
     g_signal_handlers_disconnect_by_data(myGtkWindow.get(), this);
-    g_object_set_data(G_OBJECT(myGtkWindow.get()), "qv-window-peer", nullptr);
     setViewWidgetAllocated(myContentArea, nullptr);
     // The content view's and toolbar items' widgets belong to their peers: hand them back first.
     if (myContentWidget != nullptr && gtk_widget_get_parent(myContentWidget) == myContentArea)
