@@ -16,7 +16,7 @@
     var bindAttributes = ["bind-value", "bind-continuousvalue"];
 
     // Messages go through the engine's message handlers where it has them, else through the
-    // global object of the same name, whose postMessage answers at once.
+    // global object of the same name, whose postMessage answers at once. Both take the object.
     function post(name, message) {
         var handlers = window.webkit && window.webkit.messageHandlers;
         if (handlers && handlers[name]) {
@@ -25,7 +25,7 @@
         }
         var runner = window[name];
         if (runner && typeof runner.postMessage === "function") {
-            return runner.postMessage(JSON.stringify(message));
+            return runner.postMessage(message);
         }
         return undefined;
     }
@@ -81,7 +81,12 @@
             element.checked = Boolean(value);
         } else if ("value" in element && element.tagName !== "LI" && element.tagName !== "BUTTON") {
             var text = value === null || value === undefined ? "" : String(value);
-            if (element.value !== text) element.value = text;
+            if (element.value === text) return;
+            // A new value for the field being edited keeps its caret and selection.
+            var keep = element === document.activeElement && typeof element.selectionStart === "number";
+            var start = keep ? element.selectionStart : 0, end = keep ? element.selectionEnd : 0;
+            element.value = text;
+            if (keep) element.setSelectionRange(Math.min(start, text.length), Math.min(end, text.length));
         } else {
             element.textContent = value === null || value === undefined ? "" : String(value);
         }
@@ -171,15 +176,24 @@
 
     window.QVWebViewActivate = function (saved) {
         if (!saved || !saved.focusedElement) return;
-        var element = document.getElementById(saved.focusedElement);
-        if (!element) return;
-        element.focus();
-        try {
-            if (typeof element.setSelectionRange === "function") {
-                element.setSelectionRange(saved.startSelection, saved.endSelection);
+        var restore = function () {
+            var element = document.getElementById(saved.focusedElement);
+            if (!element) return;
+            element.focus();
+            try {
+                if (typeof element.setSelectionRange === "function") {
+                    element.setSelectionRange(saved.startSelection, saved.endSelection);
+                }
+            } catch (notText) {
+                // As above: no selection to restore.
             }
-        } catch (notText) {
-            // As above: no selection to restore.
+        };
+        // Called before the page has loaded (its fields may not have their values yet), it
+        // waits for the load.
+        if (document.readyState === "complete") {
+            restore();
+        } else {
+            window.addEventListener("load", restore);
         }
     };
 })();

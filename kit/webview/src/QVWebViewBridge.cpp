@@ -15,11 +15,15 @@ namespace {
 
 using qv::core::Value;
 
-// A message body as an object; a body that is no JSON object reads as one without fields.
+// A message body as an object; a body that is no JSON object reads as one without fields. A
+// page may post the object or a text holding it (the engines hand either over as JSON text).
 qv::core::Dictionary messageObject(const std::string& body) {
-    const auto bytes = qv::core::ByteView(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
-    auto object = readJSONData(bytes, Kind::Dictionary);
-    return object ? *object->dictionary() : qv::core::Dictionary{};
+    const auto bytesOf = [](const std::string& text) {
+        return qv::core::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    auto object = readJSONData(bytesOf(body));
+    if (object && object->string()) object = readJSONData(bytesOf(*object->string()));
+    return object && object->dictionary() ? *object->dictionary() : qv::core::Dictionary{};
 }
 
 const std::string* stringField(const qv::core::Dictionary& object, std::string_view key) {
@@ -136,12 +140,10 @@ std::optional<std::string> QVWebView::bindValues(const std::string& body) {
                                                               keyPath = binding.absoluteKeyPath()] {
                                                if (auto view = weakSelf.lock()) view->changeValue(value, keyPath);
                                            };
-                                           // The engine is driven from the main thread only.
-                                           if (qv::foundation::MainQueue::isMainThread()) {
-                                               tell();
-                                           } else {
-                                               qv::foundation::MainQueue::async(tell);
-                                           }
+                                           // Queued: the engine is driven from the main thread only, and a change made
+                                           // while a page message is answered must not evaluate a script inside that
+                                           // answer (the legacy engine's page waits for the answer).
+                                           qv::foundation::MainQueue::async(tell);
                                        }),
                                        QVBindingValueChanged);
             }

@@ -87,6 +87,9 @@ void QVWebView::setupWebView() {
             return "ok";
         },
         "logmessage");
+    // The legacy engine keeps its page globals for every later page: set now, they are there
+    // when the first page's start-up script posts, before its load has finished.
+    if (myWebView) installScriptHandlers();
     if (!myAppearance) {
         myStopObservingAppearance = qv::ui::Application::shared().addAppearanceObserver([weakSelf](qv::ui::Appearance) {
             if (auto view = weakSelf.lock()) view->effectiveAppearanceChanged();

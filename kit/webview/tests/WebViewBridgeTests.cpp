@@ -59,6 +59,7 @@ TEST_F(BridgeTest, ActionsCallOnlyWhatTheDelegateListsAndTellTheTwoFailuresApart
     const Case cases[] = {
         {R"({"action": "save:", "name": "report"})", "saved report", ""},
         {R"({"action": "quiet:"})", std::nullopt, ""},
+        {R"("{\"action\": \"save:\", \"name\": \"as text\"}")", "saved as text", ""},  // a text holding it
         {R"({"name": "report"})", "error", "action not specified"},
         {"not json", "error", "action not specified"},
         {R"(["action"])", "error", "action not specified"},
@@ -193,12 +194,14 @@ TEST_F(WebViewTest, OnTheLegacyEngineRepliesAndScriptsAreSynchronous) {
     EXPECT_EQ(legacy().pagePostMessage("valueChanged", R"({"bind-value": "prefs.name", "value": "legacy"})"),
               Value("ok"));
     EXPECT_EQ(prefs->myName, "legacy");
+    // Nothing was evaluated inside the answers: the page waits for them.
+    EXPECT_TRUE(scripts.empty());
+    qv::foundation::MainQueue::runPending();
     view->deactivate();
     EXPECT_EQ(view->startSelection(), Value(0));
-    qv::foundation::MainQueue::runPending();
-    EXPECT_EQ(scripts, (std::vector<std::string>{R"(QVWebViewBindValueChanged("prefs.name", {"value":"legacy"}))",
-                                                 "QVWebViewDeactivate()",
-                                                 R"(QVWebViewBindValuesInitialize({"prefs.name":"legacy"}))"}));
+    EXPECT_EQ(scripts, (std::vector<std::string>{R"(QVWebViewBindValuesInitialize({"prefs.name":"legacy"}))",
+                                                 R"(QVWebViewBindValueChanged("prefs.name", {"value":"legacy"}))",
+                                                 "QVWebViewDeactivate()"}));
 }
 
 }  // namespace
