@@ -5,6 +5,7 @@
 #include "qv/ui/Button.h"
 #include "qv/ui/PopUpButton.h"
 #include "qv/ui/SearchField.h"
+#include "qv/ui/Toolbar.h"
 #include "qv/ui/Window.h"
 
 namespace qv::ui {
@@ -45,7 +46,12 @@ std::vector<HeadlessWindowRecord> HeadlessDriver::windows() {
 
 std::shared_ptr<View> HeadlessDriver::findView(const Window& window, ViewKind kind,
                                                std::optional<std::string_view> title) {
-    return find(window.contentView(), kind, title);
+    if (auto found = find(window.contentView(), kind, title)) return found;
+    if (!window.toolbar()) return nullptr;
+    for (const auto& item : window.toolbar()->items()) {
+        if (auto found = find(item->view(), kind, title)) return found;
+    }
+    return nullptr;
 }
 
 bool HeadlessDriver::click(Control& control) { return control.performClick(); }

@@ -7,6 +7,7 @@
 #include "qv/ui/Application.h"
 #include "qv/ui/Button.h"
 #include "qv/ui/HeadlessDriver.h"
+#include "qv/ui/SearchField.h"
 #include "qv/ui/Toolbar.h"
 #include "qv/ui/Window.h"
 
@@ -133,6 +134,11 @@ TEST(Toolbar, AttachingAsksTheDelegateInDefaultOrderAndGivesTheItemsViewsAWindow
     EXPECT_EQ(window->frame(), frame);
     EXPECT_EQ(window->contentView()->frame().size(), Size(390, 570 - ToolbarHeight));
     EXPECT_EQ(window->frameRectForContentRect({0, 0, 10, 10}).height, 10 + TitleBarHeight + ToolbarHeight);
+
+    // The driver finds controls in the toolbar too.
+    auto search = SearchField::make({1, 0, 205, 25});
+    toolbar->items()[2]->view()->addSubview(search);
+    EXPECT_EQ(HeadlessDriver::findView(*window, ViewKind::SearchField), search);
 
     // Reloading makes new items; the old views leave the window, as they do with the toolbar.
     auto oldView = toolbar->items()[0]->view();

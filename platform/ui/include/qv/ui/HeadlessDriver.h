@@ -53,8 +53,9 @@ public:
     static void setMainScreen(std::optional<Screen> screen);
 
     static std::vector<HeadlessWindowRecord> windows();
-    // The first view of the window's content view tree (depth first) of that kind whose title
-    // (button, pop-up face) or string value (text fields) is title; any title when none.
+    // The first view of the window's content view tree, then of its toolbar items' views (depth
+    // first), of that kind whose title (button, pop-up face) or string value (text fields) is
+    // title; any title when none.
     static std::shared_ptr<View> findView(const Window& window, ViewKind kind,
                                           std::optional<std::string_view> title = std::nullopt);
 
