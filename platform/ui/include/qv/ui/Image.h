@@ -4,6 +4,7 @@
 // from the top). Pixels never change after creation, so copies are cheap and share them; the
 // point size and the template flag belong to each copy. Loading is by gdk-pixbuf (SVG through
 // its loader); named images come from the icon theme directories, so no display is needed.
+// Images may be copied and read from any thread; a canvas belongs to one thread at a time.
 
 #include <cstdint>
 #include <memory>
