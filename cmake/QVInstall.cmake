@@ -1,0 +1,178 @@
+# Installation: `cmake --install BUILD --prefix PREFIX` lays out the libraries, the programs, the
+# plug-in and resource bundles, the public headers, pkg-config files and CMake packages for
+# application developers, and the desktop integration files, following GNUInstallDirs.
+# Everything installed finds the rest relative to itself ($ORIGIN run paths, bundles found from
+# the files their code was mapped from), so the tree works under any prefix, moved or not.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(QV_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+# The plug-in bundles of the preview service, in a folder of our own below the library folder.
+set(QV_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/qv)
+set(QV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake)
+set(QV_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(QV_PREVIEW_INSTALL_BUNDLE ${QV_INSTALL_PLUGINDIR}/Varnick4QL.qlgenerator)
+
+# The thumbnailer program and the tests of the installed tree (first, so the rules below see
+# the thumbnailer's target).
+qv_add_component(packaging platform)
+
+# The run path from an installed folder to the library folder, as $ORIGIN/<relative path>.
+function(qv_origin_runpath out fromDirectory)
+  file(RELATIVE_PATH relative /${fromDirectory} /${CMAKE_INSTALL_LIBDIR})
+  if(relative STREQUAL "")
+    set(${out} "$ORIGIN" PARENT_SCOPE)
+  else()
+    set(${out} "$ORIGIN/${relative}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Our shared libraries, each with the pkg-config name it is installed under. The platform
+# frameworks form one CMake package (QVPlatform, targets qv::core, qv::foundation, ...) that the
+# application packages QVKit and QVHelp depend on.
+set(QV_PLATFORM_LIBRARIES)
+foreach(target IN ITEMS QVCore QVFoundation QVUI QVWeb QVPreviewService)
+  if(TARGET ${target})
+    list(APPEND QV_PLATFORM_LIBRARIES ${target})
+  endif()
+endforeach()
+set(QV_APPLICATION_LIBRARIES)
+foreach(target IN ITEMS QVKit QVHelp)
+  if(TARGET ${target})
+    list(APPEND QV_APPLICATION_LIBRARIES ${target})
+  endif()
+endforeach()
+set_target_properties(QVCore PROPERTIES EXPORT_NAME core)
+foreach(pair IN ITEMS QVFoundation:foundation QVUI:ui QVWeb:web QVPreviewService:previewservice)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 target)
+  list(GET pair 1 exportName)
+  if(TARGET ${target})
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${exportName})
+  endif()
+endforeach()
+
+# Public headers: every include folder of the tree that a library hands its users is installed
+# into the include folder (qv/..., QVKit/..., QVHelp/...), and its users there are pointed at
+# the installed copy. Build-tree users keep the source folders.
+function(qv_install_public_headers target)
+  get_target_property(directories ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  if(NOT directories)
+    return()
+  endif()
+  set(rewritten)
+  foreach(directory IN LISTS directories)
+    if(directory MATCHES "^\\$<" OR NOT IS_ABSOLUTE "${directory}")
+      list(APPEND rewritten "${directory}")
+      continue()
+    endif()
+    install(DIRECTORY ${directory}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
+      FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp")
+    list(APPEND rewritten "$<BUILD_INTERFACE:${directory}>")
+  endforeach()
+  list(APPEND rewritten "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+  set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${rewritten}")
+endfunction()
+
+# Libraries find one another in their own folder.
+foreach(target IN LISTS QV_PLATFORM_LIBRARIES QV_APPLICATION_LIBRARIES)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  qv_install_public_headers(${target})
+endforeach()
+
+install(TARGETS ${QV_PLATFORM_LIBRARIES} EXPORT QVPlatformTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+foreach(target IN LISTS QV_APPLICATION_LIBRARIES)
+  install(TARGETS ${target} EXPORT ${target}Targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endforeach()
+
+# Resource bundles that a library looks up beside its own file (<libdir>/<name>.bundle).
+foreach(bundle IN ITEMS QVKit.bundle QVHelp.bundle)
+  string(REPLACE ".bundle" "" owner ${bundle})
+  if(TARGET ${owner})
+    install(DIRECTORY ${CMAKE_BINARY_DIR}/lib/${bundle} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+      OPTIONAL)
+  endif()
+endforeach()
+
+# Programs.
+qv_origin_runpath(QV_PROGRAM_RUNPATH ${CMAKE_INSTALL_BINDIR})
+foreach(program IN ITEMS diskmeter preview-host qv-report-thumbnailer qv-diagnostics)
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "${QV_PROGRAM_RUNPATH}")
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  endif()
+endforeach()
+
+# The preview plug-in bundle: Contents/Info.plist and Resources/ as built, the shared object
+# through its target so it gets its install run path (Contents/Linux/ up to the library folder).
+if(TARGET Varnick4QL)
+  qv_origin_runpath(QV_PREVIEW_RUNPATH ${QV_PREVIEW_INSTALL_BUNDLE}/Contents/Linux)
+  set_target_properties(Varnick4QL PROPERTIES INSTALL_RPATH "${QV_PREVIEW_RUNPATH}")
+  install(DIRECTORY ${QV_BUNDLE_OUTPUT_DIRECTORY}/Varnick4QL.qlgenerator/ DESTINATION ${QV_PREVIEW_INSTALL_BUNDLE}
+    COMPONENT runtime PATTERN Linux EXCLUDE)
+  install(TARGETS Varnick4QL LIBRARY DESTINATION ${QV_PREVIEW_INSTALL_BUNDLE}/Contents/Linux COMPONENT runtime)
+endif()
+
+# pkg-config files, one per library: Requires names the libraries of ours that its public
+# interface links, so `pkg-config --cflags --libs qvkit` brings in the platform libraries too.
+# They locate their prefix from their own folder, so an installed tree can move.
+file(RELATIVE_PATH QV_PKGCONFIG_TO_PREFIX /${QV_INSTALL_PKGCONFIGDIR} /)
+string(REGEX REPLACE "/$" "" QV_PKGCONFIG_TO_PREFIX "${QV_PKGCONFIG_TO_PREFIX}")
+foreach(target IN LISTS QV_PLATFORM_LIBRARIES QV_APPLICATION_LIBRARIES)
+  string(TOLOWER ${target} QV_PC_NAME)
+  set(QV_PC_LIBRARY ${target})
+  get_target_property(QV_PC_VERSION ${target} VERSION)
+  if(NOT QV_PC_VERSION)
+    set(QV_PC_VERSION ${PROJECT_VERSION})
+  endif()
+  get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  set(QV_PC_REQUIRES)
+  foreach(link IN LISTS links)
+    if(link IN_LIST QV_PLATFORM_LIBRARIES OR link IN_LIST QV_APPLICATION_LIBRARIES)
+      string(TOLOWER ${link} required)
+      list(APPEND QV_PC_REQUIRES ${required})
+    endif()
+  endforeach()
+  list(JOIN QV_PC_REQUIRES " " QV_PC_REQUIRES)
+  configure_file(${QV_PACKAGING_DIR}/pkgconfig/qv-library.pc.in ${CMAKE_BINARY_DIR}/packaging/${QV_PC_NAME}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${QV_PC_NAME}.pc DESTINATION ${QV_INSTALL_PKGCONFIGDIR}
+    COMPONENT development)
+endforeach()
+
+# CMake packages: QVPlatform (qv::core, ...), and for application developers QVKit
+# (QVKit::QVKit) and QVHelp (QVHelp::QVHelp), which find QVPlatform themselves.
+function(qv_install_cmake_package package namespace dependencies)
+  set(QV_PACKAGE ${package})
+  set(QV_PACKAGE_DEPENDENCIES ${dependencies})
+  set(destination ${QV_INSTALL_CMAKEDIR}/${package})
+  configure_package_config_file(${QV_PACKAGING_DIR}/cmake/QVPackageConfig.cmake.in
+    ${CMAKE_BINARY_DIR}/packaging/${package}Config.cmake INSTALL_DESTINATION ${destination})
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/${package}ConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+  install(EXPORT ${package}Targets NAMESPACE ${namespace} DESTINATION ${destination} COMPONENT development)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${package}Config.cmake
+    ${CMAKE_BINARY_DIR}/packaging/${package}ConfigVersion.cmake DESTINATION ${destination} COMPONENT development)
+endfunction()
+qv_install_cmake_package(QVPlatform qv:: "")
+foreach(target IN LISTS QV_APPLICATION_LIBRARIES)
+  qv_install_cmake_package(${target} ${target}:: QVPlatform)
+endforeach()
+
+# Desktop integration: the report type for shared-mime-info, the thumbnailer entry, the icon;
+# the launcher only with the application it launches.
+install(FILES ${QV_PACKAGING_DIR}/desktop/qv-diagnostics.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+  COMPONENT desktop)
+install(FILES ${QV_PACKAGING_DIR}/desktop/qv-diagnostics.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT desktop)
+if(TARGET qv-report-thumbnailer)
+  install(FILES ${QV_PACKAGING_DIR}/desktop/qv-diagnostics.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers
+    COMPONENT desktop)
+endif()
+if(TARGET qv-diagnostics)
+  install(FILES ${QV_PACKAGING_DIR}/desktop/qv-diagnostics.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+    COMPONENT desktop)
+endif()

@@ -1,0 +1,121 @@
+// The desktop files of the installed tree as a desktop reads them: the report type that
+// shared-mime-info gives reports by extension and by our writer's gzip header (and not to other
+// gzip files), a launcher entry that validates, and entries that all name the same type.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "InstalledTree.h"
+#include "testsupport/Files.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempDirectory.h"
+
+namespace qv::packaging::tests {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::runProgram;
+
+constexpr const char* kReportType = "application/x-qv-diagnostics-report";
+
+std::string desktopSource(std::string_view name) {
+    return std::string(QV_TEST_SOURCE_DIR) + "/packaging/desktop/" + std::string(name);
+}
+
+// The value of key in a desktop-entry style file; empty when absent.
+std::string entryValue(const std::string& path, std::string_view key) {
+    const auto text = testsupport::readFile(path);
+    const std::string prefix = "\n" + std::string(key) + "=";
+    const auto start = ("\n" + text).find(prefix);
+    if (start == std::string::npos) return {};
+    const auto value = start + prefix.size() - 1;
+    return text.substr(value, text.find('\n', value) - value);
+}
+
+class ReportTypeTest : public ::testing::Test {
+protected:
+    // What xdg-mime says of path with the given data folders, asking GIO as a GNOME session does.
+    std::string queryFiletype(const std::string& path, const std::string& dataDirectories) {
+        const auto ran = runProgram(
+            {QV_TEST_XDG_MIME, "query", "filetype", path},
+            {"XDG_DATA_DIRS=" + dataDirectories, "XDG_DATA_HOME=" + myWork / "no-data", "XDG_CURRENT_DESKTOP=GNOME"});
+        EXPECT_EQ(ran.exitStatus, 0) << ran.standardError;
+        return ran.standardOutput.substr(0, ran.standardOutput.find('\n'));
+    }
+    std::string installedDataDirectories() {
+        const auto& tree = InstalledTree::shared();
+        const auto updated = runProgram({QV_TEST_UPDATE_MIME_DATABASE, tree.data("mime")});
+        EXPECT_EQ(updated.exitStatus, 0) << updated.standardError;
+        return tree.data("") + ":/usr/share";
+    }
+    std::string copySample(std::string_view name) {
+        const auto path = myWork / name;
+        fs::copy_file(sampleReport("laptop.xml.gz"), path);
+        return path;
+    }
+    testsupport::TempDirectory myWork;
+};
+
+TEST_F(ReportTypeTest, ReportsAreNamedByTheirExtension) {
+    if (std::string(QV_TEST_XDG_MIME).empty()) GTEST_SKIP() << "xdg-mime is not installed";
+    const auto report = copySample("laptop.qvreport");
+    const auto plainGzip = copySample("laptop.xml.gz");
+    const auto withType = installedDataDirectories();
+    EXPECT_EQ(queryFiletype(report, withType), kReportType);
+    EXPECT_EQ(queryFiletype(plainGzip, withType), "application/gzip");
+    // Without the installed type the same report is only a gzip file: the name came from us.
+    EXPECT_EQ(queryFiletype(report, "/usr/share"), "application/gzip");
+}
+
+#ifdef QV_TEST_CODEC_TOOL
+// Without an extension, a report written by our gzip writer is still a report by its header; a
+// file that the gzip tool wrote is not.
+TEST_F(ReportTypeTest, ReportsOfOurWriterAreNamedByTheirHeader) {
+    if (std::string(QV_TEST_XDG_MIME).empty()) GTEST_SKIP() << "xdg-mime is not installed";
+    const auto xml = myWork / "laptop.xml";
+    const auto ours = myWork / "saved-report";
+    ASSERT_EQ(runProgram({QV_TEST_CODEC_TOOL, "ungzip", sampleReport("laptop.xml.gz"), xml}).exitStatus, 0);
+    ASSERT_EQ(runProgram({QV_TEST_CODEC_TOOL, "gzip", xml, ours}).exitStatus, 0);
+    const auto theirs = copySample("gzip-tool-output");
+    const auto withType = installedDataDirectories();
+    EXPECT_EQ(queryFiletype(ours, withType), kReportType);
+    EXPECT_EQ(queryFiletype(theirs, withType), "application/gzip");
+}
+#endif
+
+TEST(DesktopEntriesTest, NameTheReportTypeThePlugInDeclares) {
+    const auto& tree = InstalledTree::shared();
+    const auto mimeInfo = testsupport::readFile(tree.data("mime/packages/qv-diagnostics.xml"));
+    EXPECT_NE(mimeInfo.find(std::string("type=\"") + kReportType + "\""), std::string::npos);
+    const auto plist = testsupport::readFile(tree.previewBundle() + "/Contents/Info.plist");
+    EXPECT_NE(plist.find(std::string("<string>") + kReportType + "</string>"), std::string::npos);
+    EXPECT_NE(plist.find("<string>qvreport</string>"), std::string::npos);
+    for (const auto& entry : {desktopSource("qv-diagnostics.desktop"), desktopSource("qv-diagnostics.thumbnailer")}) {
+        EXPECT_EQ(entryValue(entry, "MimeType"), std::string(kReportType) + ";") << entry;
+    }
+}
+
+TEST(DesktopEntriesTest, LauncherValidatesAndStartsTheApplication) {
+    if (std::string(QV_TEST_DESKTOP_FILE_VALIDATE).empty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+    const auto launcher = desktopSource("qv-diagnostics.desktop");
+    const auto validated = runProgram({QV_TEST_DESKTOP_FILE_VALIDATE, launcher});
+    EXPECT_EQ(validated.exitStatus, 0) << validated.standardOutput << validated.standardError;
+    EXPECT_EQ(validated.standardOutput, "");  // no warnings either
+    EXPECT_EQ(entryValue(launcher, "Exec"), "qv-diagnostics %F");
+    EXPECT_EQ(entryValue(launcher, "Icon"), "qv-diagnostics");
+    EXPECT_TRUE(fs::is_regular_file(InstalledTree::shared().data("icons/hicolor/scalable/apps/qv-diagnostics.svg")));
+}
+
+TEST(DesktopEntriesTest, ThumbnailerRunsTheInstalledProgram) {
+    if (!QV_TEST_WITH_THUMBNAILER) GTEST_SKIP() << "built without the thumbnailer";
+    const auto& tree = InstalledTree::shared();
+    const auto entry = tree.data("thumbnailers/qv-diagnostics.thumbnailer");
+    const auto program = entryValue(entry, "TryExec");
+    EXPECT_EQ(entryValue(entry, "Exec"), program + " -s %s %i %o");
+    EXPECT_TRUE(fs::is_regular_file(tree.program(program))) << program;
+}
+
+}  // namespace
+}  // namespace qv::packaging::tests

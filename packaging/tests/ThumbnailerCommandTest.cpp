@@ -1,0 +1,68 @@
+// The report thumbnailer's command line and its answer without a display server: a usage error
+// for a malformed call, and without a display no thumbnail and no file, at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "InstalledTree.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempDirectory.h"
+
+namespace qv::packaging::tests {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::runProgram;
+
+const std::vector<std::string> kWithoutDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "GDK_BACKEND"};
+
+TEST(ThumbnailerCommandTest, MalformedCallsAreUsageErrors) {
+    testsupport::TempDirectory work;
+    const auto report = sampleReport("laptop.xml.gz");
+    const auto output = work / "thumbnail.png";
+    const std::vector<std::vector<std::string>> calls = {
+        {report, output},                        // no size
+        {"-s", "128", report},                   // no output
+        {"-s", "128", report, output, "extra"},  // one too many
+        {"-s", "0", report, output},
+        {"-s", "8", report, output},
+        {"-s", "4096", report, output},
+        {"-s", "12x", report, output},
+        {"-s", "-128", report, output},
+        {"-x", "-s", "128", report, output},
+    };
+    for (const auto& call : calls) {
+        std::vector<std::string> arguments = {QV_TEST_THUMBNAILER};
+        arguments.insert(arguments.end(), call.begin(), call.end());
+        const auto ran = runProgram(arguments, kWithoutDisplay);
+        EXPECT_EQ(ran.exitStatus, 2) << testing::PrintToString(call);
+        EXPECT_NE(ran.standardError.find("usage:"), std::string::npos);
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+TEST(ThumbnailerCommandTest, WithoutADisplayThereIsNoThumbnail) {
+    testsupport::TempDirectory work;
+    const auto output = work / "thumbnail.png";
+    const auto ran = runProgram({QV_TEST_THUMBNAILER, "--bundle", QV_TEST_BUILD_PREVIEW_BUNDLE, "-s", "128",
+                                 sampleReport("laptop.xml.gz"), output},
+                                kWithoutDisplay);
+    EXPECT_EQ(ran.exitStatus, 1) << ran.standardError;
+    EXPECT_NE(ran.standardError.find("no display"), std::string::npos) << ran.standardError;
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST(ThumbnailerCommandTest, AnUnusableBundleIsNamedAsSuch) {
+    testsupport::TempDirectory work;
+    const auto output = work / "thumbnail.png";
+    const auto ran = runProgram({QV_TEST_THUMBNAILER, "--bundle", work.makeDirectory("Empty.qlgenerator"), "-s", "128",
+                                 sampleReport("laptop.xml.gz"), output},
+                                kWithoutDisplay);
+    EXPECT_EQ(ran.exitStatus, 3) << ran.standardError;
+    EXPECT_FALSE(fs::exists(output));
+}
+
+}  // namespace
+}  // namespace qv::packaging::tests
