@@ -5,6 +5,32 @@
 
 namespace qv::web::webkit {
 
+namespace {
+
+// The relay: a handler registered before any page, for messages to names the page does not
+// have yet. A handler added as a navigation commits reaches the web process only after the page's
+// first scripts may have run; their messages to its name go by the relay, which the native side
+// hands to the handler of that name (by then added). Names never added are dropped, as posts to
+// an unknown name are.
+constexpr const char* RelayName = "__qvRelay";
+constexpr const char* RelayScript = R"((function () {
+    var own = window.webkit && window.webkit.messageHandlers;
+    if (!own || !own.__qvRelay) return;
+    var relay = own.__qvRelay;
+    var handlers = new Proxy(own, {
+        get: function (target, name) {
+            var handler = target[name];
+            if (handler || typeof name !== 'string' || name === '__qvRelay') return handler;
+            return { postMessage: function (body) { relay.postMessage({ name: name, body: body }); } };
+        }
+    });
+    try {
+        Object.defineProperty(window.webkit, 'messageHandlers', { value: handlers, configurable: true });
+    } catch (e) {}
+})();)";
+
+}  // namespace
+
 // One registered message name: its signal connection on the content manager.
 struct WebKitModernEngine::MessageChannel {
     WebKitModernEngine* engine;
@@ -24,12 +50,26 @@ WebKitModernEngine::WebKitModernEngine(ModernConfiguration configuration,
     myView = EngineView::make(view);
     setSchemeClient(view, this);
     connectViewSignals();
+    webkit_user_content_manager_register_script_message_handler(myPage.contentManager(), RelayName, nullptr);
+    g_signal_connect(myPage.contentManager(), (std::string("script-message-received::") + RelayName).c_str(),
+                     G_CALLBACK(relayed), this);
+    myPage.addUserScript(RelayScript, true, true);
+}
+
+void WebKitModernEngine::relayed(WebKitUserContentManager*, JSCValue* message, WebKitModernEngine* engine) {
+    if (!jsc_value_is_object(message)) return;
+    glib::GObjectPtr<JSCValue> name(jsc_value_object_get_property(message, "name"));
+    glib::GObjectPtr<JSCValue> body(jsc_value_object_get_property(message, "body"));
+    if (!name || !jsc_value_is_string(name.get())) return;
+    glib::GUniquePtr<char> text(jsc_value_to_string(name.get()));
+    engine->deliverScriptMessage(ScriptMessage{text.get(), jsonOfValue(body.get()), true});
 }
 
 WebKitModernEngine::~WebKitModernEngine() {
     WebKitWebView* view = myPage.webView();
     setSchemeClient(view, nullptr);
     g_signal_handlers_disconnect_by_data(view, this);
+    g_signal_handlers_disconnect_by_data(myPage.contentManager(), this);
     for (auto& [name, channel] : myChannels) {
         g_signal_handler_disconnect(myPage.contentManager(), channel->handler);
         webkit_user_content_manager_unregister_script_message_handler(myPage.contentManager(), name.c_str(), nullptr);
@@ -46,6 +86,7 @@ std::shared_ptr<ServerTrust> WebKitModernEngine::serverTrust_impl() const {
 }
 
 void WebKitModernEngine::addScriptMessageHandler_impl(const std::string& name) {
+    if (name == RelayName) return;  // ours; posts to it never reach a handler
     auto channel = std::make_unique<MessageChannel>(MessageChannel{this, name});
     if (!webkit_user_content_manager_register_script_message_handler(myPage.contentManager(), name.c_str(), nullptr))
         return;

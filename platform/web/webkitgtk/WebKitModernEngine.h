@@ -33,6 +33,7 @@ private:
     bool navigationQuestion(WebKitPolicyDecision* decision) override;
     void newWindowQuestion(WebKitNavigationAction* action) override;
     Navigation currentNavigation() const;
+    static void relayed(WebKitUserContentManager* manager, JSCValue* message, WebKitModernEngine* engine);
 
     struct MessageChannel;
     std::function<std::shared_ptr<TrustDatabase>()> myTrustDatabase;

@@ -32,9 +32,12 @@ TEST_P(ModernBridgeTest, AMessageGoesToNativeAndTheAnswerComesBack) {
     EXPECT_EQ(foundation::readJSONData(recorder().messages[0].body),
               core::Value(core::Dictionary{{"n", 41}, {"text", "über"}}));
 
-    // A removed name is gone from the page as well.
+    // Posts to a removed name reach nothing.
     modern().removeScriptMessageHandlerForName("ping");
-    EXPECT_EQ(evaluate("window.webkit && window.webkit.messageHandlers.ping ? 'present' : 'gone'"), "gone");
+    recorder().onMessage = nullptr;
+    evaluate("window.webkit.messageHandlers.ping.postMessage({n: 1}); 'posted'");
+    runFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(recorder().messages.size(), 1u);
 }
 
 TEST_P(ModernBridgeTest, EvaluationAnswersLaterWithTheValueOrTheError) {
@@ -104,6 +107,41 @@ TEST_P(LegacyBridgeTest, SynchronousEvaluationGivesText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kind, LegacyBridgeTest, ::testing::Values(EngineKind::Legacy), kindName);
+
+}  // namespace
+}  // namespace qv::web::testing
+
+namespace qv::web::testing {
+namespace {
+
+// Handlers added when the navigation commits answer the page's first scripts.
+class CommitTimeHandlers final : public NavigationDelegate {
+public:
+    std::shared_ptr<ScriptMessageHandler> handler;
+    bool finished = false;
+    void webViewDidFinishNavigation(ModernWebEngine&, const Navigation&) override { finished = true; }
+    void webViewDidCommitNavigation(ModernWebEngine& engine, const Navigation&) override {
+        if (!engine.hasScriptMessageHandlerForName("early")) engine.addScriptMessageHandler(handler, "early");
+    }
+};
+
+class CommitBridgeTest : public EngineTest {};
+
+TEST_P(CommitBridgeTest, HandlersAddedAtCommitHearThePagesFirstScript) {
+    auto delegate = std::make_shared<CommitTimeHandlers>();
+    delegate->handler = ourRecorder;
+    modern().setNavigationDelegate(delegate);
+    modern().loadHTMLString(R"(<script>window.webkit.messageHandlers.early.postMessage('first');</script>)",
+                            foundation::URL::URLWithString("qvtp://source/"));
+    const bool heard = runUntil([&] { return !recorder().messages.empty(); }, std::chrono::seconds(5));
+    runUntil([&] { return delegate->finished; });  // the page's end belongs to this test
+    modern().setNavigationDelegate(ourRecorder);
+    modern().removeScriptMessageHandlerForName("early");
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(recorder().messages[0].body, "\"first\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kind, CommitBridgeTest, ::testing::Values(EngineKind::Modern), kindName);
 
 }  // namespace
 }  // namespace qv::web::testing
