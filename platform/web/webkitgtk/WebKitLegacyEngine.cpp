@@ -7,6 +7,7 @@
 #include "WebKitSchemeTask.h"
 #include "qv/core/UUID.h"
 #include "qv/foundation/JSON.h"
+#include "qv/foundation/ProcessLog.h"
 #include "qv/web/URLProtocol.h"
 
 namespace qv::web::webkit {
@@ -74,6 +75,11 @@ void WebKitLegacyEngine::willLoad() {
 }
 
 std::string WebKitLegacyEngine::stringByEvaluatingJavaScriptFromString_impl(const std::string& script) {
+    // The page is blocked in this very call's postMessage: it could not answer before the timeout.
+    if (myBridgeDepth > 0) {
+        foundation::log("WebView: a synchronous script from inside a page global's postMessage is refused");
+        return "";
+    }
     // Shared with the completion, which may come after a timeout gave up waiting.
     struct Outcome {
         bool done = false;
@@ -154,8 +160,10 @@ void WebKitLegacyEngine::answerBridgeRequest(WebKitURISchemeRequest* request) {
         return;
     }
     const core::Data& body = task->request().HTTPBody();
+    ++myBridgeDepth;
     core::Value reply = callWindowScriptObject(
         path.substr(prefix.size()), std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    --myBridgeDepth;
     const std::string json = foundation::writeJSONString(reply).value_or("null");
     task->didReceiveResponse(
         URLResponse::HTTPResponse(task->request().url(), 200, "HTTP/1.1",

@@ -42,6 +42,7 @@ private:
     std::string myToken;
     std::vector<std::string> myGlobals;
     bool myFailed = false;
+    int myBridgeDepth = 0;  // page globals answering now
 };
 
 }  // namespace qv::web::webkit

@@ -98,6 +98,29 @@ TEST_P(LegacyBridgeTest, PostMessageReturnsTheNativeReplyAtOnce) {
     EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("typeof window.runner"), "undefined");
 }
 
+// Asks the page for something synchronously while the page waits for its reply.
+class Reentrant final : public ScriptObject {
+public:
+    LegacyWebEngine* engine = nullptr;
+    std::string answer = "(not asked)";
+    core::Value postMessage(std::string_view) override {
+        answer = engine->stringByEvaluatingJavaScriptFromString("'from inside'");
+        return core::Value("replied");
+    }
+};
+
+TEST_P(LegacyBridgeTest, ASynchronousScriptFromInsideAReplyIsRefusedAtOnce) {
+    auto reentrant = std::make_shared<Reentrant>();
+    reentrant->engine = &legacy();
+    ASSERT_TRUE(loadAndWait("<p>page</p>"));
+    legacy().setWindowScriptObjectValue(reentrant, "inner");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("inner.postMessage(1)"), "replied");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(reentrant->answer, "");
+    legacy().removeWindowScriptObjectValue("inner");
+}
+
 TEST_P(LegacyBridgeTest, SynchronousEvaluationGivesText) {
     ASSERT_TRUE(loadAndWait("<p>page</p>"));
     EXPECT_EQ(legacy().stringByEvaluatingJavaScriptFromString("'a' + 'b'"), "ab");

@@ -96,8 +96,8 @@ public:
 
     // Runs script in the main frame and returns its result as text: a string unchanged, other
     // values as the page's own string conversion; "" for undefined, null and script errors.
-    // Runs the main context until the page answers (WebKitGTK: at most 20 s, then ""); a page
-    // waiting in a global's postMessage answers only after that call, so never call it there.
+    // Runs the main context until the page answers (WebKitGTK: at most 20 s, then ""). A page
+    // waiting in a global's postMessage cannot answer: called from there it gives "" at once.
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script) {
         return stringByEvaluatingJavaScriptFromString_impl(script);
     }
