@@ -157,21 +157,32 @@
         });
     };
 
-    window.QVWebViewDeactivate = function () {
-        var element = document.activeElement;
-        var saved = {};
-        if (element && element !== document.body && element.id) {
-            saved.focusedElement = element.id;
-            try {
-                if (typeof element.selectionStart === "number") {
-                    saved.startSelection = element.selectionStart;
-                    saved.endSelection = element.selectionEnd;
-                }
-            } catch (notText) {
-                // Check boxes and sliders have no selection.
+    // The focused field and its selection, kept as they change: by the time the view asks, the
+    // window may already have taken the focus away from the page.
+    var lastFocus = {};
+
+    function remember(element) {
+        if (!element || element === document.body || !element.id) return;
+        var saved = {focusedElement: element.id};
+        try {
+            if (typeof element.selectionStart === "number") {
+                saved.startSelection = element.selectionStart;
+                saved.endSelection = element.selectionEnd;
             }
+        } catch (notText) {
+            // Check boxes and sliders have no selection.
         }
-        return JSON.stringify(saved);
+        lastFocus = saved;
+    }
+
+    ["focusin", "focusout", "select", "keyup", "mouseup"].forEach(function (type) {
+        document.addEventListener(type, function (event) { remember(event.target); }, true);
+    });
+    document.addEventListener("selectionchange", function () { remember(document.activeElement); });
+
+    window.QVWebViewDeactivate = function () {
+        remember(document.activeElement);
+        return JSON.stringify(lastFocus);
     };
 
     window.QVWebViewActivate = function (saved) {
