@@ -180,6 +180,24 @@ TEST_F(WindowGeometry, ViewsFollowTheContentThroughRealResizes) {
     }
 }
 
+TEST_F(WindowGeometry, TheMinimumContentSizeHoldsAgainstTheUser) {
+    using namespace WindowStyle;
+    auto window = makeWindow({100, 100, 400, 300}, Titled | Resizable);
+    window->setContentMinSize({380, 280});
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+    GtkWidget* area = contentAreaOf(*window);
+    // The user drags the window smaller than the minimum: GTK stops at it, and so does the model.
+    int width = 0, height = 0;
+    gtk_window_get_default_size(gtkWindowOf(*window), &width, &height);
+    gtk_window_set_default_size(gtkWindowOf(*window), width - 200, height - 200);
+    ASSERT_TRUE(waitUntil([&] {
+        return allocatedSize(area) == Size{380, 280};
+    })) << allocatedSize(area).width
+        << " x " << allocatedSize(area).height;
+    settle(50);
+    EXPECT_EQ(window->contentRect().size(), (Size{380, 280}));
+}
+
 TEST_F(WindowGeometry, KeyWindowFollowsGtksFocusAndTheCloseButtonAsksTheModel) {
     using namespace WindowStyle;
     auto first = makeWindow({100, 100, 300, 200}, Titled | Closable);
