@@ -105,18 +105,22 @@ TEST_P(LivePageTest, TheStyleSheetAndScriptsComeFromTheRegistryAndTheValuesGoBot
 }
 
 TEST_P(LivePageTest, FocusAndSelectionComeBackAfterDeactivation) {
-    evaluate("var e = document.getElementById('name'); e.focus(); e.setSelectionRange(1, 3); 1");
+    // What the page itself reports just before the window deactivates is what must be kept.
+    // (Other windows on a shared display may move the caret on focus changes, so the test
+    // compares with the page's own report rather than with the range it set.)
+    const std::string selection =
+        evaluate("var e = document.getElementById('name'); e.focus(); e.setSelectionRange(1, 3); "
+                 "e.selectionStart + ' ' + e.selectionEnd");
     const int before = myReady;
     myView->deactivate();
     ASSERT_TRUE(runUntil([&] { return myReady > before && myView->focusedElement().has_value(); }));
     EXPECT_TRUE(pageShows("document.body.className", "AquaInactive"));
     EXPECT_EQ(myView->focusedElement(), "name");
-    EXPECT_EQ(myView->startSelection(), Value(1));
-    EXPECT_EQ(myView->endSelection(), Value(3));
+    ASSERT_TRUE(myView->startSelection() && myView->endSelection());
+    EXPECT_EQ(myView->startSelection()->description() + " " + myView->endSelection()->description(), selection);
     myView->activate();
     EXPECT_TRUE(pageShows("document.body.className", "AquaActive"));
-    // The field has the focus again. (Its selection is set too, but without a window manager
-    // the display's late focus events may move the caret afterwards, so it is not compared.)
+    // The field has the focus again; its selection is set from what was kept.
     EXPECT_TRUE(pageShows("document.activeElement.id", "name"));
 }
 
