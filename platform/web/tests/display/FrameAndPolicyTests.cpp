@@ -1,6 +1,7 @@
 // Frames and navigation questions on the real engine: the legacy kind reports each finished
 // frame, subframes included, the modern kind one finished navigation per page; both ask their
-// delegate about every navigation, new-window requests included, and keep the page on cancel.
+// delegate about every navigation, new-window requests included, and keep the page on cancel;
+// both move back and forward through the pages they showed.
 
 #include <algorithm>
 
@@ -48,6 +49,30 @@ TEST_P(FrameTest, NavigationQuestionsAreAnsweredByTheDelegate) {
     EXPECT_TRUE(newWindow.targetsNewWindow);
     EXPECT_EQ(engine().URL(), "qvtp://source/");
     EXPECT_EQ(evaluate("document.body.textContent"), "stays");
+}
+
+TEST_P(FrameTest, BackAndForwardThroughThePagesShown) {
+    table()["/a.html"] = {"<p>a</p>", "text/html", false};
+    table()["/b.html"] = {"<p>b</p>", "text/html", false};
+    auto finishes = [&] {
+        return GetParam() == EngineKind::Modern ? recorder().finishedNavigations : recorder().mainFrameLoads();
+    };
+    auto show = [&](const char* url, const std::function<void()>& move) {
+        const int before = finishes();
+        if (url) engine().loadRequest(URLRequest(*foundation::URL::URLWithString(url)));
+        if (move) move();
+        return runUntil([&] { return finishes() > before; });
+    };
+    ASSERT_TRUE(show("qvtp://source/a.html", nullptr));
+    ASSERT_TRUE(show("qvtp://source/b.html", nullptr));
+    EXPECT_TRUE(engine().canGoBack());
+    EXPECT_FALSE(engine().canGoForward());
+    ASSERT_TRUE(show(nullptr, [&] { engine().goBack(); }));
+    EXPECT_EQ(engine().URL(), "qvtp://source/a.html");
+    EXPECT_TRUE(engine().canGoForward());
+    ASSERT_TRUE(show(nullptr, [&] { engine().goForward(); }));
+    EXPECT_EQ(engine().URL(), "qvtp://source/b.html");
+    EXPECT_EQ(evaluate("document.body.textContent"), "b");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FrameTest, ::testing::Values(EngineKind::Modern, EngineKind::Legacy), kindName);
