@@ -19,6 +19,9 @@ cores=$(nproc)
 jobs=${JOBS:-$((cores < 6 ? cores : 6))}
 export CC=${CC:-clang-19} CXX=${CXX:-clang++-19}
 
+for compiler in "$CC" "$CXX"; do
+  command -v "$compiler" >/dev/null || { echo "run.sh: no $compiler: install clang-19 and libclang-rt-19-dev" >&2; exit 2; }
+done
 case $seconds in '' | *[!0-9]*) echo "run.sh: SECONDS_PER_TARGET must be a whole number" >&2; exit 2 ;; esac
 
 echo "== fuzz: building into $build_dir with $CXX"
