@@ -36,6 +36,11 @@ std::string entryValue(const std::string& path, std::string_view key) {
 
 class ReportTypeTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (std::string(QV_TEST_XDG_MIME).empty() || std::string(QV_TEST_UPDATE_MIME_DATABASE).empty()) {
+            GTEST_SKIP() << "xdg-mime (xdg-utils) or update-mime-database (shared-mime-info) is not installed";
+        }
+    }
     // What xdg-mime says of path with the given data folders, asking GIO as a GNOME session does.
     std::string queryFiletype(const std::string& path, const std::string& dataDirectories) {
         const auto ran = runProgram(
@@ -59,7 +64,6 @@ protected:
 };
 
 TEST_F(ReportTypeTest, ReportsAreNamedByTheirExtension) {
-    if (std::string(QV_TEST_XDG_MIME).empty()) GTEST_SKIP() << "xdg-mime is not installed";
     const auto report = copySample("laptop.qvreport");
     const auto plainGzip = copySample("laptop.xml.gz");
     const auto withType = installedDataDirectories();
@@ -73,7 +77,6 @@ TEST_F(ReportTypeTest, ReportsAreNamedByTheirExtension) {
 // Without an extension, a report written by our gzip writer is still a report by its header; a
 // file that the gzip tool wrote is not.
 TEST_F(ReportTypeTest, ReportsOfOurWriterAreNamedByTheirHeader) {
-    if (std::string(QV_TEST_XDG_MIME).empty()) GTEST_SKIP() << "xdg-mime is not installed";
     const auto xml = myWork / "laptop.xml";
     const auto ours = myWork / "saved-report";
     ASSERT_EQ(runProgram({QV_TEST_CODEC_TOOL, "ungzip", sampleReport("laptop.xml.gz"), xml}).exitStatus, 0);
