@@ -1,8 +1,7 @@
 #pragma once
 
-// The toolkit view an engine shows its page in. With a native widget (the engine's
-// WebKitWebView) the GTK backend shows that widget at the view's frame; without one it is a
-// plain view (the scripted engines, the headless backend).
+// The toolkit view a WebKitGTK engine shows its page in: the GTK backend shows the engine's
+// WebKitWebView at the view's frame; the headless backend draws a plain view.
 
 #include <memory>
 
@@ -12,7 +11,7 @@ namespace qv::web {
 
 class EngineView final : public ui::View {
 public:
-    // widget: a GtkWidget* the engine keeps alive for the view's life, or null.
+    // widget: the engine's GtkWidget*; the view keeps a reference to it.
     static std::shared_ptr<EngineView> make(void* widget);
 
 private:

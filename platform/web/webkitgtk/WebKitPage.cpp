@@ -30,9 +30,10 @@ WebKitPage::WebKitPage() : myContentManager(webkit_user_content_manager_new()) {
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", myContentManager.get(), nullptr))));
 }
 
+// A window may still show the view (its peer holds a reference): it stays, with nothing loading
+// and no engine to answer its schemes.
 WebKitPage::~WebKitPage() {
     setSchemeClient(myWebView.get(), nullptr);
-    g_signal_handlers_disconnect_matched(myWebView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     webkit_web_view_stop_loading(myWebView.get());
 }
 
