@@ -61,6 +61,7 @@ bool Application::useGtkBackend() { return chooseBackend(BackendKind::Gtk); }
 const char* Application::backendName() const { return currentBackend().name(); }
 
 void Application::run() {
+    if (myState->mainLoop) return;  // already running: one main loop per process
     myState->mainLoop.reset(g_main_loop_new(nullptr, FALSE));
     g_main_loop_run(myState->mainLoop.get());
     myState->mainLoop.reset();

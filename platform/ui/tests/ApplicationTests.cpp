@@ -98,6 +98,18 @@ TEST(ModalRun, RunsNestAndTheMainQueueWorksInside) {
     inner->close();
 }
 
+TEST(MainLoop, RunsUntilTerminatedAndOnlyOnce) {
+    auto& application = Application::shared();
+    int nested = 0;
+    foundation::MainQueue::async([&] {
+        application.run();  // inside the running loop: returns at once
+        ++nested;
+        application.terminate();
+    });
+    application.run();
+    EXPECT_EQ(nested, 1);
+}
+
 TEST(StandardAlert, RecordedAndAnsweredByIndex) {
     HeadlessDriver::clearAlerts();
     StandardAlert alert;
