@@ -72,14 +72,14 @@ public:
         gtk_window_set_modal(peer->gtkWindow(), TRUE);
     }
 
-    void appearanceChanged(Appearance appearance) override { showAppearance(appearance); }
-
     void endModal(Window& window) override {
         auto* peer = GtkWindowPeer::of(window);
         if (peer == nullptr) return;
         gtk_window_set_modal(peer->gtkWindow(), FALSE);
         gtk_window_set_transient_for(peer->gtkWindow(), nullptr);
     }
+
+    void appearanceChanged(Appearance appearance) override { showAppearance(appearance); }
 
 private:
     // Not at construction: the backend is made while the application itself is being made.
