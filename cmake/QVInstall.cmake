@@ -98,12 +98,47 @@ endforeach()
 
 # Programs.
 qv_origin_runpath(QV_PROGRAM_RUNPATH ${CMAKE_INSTALL_BINDIR})
-foreach(program IN ITEMS diskmeter preview-host qv-report-thumbnailer qv-diagnostics)
+foreach(program IN ITEMS diskmeter preview-host qv-report-thumbnailer)
   if(TARGET ${program})
     set_target_properties(${program} PROPERTIES INSTALL_RPATH "${QV_PROGRAM_RUNPATH}")
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
   endif()
 endforeach()
+
+# An application. One built into an application bundle (<Name>.app/Contents/Linux/<program>, as
+# the help viewer's example is) needs that bundle for its main bundle, its Info.plist and the
+# help book among its resources: the bundle goes below the plug-in folder, with the help book
+# copied in (the build tree may hold a link to it), and bindir gets a link to the program (the
+# main bundle is found from the program's real path). Any other is a plain program in bindir.
+function(qv_install_application target)
+  get_target_property(directory ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT directory MATCHES "/([^/]+\\.app)/Contents/Linux$")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${QV_PROGRAM_RUNPATH}")
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+    return()
+  endif()
+  set(bundle ${QV_INSTALL_PLUGINDIR}/${CMAKE_MATCH_1})
+  cmake_path(GET directory PARENT_PATH contents)
+  qv_origin_runpath(runpath ${bundle}/Contents/Linux)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${runpath}")
+  install(DIRECTORY ${contents}/ DESTINATION ${bundle}/Contents COMPONENT runtime
+    PATTERN Linux EXCLUDE PATTERN "*.help" EXCLUDE)
+  install(TARGETS ${target} RUNTIME DESTINATION ${bundle}/Contents/Linux COMPONENT runtime)
+  if(QVHELP_BOOK_DIR)
+    install(DIRECTORY ${QVHELP_BOOK_DIR} DESTINATION ${bundle}/Contents/Resources COMPONENT runtime)
+  endif()
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  file(RELATIVE_PATH link /${CMAKE_INSTALL_BINDIR} /${bundle}/Contents/Linux/${name})
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(CREATE_LINK \"${link}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}\" SYMBOLIC)"
+    COMPONENT runtime)
+endfunction()
+if(TARGET qv-diagnostics)
+  qv_install_application(qv-diagnostics)
+endif()
 
 # The preview plug-in bundle: Contents/Info.plist and Resources/ as built, the shared object
 # through its target so it gets its install run path (Contents/Linux/ up to the library folder).
