@@ -50,7 +50,10 @@ protected:
                          G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error,
                                         WebKitEngine* self) -> gboolean {
                              self->loadFailed(uri, error);
-                             return FALSE;  // WebKit shows its error page
+                             // No stock error page: its own load would end in "finished" and
+                             // look like a page to the delegates. A failed load leaves the view
+                             // as it was.
+                             return TRUE;
                          }),
                          this);
         // New-window requests (link targets and window.open alike) all end in "create": the

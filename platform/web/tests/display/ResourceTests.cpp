@@ -46,12 +46,19 @@ TEST_P(ResourceTest, StyleSheetsAndScriptsAreServedFromTheTable) {
     }
 }
 
-TEST_P(ResourceTest, AMissingPageFailsItsLoad) {
+// The failure is the navigation's end: no error page follows that would look like a page.
+TEST_P(ResourceTest, AMissingPageFailsItsLoadAndNothingElseLoads) {
     engine().loadRequest(URLRequest(*foundation::URL::URLWithString("qvtp://source/missing.html")));
     ASSERT_TRUE(runUntil([&] { return !recorder().failures.empty(); }));
-    const std::string expected = GetParam() == EngineKind::Modern ? "provisional 404 qvtp://source/missing.html"
-                                                                  : "resource 404 ";  // then the frame's failure
-    EXPECT_EQ(recorder().failures.front().substr(0, expected.size()), expected);
+    runFor(std::chrono::milliseconds(500));
+    const std::vector<std::string> expected =
+        GetParam() == EngineKind::Modern ? std::vector<std::string>{"provisional 404 qvtp://source/missing.html"}
+                                         : std::vector<std::string>{"resource 404 qvtp://source/missing.html",
+                                                                    "load 404 qvtp://source/missing.html"};
+    EXPECT_EQ(recorder().failures, expected);
+    EXPECT_EQ(recorder().committedNavigations, 0);
+    EXPECT_EQ(recorder().finishedNavigations, 0);
+    EXPECT_TRUE(recorder().finishedFrames.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ResourceTest, ::testing::Values(EngineKind::Modern, EngineKind::Legacy), kindName);
