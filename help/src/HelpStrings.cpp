@@ -2,6 +2,7 @@
 
 #include <qv/core/Bundle.h>
 #include <qv/core/Path.h>
+#include <qv/core/StringTable.h>
 
 #include <dlfcn.h>
 
@@ -30,7 +31,14 @@ std::shared_ptr<qv::core::Bundle> libraryBundle() {
 std::string helpLocalizedString(std::string_view key) {
     static const auto bundle = libraryBundle();
     if (!bundle) return std::string(key);
-    return bundle->localizedString(key, "", "Localizable");
+    auto text = bundle->localizedString(key, "", "Localizable");
+    if (text != key) return text;
+    // English is the library's own language: where the user's languages have no entry (or the
+    // locale names none), the English table's stands, so the keys that are names ("showallicon")
+    // never reach the page.
+    static const auto english =
+        qv::core::StringTable::load(bundle->resourcePath(), "Localizable", std::vector<std::string>{"en"});
+    return english->localizedString(key);
 }
 
 }  // namespace qv::help
