@@ -33,7 +33,10 @@ double median(std::vector<double> values) {
 bool compare(const std::string& title, std::vector<Variant> variants, int samples) {
     std::vector<std::vector<double>> wall(variants.size()), cpu(variants.size());
     for (int round = 0; round < samples + 1; ++round) {  // round 0 warms up and is not counted
-        for (std::size_t index = 0; index < variants.size(); ++index) {
+        // Every other round runs the variants in reverse order, so what one leaves behind (garbage,
+        // caches, a busy web process) does not always fall on the same neighbour.
+        for (std::size_t step = 0; step < variants.size(); ++step) {
+            const std::size_t index = round % 2 == 0 ? step : variants.size() - 1 - step;
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = processCPUMilliseconds();
             if (!variants[index].sample()) {

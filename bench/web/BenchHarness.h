@@ -22,7 +22,8 @@ struct Variant {
     std::function<bool()> sample;
 };
 
-// Runs every variant samples times, alternately (after one warm-up round), and prints each one's
+// Runs every variant samples times, alternately and in alternating order (after one warm-up
+// round), and prints each one's
 // median and minimum wall time and median CPU time of this process, with the ratios to the last
 // variant (the direct WebKitGTK form). Returns false on a failure.
 bool compare(const std::string& title, std::vector<Variant> variants, int samples);
