@@ -21,7 +21,7 @@ run() {
   cmake -S "$here" -B "$dir" "${common[@]}" -DQV_SANITIZE="$sanitizers" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   echo "== $name: testing"
-  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -L 'platform|kit|preview|diskmeter|help' -LE display
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -L 'platform|kit|preview|diskmeter|help|app' -LE display
 }
 
 for which in ${SANITIZERS:-asan tsan}; do
