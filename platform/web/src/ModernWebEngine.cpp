@@ -1,23 +1,8 @@
 #include "qv/web/ModernWebEngine.h"
 
-#include <array>
+#include "EngineSchemes.h"
 
 namespace qv::web {
-
-namespace {
-
-// Schemes the engine loads itself; a handler for one would shadow the engine's own loading.
-bool isEngineScheme(std::string_view scheme) {
-    static constexpr std::array<std::string_view, 6> ourOwn{"http", "https", "file", "data", "about", "blob"};
-    for (std::string_view own : ourOwn) {
-        if (scheme.size() == own.size() &&
-            std::equal(scheme.begin(), scheme.end(), own.begin(), [](char a, char b) { return std::tolower(a) == b; }))
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool ModernConfiguration::setURLSchemeHandler(std::shared_ptr<URLSchemeHandler> handler, const std::string& scheme) {
     if (!myAcceptsURLSchemeHandlers || !handler || scheme.empty() || isEngineScheme(scheme)) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "EngineSchemes.h"
 #include "EngineView.h"
 #include "WebKitSchemeTask.h"
 #include "qv/core/UUID.h"
@@ -70,7 +71,7 @@ WebKitLegacyEngine::~WebKitLegacyEngine() {
 
 void WebKitLegacyEngine::willLoad() {
     for (const std::string& scheme : URLProtocol::registeredSchemes()) {
-        if (scheme != BridgeScheme) registerScheme(scheme);
+        if (scheme != BridgeScheme && !isEngineScheme(scheme)) registerScheme(scheme);
     }
 }
 

@@ -30,7 +30,7 @@ public:
     bool acceptsURLSchemeHandlers() const { return myAcceptsURLSchemeHandlers; }
     // Every load of scheme (compared exactly) goes to handler, which the engine keeps. Refused
     // (false) when the configuration takes no handlers, for a scheme the engine serves itself
-    // (http, https, file, data, about, blob) and for a scheme that already has one.
+    // (http, https, file, data, about, blob, ws, wss) and for a scheme that already has one.
     bool setURLSchemeHandler(std::shared_ptr<URLSchemeHandler> handler, const std::string& scheme);
     std::shared_ptr<URLSchemeHandler> urlSchemeHandlerForURLScheme(std::string_view scheme) const;
     const std::map<std::string, std::shared_ptr<URLSchemeHandler>, std::less<>>& urlSchemeHandlers() const {

@@ -37,7 +37,8 @@ public:
 class QV_WEB_EXPORT URLProtocolClass {
 public:
     virtual ~URLProtocolClass() = default;
-    // The schemes the class may claim; an engine routes their loads to the registry.
+    // The schemes the class may claim; an engine routes their loads to the registry. Schemes the
+    // engine loads itself (http, https, file, data, about, blob, ws, wss) are not routed.
     virtual std::vector<std::string> handledSchemes() const = 0;
     virtual bool canInitWithRequest(const URLRequest& request) const = 0;
     virtual URLRequest canonicalRequestForRequest(const URLRequest& request) const = 0;
