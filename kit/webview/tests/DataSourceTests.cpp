@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <qv/core/Bundle.h>
+
+#include <filesystem>
+
 #include "testsupport/Files.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDirectory.h"
 
 namespace qv::kit {
@@ -96,6 +102,36 @@ TEST(QVWebViewDataSource, AnswersCarryNoStoreForDynamicResourcesAndA404ForMissin
     ASSERT_NE(description, nullptr);
     EXPECT_EQ(*description, "Resource not found: /css/Missing.css");
 }
+
+#ifdef QVKIT_TEST_MSGFMT
+TEST(QVWebViewDataSource, TheNotFoundMessageIsTheHostsTranslationInItsDomain) {
+    qv::testsupport::TempDirectory directory;
+    const std::string contents = directory / "Host.app/Contents";
+    const std::string messages = contents + "/Resources/locale/de/LC_MESSAGES";
+    std::filesystem::create_directories(messages);
+    qv::testsupport::writeFile(contents + "/Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>org.example.Host</string></dict></plist>
+)");
+    qv::testsupport::writeFile(directory / "Localizable.po", R"(msgid ""
+msgstr "Content-Type: text/plain; charset=UTF-8\n"
+
+msgid "Resource not found: %@"
+msgstr "Ressource nicht gefunden: %@"
+)");
+    ASSERT_EQ(qv::testsupport::runProgram(
+                  {QVKIT_TEST_MSGFMT, "-o", messages + "/Localizable.mo", directory / "Localizable.po"})
+                  .exitStatus,
+              0);
+    const qv::testsupport::ScopedEnvironment locale("LC_ALL", "de_DE.UTF-8");
+    const qv::testsupport::ScopedEnvironment language("LANGUAGE", "de");
+    qv::core::Bundle::setMainBundle(qv::core::Bundle::bundleWithPath(directory / "Host.app"));
+    const auto error = QVWebViewDataSource::resourceNotFoundError("qvtp://source/x.css");
+    qv::core::Bundle::setMainBundle(nullptr);
+    EXPECT_EQ(error.domain(), "org.example.Host");
+    EXPECT_EQ(error.userInfo().at(qv::web::NSLocalizedDescriptionKey),
+              qv::core::Value("Ressource nicht gefunden: qvtp://source/x.css"));
+}
+#endif
 
 }  // namespace
 }  // namespace qv::kit
