@@ -42,27 +42,32 @@ echo "building a tree of $files files in $work/tree ..."
 python3 "$here/make_tree.py" "$work/tree" "$files"
 
 # Both walks write the same bytes. The progress lines depend on the used
-# space of "/", which other processes change between two runs: the outputs go
-# to a memory file system where there is one, and a pair whose divisors (the
-# last "remaining" line) differ is run again.
+# space of "/", which other processes change all the time on a busy machine:
+# the two walks start together (so that both measure the volume at almost the
+# same moment), their outputs go to a memory file system where there is one,
+# and a pair whose divisors (the last "remaining" line) differ is run again.
 same_output() {
   local root=$1 out=$work
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then out=$(mktemp -d /dev/shm/diskmeter-bench-XXXXXX); fi
-  for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    QV_DISKMETER_THREADS=1 "$diskmeter" "$root" "$out/sequential.out" >"$out/sequential.stdout" 2>"$out/sequential.stderr"
+  local result=2
+  for attempt in $(seq 1 20); do
+    QV_DISKMETER_THREADS=1 "$diskmeter" "$root" "$out/sequential.out" >"$out/sequential.stdout" 2>"$out/sequential.stderr" &
     "$diskmeter" "$root" "$out/prefetching.out" >"$out/prefetching.stdout" 2>"$out/prefetching.stderr"
+    wait
     if [ "$(grep remaining "$out/sequential.stdout")" = "$(grep remaining "$out/prefetching.stdout")" ]; then
       if cmp -s "$out/sequential.out" "$out/prefetching.out" && cmp -s "$out/sequential.stderr" "$out/prefetching.stderr"; then
-        echo "$root: both walks wrote the same $(wc -c <"$out/sequential.out") bytes ($(wc -l <"$out/sequential.out") lines, attempt $attempt)"
-        [ "$out" = "$work" ] || rm -rf "$out"
-        return 0
+        echo "$root: both walks wrote the same $(wc -c <"$out/sequential.out") bytes ($(wc -l <"$out/sequential.out") lines, $(grep -c '^^-' "$out/sequential.out") of them progress; attempt $attempt)"
+        result=0
+      else
+        echo "$root: the two walks differ" >&2
+        result=1
       fi
-      echo "$root: the two walks differ" >&2
-      return 1
+      break
     fi
   done
-  echo "$root: the used space of / kept changing; output not compared" >&2
+  [ "$result" = 2 ] && echo "$root: the used space of / kept changing; output not compared" >&2
   [ "$out" = "$work" ] || rm -rf "$out"
+  [ "$result" != 1 ]
 }
 
 bench() {

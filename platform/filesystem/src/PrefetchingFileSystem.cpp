@@ -145,12 +145,14 @@ core::Result<std::unique_ptr<DirectoryReader>> PrefetchingFileSystem::opendir(co
             // Below a directory read the sequential way: read ahead again from here.
             directory = myPrefetcher->add(path, order);
         } else if (myLastAnsweredIn == frame.directory && path == myLastAnswered) {
-            // The entry just looked at, read ahead unless it is a mount point or too deep.
-            for (const auto& [index, child] : frame.directory->children) {
-                if (index == myLastAnsweredIndex) {
-                    directory = child;
-                    break;
-                }
+            // The entry just looked at, read ahead unless it is a mount point
+            // or too deep. The walk enters the subdirectories in index order.
+            const auto& children = frame.directory->children;
+            while (frame.child < children.size() && children[frame.child].first < myLastAnsweredIndex) {
+                ++frame.child;
+            }
+            if (frame.child < children.size() && children[frame.child].first == myLastAnsweredIndex) {
+                directory = children[frame.child].second;
             }
         }
     } else {

@@ -57,6 +57,7 @@ private:
         std::shared_ptr<PrefetchedDirectory> directory;
         std::vector<std::uint32_t> order;
         std::size_t cursor = 0;
+        std::size_t child = 0;    // the first of directory's children not yet entered
         std::uint32_t asked = 0;  // entries asked about so far, for the order of what lies below
     };
 
