@@ -1,5 +1,6 @@
-// The report thumbnailer's command line and its answer without a display server: a usage error
-// for a malformed call, and without a display no thumbnail and no file, at once.
+// The report thumbnailer's command line and its work without a display server: a usage error for
+// a malformed call, a summary card of the report's preview at the asked size, and no file at all
+// for a report without a preview or a bundle that cannot be used.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "InstalledTree.h"
+#include "ThumbnailChecks.h"
+#include "qv/ui/Image.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/TempDirectory.h"
 
@@ -43,15 +46,27 @@ TEST(ThumbnailerCommandTest, MalformedCallsAreUsageErrors) {
     }
 }
 
-TEST(ThumbnailerCommandTest, WithoutADisplayThereIsNoThumbnail) {
+testsupport::ProgramResult thumbnailWithoutDisplay(int size, const std::string& report, const std::string& output) {
+    return runProgram(
+        {QV_TEST_THUMBNAILER, "--bundle", QV_TEST_BUILD_PREVIEW_BUNDLE, "-s", std::to_string(size), report, output},
+        kWithoutDisplay);
+}
+
+TEST(ThumbnailerCommandTest, WithoutADisplayTheThumbnailIsASummaryCard) {
     testsupport::TempDirectory work;
-    const auto output = work / "thumbnail.png";
-    const auto ran = runProgram({QV_TEST_THUMBNAILER, "--bundle", QV_TEST_BUILD_PREVIEW_BUNDLE, "-s", "128",
-                                 sampleReport("laptop.xml.gz"), output},
-                                kWithoutDisplay);
-    EXPECT_EQ(ran.exitStatus, 1) << ran.standardError;
-    EXPECT_NE(ran.standardError.find("no display"), std::string::npos) << ran.standardError;
-    EXPECT_FALSE(fs::exists(output));
+    checkSampleThumbnails(thumbnailWithoutDisplay, work, 512);
+}
+
+TEST(ThumbnailerCommandTest, WithoutADisplayReportsWithoutAPreviewGiveNoFile) {
+    testsupport::TempDirectory work;
+    for (const auto& report : reportsWithoutPreview(work)) {
+        SCOPED_TRACE(report);
+        const auto output = work / "thumbnail.png";
+        const auto ran = thumbnailWithoutDisplay(128, report, output);
+        EXPECT_EQ(ran.exitStatus, 1) << ran.standardError;
+        EXPECT_NE(ran.standardError.find("no preview"), std::string::npos) << ran.standardError;
+        EXPECT_FALSE(fs::exists(output));
+    }
 }
 
 TEST(ThumbnailerCommandTest, AnUnusableBundleIsNamedAsSuch) {

@@ -3,10 +3,10 @@
 #include <webkit/webkit.h>
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "CairoPixels.h"
 #include "ReportPreview.h"
 #include "qv/glib/GPointer.h"
 
@@ -86,33 +86,22 @@ gboolean timedOut(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-// GDK's download format is cairo's: premultiplied native-endian ARGB; images hold straight RGBA.
+// GDK's download format is cairo's.
 ui::Image imageFromTexture(GdkTexture* texture) {
     const int width = gdk_texture_get_width(texture);
     const int height = gdk_texture_get_height(texture);
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> argb(stride * height);
     gdk_texture_download(texture, argb.data(), stride);
-    std::vector<std::uint8_t> rgba(argb.size());
-    for (std::size_t i = 0; i < argb.size(); i += 4) {
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, &argb[i], 4);
-        const std::uint32_t alpha = pixel >> 24;
-        const auto straight = [alpha](std::uint32_t channel) {
-            return static_cast<std::uint8_t>(alpha == 0 ? 0 : (channel * 255 + alpha / 2) / alpha);
-        };
-        rgba[i] = straight((pixel >> 16) & 0xFF);
-        rgba[i + 1] = straight((pixel >> 8) & 0xFF);
-        rgba[i + 2] = straight(pixel & 0xFF);
-        rgba[i + 3] = static_cast<std::uint8_t>(alpha);
-    }
-    return ui::Image::fromPixels(width, height, std::move(rgba));
+    return imageFromCairoPixels(argb.data(), width, height, stride);
 }
 
 }  // namespace
 
+bool canRenderPages() { return gtk_init_check(); }
+
 core::Result<ui::Image> snapshotPage(const std::string& html) {
-    if (!gtk_init_check()) return core::failure(ThumbnailerErrorDomain, 1, "no display to render the preview on");
+    if (!canRenderPages()) return core::failure(ThumbnailerErrorDomain, 1, "no display to render the preview on");
 
     // Nothing of the page is kept: no cache, cookies or storage on disk.
     GObjectPtr<WebKitNetworkSession> session(webkit_network_session_new_ephemeral());

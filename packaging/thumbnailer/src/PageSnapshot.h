@@ -17,6 +17,8 @@ namespace qv::thumbnailer {
 inline constexpr int kViewport = 800;
 inline constexpr std::chrono::seconds kRenderTimeout{20};
 
+// Whether GTK can open a display here (once opened, it stays).
+bool canRenderPages();
 core::Result<ui::Image> snapshotPage(const std::string& html);
 
 }  // namespace qv::thumbnailer

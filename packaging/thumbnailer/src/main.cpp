@@ -1,15 +1,18 @@
 // qv-report-thumbnailer [--bundle DIR] -s SIZE REPORT OUTPUT
-// The freedesktop thumbnailer of diagnostics reports: writes a SIZE × SIZE PNG of the top of
-// the report's preview page to OUTPUT. Exit 0 when written, 1 when the report gives no
-// thumbnail (no preview, no display to render on), 2 for a usage error, 3 when the preview
-// plug-in bundle cannot be used. OUTPUT exists only after success.
+// The freedesktop thumbnailer of diagnostics reports: writes a SIZE × SIZE PNG of the report's
+// preview page to OUTPUT: the top of the page as the web engine draws it where a display can be
+// opened, else a summary card of the page's text (file managers may run thumbnailers in a
+// sandbox without one). Exit 0 when written, 1 when the report gives no preview, 2 for a usage
+// error, 3 when the preview plug-in bundle cannot be used. OUTPUT exists only after success.
 #include <unistd.h>
 
 #include <iostream>
 #include <span>
 
 #include "PageSnapshot.h"
+#include "PreviewText.h"
 #include "ReportPreview.h"
+#include "SummaryCard.h"
 #include "ThumbnailRequest.h"
 #include "qv/ui/Image.h"
 
@@ -26,6 +29,16 @@ int report(const qv::core::Error& error) {
     return error.domain() == ThumbnailerErrorDomain ? NoThumbnail : BundleError;
 }
 
+// The top of the page as the web engine draws it, scaled to size × size.
+qv::core::Result<qv::ui::Image> pageThumbnail(const std::string& html, int size) {
+    const auto page = snapshotPage(html);
+    if (!page) return qv::core::failure(page.error());
+    const double edge = size;
+    qv::ui::ImageCanvas canvas({edge, edge});
+    canvas.draw(*page, {0, 0, edge, edge});
+    return canvas.image();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,13 +49,10 @@ int main(int argc, char** argv) {
     }
     const auto html = reportPreviewHTML(request->bundlePath.value_or(installedPreviewBundle()), request->reportPath);
     if (!html) return report(html.error());
-    const auto page = snapshotPage(*html);
-    if (!page) return report(page.error());
-
-    const double edge = request->size;
-    qv::ui::ImageCanvas canvas({edge, edge});
-    canvas.draw(*page, {0, 0, edge, edge});
-    const auto written = canvas.image().writePNG(request->outputPath.string());
+    const auto thumbnail = canRenderPages() ? pageThumbnail(*html, request->size)
+                                            : drawSummaryCard(previewTextBlocks(*html, kCardBlocks), request->size);
+    if (!thumbnail) return report(thumbnail.error());
+    const auto written = thumbnail->writePNG(request->outputPath.string());
     if (!written) {
         ::unlink(request->outputPath.c_str());
         std::cerr << "qv-report-thumbnailer: " << written.error().text() << "\n";
