@@ -32,28 +32,40 @@ std::string decorationLayout(unsigned styleMask) {
     return ":" + buttons;
 }
 
+GtkWidget* sunk(GtkWidget* widget) { return GTK_WIDGET(g_object_ref_sink(widget)); }
+
 }  // namespace
 
 GtkWindowPeer::GtkWindowPeer(Window& window) : myWindow(window) {
     myGtkWindow.reset(gtk_window_new());
     g_object_ref(myGtkWindow.get());  // GTK keeps toplevels in its own list; this reference is ours
 
-    myHeaderBar = gtk_header_bar_new();
-    gtk_widget_add_css_class(myHeaderBar, "qv-titlebar");
-    gtk_window_set_titlebar(gtkWindow(), myHeaderBar);
+    myHeaderBar.reset(sunk(gtk_header_bar_new()));
+    gtk_widget_add_css_class(myHeaderBar.get(), "qv-titlebar");
+    gtk_window_set_titlebar(gtkWindow(), myHeaderBar.get());
+    // A window whose content spans its full size keeps client-side decorations without a title
+    // bar of GTK's: its title bar lies over the content.
+    myNoTitleBar.reset(sunk(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)));
+    gtk_widget_set_visible(myNoTitleBar.get(), FALSE);
 
-    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    myToolbarRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_widget_add_css_class(myToolbarRow, "qv-toolbar");
-    gtk_widget_set_size_request(myToolbarRow, -1, points(ToolbarHeight));
-    gtk_widget_set_visible(myToolbarRow, FALSE);
+    myColumn = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    myToolbarRow.reset(sunk(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8)));
+    gtk_widget_add_css_class(myToolbarRow.get(), "qv-toolbar");
+    gtk_widget_set_size_request(myToolbarRow.get(), -1, points(ToolbarHeight));
+    gtk_widget_set_visible(myToolbarRow.get(), FALSE);
     myContentArea = newViewWidget();
     gtk_widget_set_hexpand(myContentArea, TRUE);
     gtk_widget_set_vexpand(myContentArea, TRUE);
     setViewWidgetAllocated(myContentArea, [this](Size size) { contentAllocated(size); });
-    gtk_box_append(GTK_BOX(column), myToolbarRow);
-    gtk_box_append(GTK_BOX(column), myContentArea);
-    gtk_window_set_child(gtkWindow(), column);
+    gtk_box_append(GTK_BOX(myColumn), myToolbarRow.get());
+    gtk_box_append(GTK_BOX(myColumn), myContentArea);
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_overlay_set_child(GTK_OVERLAY(overlay), myColumn);
+    myOverlaidChrome = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_set_valign(myOverlaidChrome, GTK_ALIGN_START);
+    gtk_widget_set_visible(myOverlaidChrome, FALSE);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), myOverlaidChrome);
+    gtk_window_set_child(gtkWindow(), overlay);
 
     GtkEventController* keys = gtk_event_controller_key_new();
     // Capture phase: key equivalents come before the focused widget, as on the platform (a
@@ -92,7 +104,8 @@ GtkWindowPeer::~GtkWindowPeer() {
     // The content view's and toolbar items' widgets belong to their peers: hand them back first.
     if (myContentWidget != nullptr && gtk_widget_get_parent(myContentWidget) == myContentArea)
         gtk_widget_unparent(myContentWidget);
-    while (GtkWidget* child = gtk_widget_get_first_child(myToolbarRow)) gtk_box_remove(GTK_BOX(myToolbarRow), child);
+    while (GtkWidget* child = gtk_widget_get_first_child(myToolbarRow.get()))
+        gtk_box_remove(GTK_BOX(myToolbarRow.get()), child);
     gtk_window_destroy(gtkWindow());
 }
 
@@ -152,14 +165,34 @@ void GtkWindowPeer::styleChanged() {
     const unsigned style = myWindow.styleMask();
     const bool titled = style & WindowStyle::Titled;
     gtk_window_set_decorated(gtkWindow(), titled);
-    gtk_widget_set_visible(myHeaderBar, titled);
+    gtk_widget_set_visible(myHeaderBar.get(), titled);
+    overlayChrome(titled && (style & WindowStyle::FullSizeContentView));
     gtk_window_set_resizable(gtkWindow(), (style & WindowStyle::Resizable) != 0);
     gtk_window_set_deletable(gtkWindow(), (style & WindowStyle::Closable) != 0);
-    gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(myHeaderBar), decorationLayout(style).c_str());
+    gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(myHeaderBar.get()), decorationLayout(style).c_str());
     if (myWindow.titlebarAppearsTransparent())
-        gtk_widget_add_css_class(myHeaderBar, "qv-transparent");
+        gtk_widget_add_css_class(myHeaderBar.get(), "qv-transparent");
     else
-        gtk_widget_remove_css_class(myHeaderBar, "qv-transparent");
+        gtk_widget_remove_css_class(myHeaderBar.get(), "qv-transparent");
+}
+
+void GtkWindowPeer::overlayChrome(bool overlaid) {
+    if (overlaid == myChromeOverlaid) return;
+    myChromeOverlaid = overlaid;
+    GtkWidget* headerBar = myHeaderBar.get();
+    GtkWidget* toolbarRow = myToolbarRow.get();
+    if (overlaid) {
+        gtk_window_set_titlebar(gtkWindow(), myNoTitleBar.get());
+        gtk_box_remove(GTK_BOX(myColumn), toolbarRow);
+        gtk_box_append(GTK_BOX(myOverlaidChrome), headerBar);
+        gtk_box_append(GTK_BOX(myOverlaidChrome), toolbarRow);
+    } else {
+        gtk_box_remove(GTK_BOX(myOverlaidChrome), headerBar);
+        gtk_box_remove(GTK_BOX(myOverlaidChrome), toolbarRow);
+        gtk_window_set_titlebar(gtkWindow(), headerBar);
+        gtk_box_prepend(GTK_BOX(myColumn), toolbarRow);
+    }
+    gtk_widget_set_visible(myOverlaidChrome, overlaid);
 }
 
 void GtkWindowPeer::contentViewChanged() {
@@ -177,9 +210,10 @@ void GtkWindowPeer::contentViewChanged() {
 }
 
 void GtkWindowPeer::toolbarChanged() {
-    while (GtkWidget* child = gtk_widget_get_first_child(myToolbarRow)) gtk_box_remove(GTK_BOX(myToolbarRow), child);
+    GtkWidget* row = myToolbarRow.get();
+    while (GtkWidget* child = gtk_widget_get_first_child(row)) gtk_box_remove(GTK_BOX(row), child);
     const auto& toolbar = myWindow.toolbar();
-    gtk_widget_set_visible(myToolbarRow, toolbar && toolbar->isVisible());
+    gtk_widget_set_visible(row, toolbar && toolbar->isVisible());
     if (toolbar) {
         for (const auto& item : toolbar->items()) {
             if (item->isFlexibleSpace() || !item->view()) {
@@ -188,7 +222,7 @@ void GtkWindowPeer::toolbarChanged() {
                     gtk_widget_set_hexpand(space, TRUE);
                 else
                     gtk_widget_set_size_request(space, 8, -1);
-                gtk_box_append(GTK_BOX(myToolbarRow), space);
+                gtk_box_append(GTK_BOX(row), space);
                 continue;
             }
             GtkWidget* widget = widgetOfView(*item->view());
@@ -202,7 +236,7 @@ void GtkWindowPeer::toolbarChanged() {
                 gtk_widget_set_size_request(widget, points(size.width), points(size.height));
             gtk_widget_set_valign(widget, GTK_ALIGN_CENTER);
             gtk_widget_set_hexpand(widget, FALSE);
-            gtk_box_append(GTK_BOX(myToolbarRow), widget);
+            gtk_box_append(GTK_BOX(row), widget);
         }
     }
     // The content rectangle gave up (or took back) the toolbar's height.

@@ -45,11 +45,18 @@ private:
     bool keyPressed(guint keyval, GdkModifierType state);
     void requestContentSize(Size size);
     void moved(Point origin);
+    void overlayChrome(bool overlaid);
 
     Window& myWindow;
     glib::GObjectPtr<GtkWidget> myGtkWindow;
-    GtkWidget* myHeaderBar;                // owned by the window
-    GtkWidget* myToolbarRow;               // owned by the window
+    // The title bar and toolbar row move between the window's title bar slot and column and an
+    // overlay above the content (a full-size content view): ours, wherever they are.
+    glib::GObjectPtr<GtkWidget> myHeaderBar;
+    glib::GObjectPtr<GtkWidget> myToolbarRow;
+    glib::GObjectPtr<GtkWidget> myNoTitleBar;  // stands in the title bar slot meanwhile
+    GtkWidget* myColumn;                       // owned by the window
+    GtkWidget* myOverlaidChrome;               // owned by the window
+    bool myChromeOverlaid = false;
     GtkWidget* myContentArea;              // owned by the window
     GtkWidget* myContentWidget = nullptr;  // owned by the content view's peer
     // A content size asked of GTK and not yet given: allocations of another size until then are

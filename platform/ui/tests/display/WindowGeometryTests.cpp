@@ -45,6 +45,14 @@ public:
     std::shared_ptr<Button> forward;
 };
 
+GtkWidget* findHeaderBar(GtkWidget* widget) {
+    if (GTK_IS_HEADER_BAR(widget)) return widget;
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GtkWidget* found = findHeaderBar(child)) return found;
+    }
+    return nullptr;
+}
+
 TEST_F(WindowGeometry, ContentAreaHasTheModelsContentSizeWhenShownAndWhenTheModelResizes) {
     struct Case {
         const char* name;
@@ -63,6 +71,11 @@ TEST_F(WindowGeometry, ContentAreaHasTheModelsContentSizeWhenShownAndWhenTheMode
          true,
          {390, 300}},
         {"borderless", Borderless, false, false, {200, 100}},
+        {"full-size content under a transparent title bar",
+         Titled | Closable | FullSizeContentView,
+         true,
+         false,
+         {300, 200}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,6 +93,15 @@ TEST_F(WindowGeometry, ContentAreaHasTheModelsContentSizeWhenShownAndWhenTheMode
         EXPECT_EQ(allocatedSize(widgetOf(*window->contentView())), window->contentView()->frame().size());
         // Title bar and toolbar are as tall as the model says, so the window is its frame's size.
         EXPECT_EQ(allocatedSize(GTK_WIDGET(gtkWindowOf(*window))), window->frame().size());
+        if (c.style & FullSizeContentView) {
+            GtkWidget* titleBar = findHeaderBar(GTK_WIDGET(gtkWindowOf(*window)));
+            ASSERT_NE(titleBar, nullptr);
+            EXPECT_TRUE(gtk_widget_get_mapped(titleBar));
+            // Over the top of the content (the theme may let it reach a pixel past the edge).
+            const Rect bar = placedFrame(titleBar, area);
+            EXPECT_GE(bar.maxY(), c.content.height);
+            EXPECT_LT(bar.minY(), c.content.height);
+        }
 
         // The model grows the window (as the alert does for a long text), then shrinks it.
         for (Size next : {Size{c.content.width + 100, c.content.height + 60}, Size{c.content.width - 50, 90}}) {
@@ -88,6 +110,17 @@ TEST_F(WindowGeometry, ContentAreaHasTheModelsContentSizeWhenShownAndWhenTheMode
                 << "content area " << allocatedSize(area).width << " x " << allocatedSize(area).height << ", wanted "
                 << next.width << " x " << next.height;
             EXPECT_EQ(window->contentRect().size(), next) << "GTK's catching up must not reach the model";
+        }
+        if (c.style & FullSizeContentView) {
+            // Back to a title bar above the content.
+            window->setStyleMask(c.style & ~FullSizeContentView);
+            EXPECT_TRUE(waitUntil([&] {
+                return allocatedSize(area) == window->contentRect().size() &&
+                       allocatedSize(GTK_WIDGET(gtkWindowOf(*window))) == window->frame().size();
+            }));
+            EXPECT_GE(placedFrame(findHeaderBar(GTK_WIDGET(gtkWindowOf(*window))), area).minY(),
+                      allocatedSize(area).height)
+                << "the title bar is above the content again";
         }
     }
 }
