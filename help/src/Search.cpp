@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
+#include "ByteSearch.h"
 #include "EntryFields.h"
-#include <cstring>
 
 namespace qv::help {
 
@@ -59,9 +59,8 @@ std::vector<QVHelpFileEntry> QVHelpManager::findMatches(const std::string& term)
     const std::size_t size = myFoldedTexts.size();
     std::size_t position = 0;
     while (position < size) {
-        const void* hit = ::memmem(begin + position, size - position, folded.data(), folded.size());
-        if (!hit) break;
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
+        const auto offset = findBytes(myFoldedTexts, folded, position);
+        if (offset >= size) break;
         auto page = std::upper_bound(myFoldedStarts.begin(), myFoldedStarts.end(), offset,
                                      [](std::size_t value, const auto& start) { return value < start.first; });
         matches.push_back(std::prev(page)->second);

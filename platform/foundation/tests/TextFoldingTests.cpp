@@ -19,6 +19,9 @@ TEST(TextFolding, FoldsCaseAndMarksAlikeInComposedAndDecomposedForms) {
          "strasse"},  // ß folds to ss
         {"\xC3\x85ngstr\xC3\xB6m", "angstrom"},
         {"\xCE\xA3\xCE\x8F\xCE\xA3", "\xCF\x83\xCF\x89\xCF\x83"},  // ΣΏΣ → σωσ
+        {"\xC3\xA9\xCC\x81x", "ex"},                               // é with a second, combining acute
+        {"\xC2\xB5m \xC3\x86on", "\xCE\xBCm \xC3\xA6on"},          // µ folds to μ, Æ to æ
+        {"\xC3\xBF\xC3\x80\xC3\x87\xC2\xA0", "yac\xC2\xA0"},       // ÿÀÇ and a no-break space
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(foldedForSearch(c.text), c.folded) << c.text;
