@@ -50,14 +50,17 @@ std::string DumpDirectory::target(std::string_view path) const {
 std::optional<qv::core::UniqueFd> DumpDirectory::openDirectory(std::string_view path, bool create) const {
     const auto components = componentsOf(path);
     if (!components) return std::nullopt;
-    qv::core::UniqueFd directory(::open(myRoot.c_str(), directoryFlags));
+    // The root is the host's choice (it may be a link, as /tmp is on some systems); below it
+    // nothing is followed, and only this user's own directories are entered.
+    qv::core::UniqueFd directory(::open(myRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory) return std::nullopt;
     for (const auto& component : *components) {
         if (create && ::mkdirat(directory.get(), component.c_str(), 0700) != 0 && errno != EEXIST) {
             return std::nullopt;
         }
         qv::core::UniqueFd next(::openat(directory.get(), component.c_str(), directoryFlags));
-        if (!next) return std::nullopt;
+        struct stat status {};
+        if (!next || ::fstat(next.get(), &status) != 0 || status.st_uid != ::geteuid()) return std::nullopt;
         directory = std::move(next);
     }
     return directory;

@@ -2,9 +2,10 @@
 
 // Writing a page's debugging copies into a shared directory such as /tmp without being led
 // anywhere else: paths are taken relative to the directory (leading "/" ignored), ".." and
-// NUL bytes are refused, every directory is opened relative to its parent's descriptor with
-// symbolic links refused, directories are made 0700 and files 0600, and an existing file is
-// only replaced when it is a plain file of this user with no other links.
+// NUL bytes are refused, every directory below the root is opened relative to its parent's
+// descriptor with symbolic links refused and must belong to this user, directories are made
+// 0700 and files 0600, and an existing file is only replaced when it is a plain file of this
+// user with no other links.
 
 #include <qv/core/Bytes.h>
 #include <qv/core/UniqueFd.h>

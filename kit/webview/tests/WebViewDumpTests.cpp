@@ -55,6 +55,12 @@ TEST_F(WebViewTest, TheDumpFollowsNoLinkAndLeavesNoDirectory) {
     myDirectory.makeDirectory("dump/hard");
     ASSERT_EQ(::link(linked.c_str(), (dump + "/hard/file").c_str()), 0);
 
+    // A directory someone else made there (only root can stage one).
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown(myDirectory.makeDirectory("dump/foreign").c_str(), 65534, 65534), 0);
+        view->dataSource()->addResource(bytesOf("into foreign"), "/foreign/file.txt", "text/plain");
+    }
     view->dataSource()->addResource(bytesOf("escape"), "/../escape.txt", "text/plain");
     view->dataSource()->addResource(bytesOf("deep escape"), "/sub/../../deep.txt", "text/plain");
     view->dataSource()->addResource(bytesOf("replaced"), "/hard/file", "text/plain");
@@ -66,6 +72,10 @@ TEST_F(WebViewTest, TheDumpFollowsNoLinkAndLeavesNoDirectory) {
     EXPECT_NE(log.find("Failed to dump /../escape.txt to " + dump + "/../escape.txt"), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to dump /sub/../../deep.txt to "), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to dump /scripts/QVWebView.js to "), std::string::npos) << log;
+    if (asRoot) {
+        EXPECT_NE(log.find("Failed to dump /foreign/file.txt to "), std::string::npos) << log;
+        EXPECT_FALSE(std::filesystem::exists(myDirectory / "dump/foreign/file.txt"));
+    }
     EXPECT_FALSE(std::filesystem::exists(myDirectory / "escape.txt"));
     EXPECT_FALSE(std::filesystem::exists(myDirectory / "deep.txt"));
     EXPECT_TRUE(std::filesystem::is_empty(outside));
