@@ -32,11 +32,13 @@ constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
 // si_code of a signal raised by a seccomp filter (SYS_SECCOMP, which not every libc names).
 constexpr int kSeccompSignalCode = 1;
 
-std::atomic<int> socketAttempts{0};
+std::atomic<int> trappedCalls{0};
+std::atomic<int> lastTrappedCall{-1};
 
 void onSigsys(int, siginfo_t* info, void* context) {
     if (info->si_code != kSeccompSignalCode) return;
-    socketAttempts.fetch_add(1, std::memory_order_relaxed);
+    trappedCalls.fetch_add(1, std::memory_order_relaxed);
+    lastTrappedCall.store(info->si_syscall, std::memory_order_relaxed);
     // The trapped call returns -EACCES to its caller instead of running.
     auto* machine = static_cast<ucontext_t*>(context);
 #if defined(__x86_64__)
@@ -65,11 +67,13 @@ void trapSockets() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
 #if defined(__x86_64__)
-        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 3, 0),
 #else
-        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0xFFFFFFFFu, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0xFFFFFFFFu, 3, 0),
 #endif
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 2, 0),
+        // io_uring can make sockets without calling socket().
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
     };
@@ -96,15 +100,18 @@ AccessGuard::AccessGuard(const std::string& directory) {
 
 void AccessGuard::arm(const std::string& allowedName) {
     drainEvents(nullptr);
-    socketAttempts.store(0, std::memory_order_relaxed);
+    trappedCalls.store(0, std::memory_order_relaxed);
     myAllowedName = allowedName;
 }
 
 std::vector<std::string> AccessGuard::findings() {
     std::vector<std::string> found;
     drainEvents(&found);
-    if (int attempts = socketAttempts.exchange(0, std::memory_order_relaxed); attempts > 0) {
-        found.push_back(std::to_string(attempts) + " socket() call(s)");
+    if (int calls = trappedCalls.exchange(0, std::memory_order_relaxed); calls > 0) {
+        const int number = lastTrappedCall.load(std::memory_order_relaxed);
+        const char* name = number == __NR_socket ? "socket" : number == __NR_io_uring_setup ? "io_uring_setup" : "";
+        found.push_back("made " + std::to_string(calls) + " trapped system call(s), the last " +
+                        (*name ? std::string(name) : "number " + std::to_string(number)));
     }
     return found;
 }

@@ -2,9 +2,9 @@
 
 // Sees the report pipeline reach outside its input. Two tripwires, both in the kernel, so no
 // library call can get round them:
-// - network: a seccomp filter on every thread turns each socket() into SIGSYS; the handler
-//   records it and lets the call fail with EACCES. No connection of any kind (TCP, UDP, a local
-//   socket) can be made without a socket;
+// - network: a seccomp filter on every thread turns each socket() (and io_uring_setup(), which
+//   could make sockets otherwise) into SIGSYS; the handler records it and lets the call fail
+//   with EACCES. No connection of any kind (TCP, UDP, a local socket) can be made without one;
 // - files: inotify on the workspace, which holds canary files that crafted reports name in every
 //   way a file can be named (relative, file: URLs, /proc/self/cwd/...). Any open of anything
 //   there other than the report itself is an access.
