@@ -134,6 +134,18 @@ TEST_P(LivePageTest, APageActionReachesTheDelegate) {
     }
 }
 
+TEST_P(LivePageTest, TheReadyHandlerRunsPerNavigationOrPerFrame) {
+    myView->dataSource()->addResource(qv::testsupport::bytesOf("<p>inner</p>"), "/frame.html", "text/html");
+    const int before = myReady;
+    myView->load(qv::testsupport::bytesOf(R"(<head></head><body><iframe src="frame.html"></iframe></body>)"));
+    // The modern engine reports the navigation once; the legacy one every frame, the inner too.
+    const int expected = GetParam() == 0 ? 1 : 2;
+    ASSERT_TRUE(runUntil([&] { return myReady >= before + expected; }));
+    EXPECT_TRUE(pageShows("document.querySelector('iframe').contentDocument.body.textContent", "inner"));
+    qv::web::testing::runFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(myReady, before + expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LivePageTest, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
     return info.param == 0 ? std::string("Modern") : std::string("Legacy");
 });
