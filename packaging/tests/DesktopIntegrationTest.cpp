@@ -102,11 +102,16 @@ TEST(DesktopEntriesTest, NameTheReportTypeThePlugInDeclares) {
 
 TEST(DesktopEntriesTest, LauncherValidatesAndStartsTheApplication) {
     if (std::string(QV_TEST_DESKTOP_FILE_VALIDATE).empty()) GTEST_SKIP() << "desktop-file-validate is not installed";
-    const auto launcher = desktopSource("qv-diagnostics.desktop");
+    // The installed launcher where the application is installed, else the one that would be.
+    const auto installed = InstalledTree::shared().data("applications/qv-diagnostics.desktop");
+    const auto launcher = QV_TEST_WITH_APPLICATION ? installed : desktopSource("qv-diagnostics.desktop");
     const auto validated = runProgram({QV_TEST_DESKTOP_FILE_VALIDATE, launcher});
     EXPECT_EQ(validated.exitStatus, 0) << validated.standardOutput << validated.standardError;
-    EXPECT_EQ(validated.standardOutput, "");  // no warnings either
-    EXPECT_EQ(entryValue(launcher, "Exec"), "qv-diagnostics %F");
+    EXPECT_EQ(validated.standardOutput, "");                       // no warnings either
+    EXPECT_EQ(entryValue(launcher, "Exec"), "qv-diagnostics %f");  // the application opens one report
+    if (QV_TEST_WITH_APPLICATION) {
+        EXPECT_TRUE(fs::is_regular_file(InstalledTree::shared().program(entryValue(launcher, "TryExec"))));
+    }
     EXPECT_EQ(entryValue(launcher, "Icon"), "qv-diagnostics");
     EXPECT_TRUE(fs::is_regular_file(InstalledTree::shared().data("icons/hicolor/scalable/apps/qv-diagnostics.svg")));
 }

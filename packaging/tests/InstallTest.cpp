@@ -79,6 +79,10 @@ TEST(InstalledTreeTest, HoldsEveryDeliverableInItsFolder) {
         expected.push_back(tree.library("cmake/QVHelp/QVHelpConfig.cmake"));
         expected.push_back(tree.library("pkgconfig/qvhelp.pc"));
     }
+    if (QV_TEST_WITH_APPLICATION) {
+        expected.push_back(tree.program("qv-diagnostics"));
+        expected.push_back(tree.data("applications/qv-diagnostics.desktop"));
+    }
     if (QV_TEST_WITH_THUMBNAILER) {
         expected.push_back(tree.program("qv-report-thumbnailer"));
         expected.push_back(tree.data("thumbnailers/qv-diagnostics.thumbnailer"));
