@@ -6,6 +6,7 @@
 #include "gtk/GtkViewPeer.h"
 #include "gtk/KeyEvents.h"
 #include "gtk/ViewWidget.h"
+#include "gtk/X11WindowType.h"
 #include "qv/ui/Toolbar.h"
 
 namespace qv::ui::gtk {
@@ -91,6 +92,13 @@ GtkWindowPeer::GtkWindowPeer(Window& window) : myWindow(window) {
                      }),
                      this);
 
+    // GTK makes the X window at realization; its type must be set before the window is shown.
+    g_signal_connect(myGtkWindow.get(), "realize", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                         auto* peer = static_cast<GtkWindowPeer*>(self);
+                         setX11UtilityWindowType(peer->gtkWindow(),
+                                                 peer->myWindow.styleMask() & WindowStyle::UtilityWindow);
+                     }),
+                     this);
     myPlacement = std::make_unique<X11Placement>(gtkWindow(), [this](Point origin) { moved(origin); });
     titleChanged();
     styleChanged();
@@ -169,6 +177,7 @@ void GtkWindowPeer::styleChanged() {
     overlayChrome(titled && (style & WindowStyle::FullSizeContentView));
     gtk_window_set_resizable(gtkWindow(), (style & WindowStyle::Resizable) != 0);
     gtk_window_set_deletable(gtkWindow(), (style & WindowStyle::Closable) != 0);
+    setX11UtilityWindowType(gtkWindow(), style & WindowStyle::UtilityWindow);
     gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(myHeaderBar.get()), decorationLayout(style).c_str());
     if (myWindow.titlebarAppearsTransparent())
         gtk_widget_add_css_class(myHeaderBar.get(), "qv-transparent");

@@ -1,8 +1,10 @@
-// Window positions on X11 (Xvfb without a window manager, so requests are honoured): a window
-// stands where its model frame says, follows the model's moves, and a move of its X window
-// reaches the model and the frame it autosaves.
+// Windows on X11 (Xvfb without a window manager, so requests are honoured): a window stands
+// where its model frame says, follows the model's moves, and a move of its X window reaches the
+// model and the frame it autosaves; utility panels are announced as utility windows.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "DisplayTestSupport.h"
 #include "qv/foundation/UserDefaults.h"
@@ -70,6 +72,37 @@ TEST_F(Placement, WindowsStandWhereTheirFramesSayAndMovesReachTheModel) {
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, "50 " + std::to_string(static_cast<int>(moved.y)) + " 300 228");
     Application::shared().setUserDefaults(nullptr);
+}
+
+// The _NET_WM_WINDOW_TYPE the window manager reads; "" when there is none.
+std::string windowType(GtkWindow* window) {
+    Display* display = gdk_x11_display_get_xdisplay(GDK_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window))));
+    Atom actualType;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window))),
+                       XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, AnyPropertyType, &actualType,
+                       &format, &count, &remaining, &data);
+    std::string name;
+    if (data != nullptr && count == 1) {
+        char* atomName = XGetAtomName(display, *reinterpret_cast<Atom*>(data));
+        name = atomName;
+        XFree(atomName);
+    }
+    if (data != nullptr) XFree(data);
+    return name;
+}
+
+TEST_F(Placement, UtilityPanelsAreAnnouncedAsUtilityWindows) {
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) GTEST_SKIP() << "window types are an X11 matter";
+    using namespace WindowStyle;
+    auto panel = makeWindow({100, 100, 300, 200}, Titled | Closable | Resizable | UtilityWindow);
+    auto document = makeWindow({500, 100, 300, 200}, Titled | Closable | Resizable);
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*panel));
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*document));
+    EXPECT_EQ(windowType(gtkWindowOf(*panel)), "_NET_WM_WINDOW_TYPE_UTILITY");
+    EXPECT_EQ(windowType(gtkWindowOf(*document)), "_NET_WM_WINDOW_TYPE_NORMAL");
 }
 
 }  // namespace
