@@ -7,11 +7,12 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(QV_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
-# The plug-in bundles of the preview service, in a folder of our own below the library folder.
-set(QV_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/qv)
+# Bundles that are no library's resources (the preview plug-in, an application's bundle), in a
+# folder of our own below the library folder.
+set(QV_INSTALL_BUNDLEDIR ${CMAKE_INSTALL_LIBDIR}/qv)
 set(QV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake)
 set(QV_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-set(QV_PREVIEW_INSTALL_BUNDLE ${QV_INSTALL_PLUGINDIR}/Varnick4QL.qlgenerator)
+set(QV_PREVIEW_INSTALL_BUNDLE ${QV_INSTALL_BUNDLEDIR}/Varnick4QL.qlgenerator)
 
 # The thumbnailer program and the tests of the installed tree (first, so the rules below see
 # the thumbnailer's target).
@@ -27,9 +28,9 @@ function(qv_origin_runpath out fromDirectory)
   endif()
 endfunction()
 
-# Our shared libraries, each with the pkg-config name it is installed under. The platform
-# frameworks form one CMake package (QVPlatform, targets qv::core, qv::foundation, ...) that the
-# application packages QVKit and QVHelp depend on.
+# Our shared libraries. The platform frameworks form one CMake package (QVPlatform, targets
+# qv::core, qv::foundation, ... as in the build tree) that the packages for application
+# developers, QVKit and QVHelp, depend on.
 set(QV_PLATFORM_LIBRARIES)
 foreach(target IN ITEMS QVCore QVFoundation QVUI QVWeb QVPreviewService)
   if(TARGET ${target})
@@ -111,7 +112,7 @@ endforeach()
 
 # An application. One built into an application bundle (<Name>.app/Contents/Linux/<program>, as
 # the help viewer's example is) needs that bundle for its main bundle, its Info.plist and the
-# help book among its resources: the bundle goes below the plug-in folder, with the help book
+# help book among its resources: the bundle goes into our bundle folder, with the help book
 # copied in (the build tree may hold a link to it), and bindir gets a link to the program (the
 # main bundle is found from the program's real path). Any other is a plain program in bindir.
 function(qv_install_application target)
@@ -121,7 +122,7 @@ function(qv_install_application target)
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
     return()
   endif()
-  set(bundle ${QV_INSTALL_PLUGINDIR}/${CMAKE_MATCH_1})
+  set(bundle ${QV_INSTALL_BUNDLEDIR}/${CMAKE_MATCH_1})
   cmake_path(GET directory PARENT_PATH contents)
   qv_origin_runpath(runpath ${bundle}/Contents/Linux)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "${runpath}")
