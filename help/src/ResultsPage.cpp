@@ -67,7 +67,7 @@ std::optional<std::string> QVHelpManager::resultsPage(const std::vector<QVHelpFi
     const auto title = helpBundleDictionaryValue("HPDBookTitle");
     const std::string header = formatChecked("<div class=\"searchresultsheader\">%@</div>",
                                              Value(formatChecked("<h2>%@<span class=\"resultcount\">(%@)</span></h2>",
-                                                                 title ? *title : Value(), Value(count))));
+                                                                 title ? *title : Value(std::string()), Value(count))));
     const bool wholeString = mySearchField != nullptr;
     const std::string showAllIcon = wholeString ? helpLocalizedString("showallicon") : std::string();
     const std::string searchWebIcon = wholeString ? helpLocalizedString("searchwebicon") : std::string();
