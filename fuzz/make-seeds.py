@@ -60,6 +60,8 @@ seeds("unzip", {
     "fixed-huffman": raw_deflate(TEXT, strategy=zlib.Z_FIXED),
     "dynamic-huffman": raw_deflate(bytes(range(256)) * 3 + TEXT, level=9),
     "run-lengths": raw_deflate(b"a" * 3000, strategy=zlib.Z_RLE),
+    # A third byte of 0xFF also packs a short input repeated past one 1 MiB window.
+    "several-windows": b"\x09\x00\xffdiskmeter walked 1432 folders\n",
 })
 
 # Reports: the shipped samples, and small ones that try every way a report could reach a file or
