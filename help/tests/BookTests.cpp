@@ -1,8 +1,13 @@
 // The help book on disk: where the language folder is, the anchor index in every encoding, the
 // Info.plist keys, and the shared manager.
 #include "HelpFixture.h"
+#include "testsupport/RunProgram.h"
+
+#include <QVHelp/QVHelpVersion.h>
 
 #include <qv/core/Bundle.h>
+
+#include <cstring>
 
 namespace qv::help::test {
 namespace {
@@ -69,6 +74,17 @@ TEST_F(BookTest, SharedManagerIsTheLastOneMade) {
     EXPECT_EQ(QVHelpManager::sharedHelpManager(), first);
     const auto second = QVHelpManager::init();
     EXPECT_EQ(QVHelpManager::sharedHelpManager(), second);
+}
+
+// The version symbols and the shared manager reach the application from the library itself
+// (this program links it like one), and the library does not bring the kit along.
+TEST(HelpLibrary, ExportsItsVersionAndStandsWithoutTheKit) {
+    EXPECT_GT(QVHelpVersionNumber, 0.0);
+    EXPECT_NE(std::strstr(reinterpret_cast<const char*>(QVHelpVersionString), "QVHelp"), nullptr);
+    const auto needed = qv::testsupport::runProgram({QVHELP_READELF, "-d", QVHELP_LIBRARY});
+    ASSERT_EQ(needed.exitStatus, 0);
+    EXPECT_NE(needed.standardOutput.find("libQVWeb.so"), std::string::npos);
+    EXPECT_EQ(needed.standardOutput.find("libQVKit"), std::string::npos);
 }
 
 }  // namespace

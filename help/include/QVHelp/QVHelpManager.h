@@ -79,6 +79,8 @@ public:
 
     // --- Navigation, history and font size.
     void showHelp();
+    // The same as a menu action (the sender is ignored).
+    void showHelp(qv::ui::Control&) { showHelp(); }
     void showHelpAnchor(const std::string& anchor);
     void showHelpFile(const std::string& path);
     void showHelpURL(const qv::foundation::URL& url);
