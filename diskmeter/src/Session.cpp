@@ -25,6 +25,7 @@ int runSession(int argc, const char* const* argv, fs::FileSystem& fileSystem, Co
     output.open(argv[2]);  // when it fails, the walk still runs and its lines are lost
     output.writeStart();
     scanner.process(argv[1], true);
+    fileSystem.endWalk();
     control.tearDownControlStream();
     if (control.cancelRequested()) {
         output.writeCancel();

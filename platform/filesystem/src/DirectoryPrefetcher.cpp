@@ -57,14 +57,18 @@ DirectoryPrefetcher::DirectoryPrefetcher(unsigned workers, PrefetchBudget budget
 }
 
 DirectoryPrefetcher::~DirectoryPrefetcher() {
+    stop();
+    for (std::thread& worker : myWorkers) {
+        worker.join();
+    }
+}
+
+void DirectoryPrefetcher::stop() {
     {
         std::lock_guard lock(myLock);
         myStopping = true;
     }
     myWork.notify_all();
-    for (std::thread& worker : myWorkers) {
-        worker.join();
-    }
 }
 
 std::shared_ptr<PrefetchedDirectory> DirectoryPrefetcher::add(std::string path, std::vector<std::uint32_t> order) {
@@ -175,7 +179,7 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
     directory.answers.resize(directory.nameStarts.size());
     for (std::size_t i = 0; i < directory.nameStarts.size(); ++i) {
         if (i % 64 == 0 && myStopping.load(std::memory_order_relaxed)) {
-            directory.declined = true;  // the walk is over: nobody asks for it any more
+            directory.declined = true;  // stopped: if the walk still asks, it reads this itself
             forget(directory);
             return;
         }

@@ -51,6 +51,11 @@ public:
     // The walk has left the directory.
     void release(PrefetchedDirectory& directory);
 
+    // Tells the workers to end, without waiting for them (one that is reading
+    // gives up within a few entries; the destructor joins them). Afterwards
+    // await() hands a directory back declined, to be read the sequential way.
+    void stop();
+
     // The most that was ever held, for the tests of the budget.
     std::size_t peakEntries() const;
     std::size_t peakBytes() const;

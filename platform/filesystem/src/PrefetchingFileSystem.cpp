@@ -62,6 +62,14 @@ bool PrefetchingFileSystem::isFilePackageAtPath(const std::string& path) {
     return mySequential.isFilePackageAtPath(path);
 }
 
+void PrefetchingFileSystem::endWalk() {
+    while (!myFrames.empty()) {
+        popFrame();
+    }
+    myLastAnsweredIn.reset();
+    myPrefetcher->stop();
+}
+
 void PrefetchingFileSystem::popFrame() {
     if (myFrames.back().directory) {
         myPrefetcher->release(*myFrames.back().directory);

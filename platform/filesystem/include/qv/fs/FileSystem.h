@@ -74,6 +74,10 @@ public:
     virtual core::Result<DirectoryAttributes> getattrlist(const std::string& path) = 0;
     // Whether the directory at path is shown to users as one file (a bundle).
     virtual bool isFilePackageAtPath(const std::string& path) = 0;
+    // The walk is over, finished or cancelled: a file system that works ahead
+    // of it stops, so that what is left to do (the cancel marker) does not
+    // wait for a core. Questions asked afterwards are still answered.
+    virtual void endWalk() {}
 };
 
 }  // namespace qv::fs

@@ -39,6 +39,7 @@ public:
     core::Result<std::unique_ptr<DirectoryReader>> opendir(const std::string& path) override;
     core::Result<DirectoryAttributes> getattrlist(const std::string& path) override;
     bool isFilePackageAtPath(const std::string& path) override;
+    void endWalk() override;
 
     // Asked while the walk waits for a directory a worker is still reading:
     // when it answers true, opendir gives up with ECANCELED (a cancelled walk
