@@ -101,17 +101,26 @@ TEST_F(PrefetchingWalk, AnswersAsTheSequentialFileSystemWithinItsBudget) {
 
 TEST_F(PrefetchingWalk, AWalkLeftPartWayEndsCleanly) {
     // As a cancelled walk does: workers are still reading ahead when the
-    // walk stops asking and the file system goes away.
+    // walk stops asking, ends the walk and the file system goes away. What is
+    // asked after the end is still answered, the sequential way.
+    std::string whole;
+    std::size_t unlimited = SIZE_MAX;
+    qv::fs::LinuxFileSystem sequential;
+    walk(sequential, myTemp / "tree", whole, unlimited);
     for (std::size_t stopAfter : {1u, 5u, 50u, 400u}) {
         SCOPED_TRACE(stopAfter);
         std::string expected, got;
         std::size_t limit = stopAfter;
-        qv::fs::LinuxFileSystem sequential;
         walk(sequential, myTemp / "tree", expected, limit);
         limit = stopAfter;
         qv::fs::PrefetchingFileSystem prefetching(4);
         walk(prefetching, myTemp / "tree", got, limit);
         EXPECT_EQ(got, expected);
+        prefetching.endWalk();
+        std::string afterTheEnd;
+        limit = SIZE_MAX;
+        walk(prefetching, myTemp / "tree", afterTheEnd, limit);
+        EXPECT_EQ(afterTheEnd, whole);
     }
 }
 
