@@ -15,7 +15,9 @@ namespace {
 using EngineViewTest = EngineTest;
 
 TEST_P(EngineViewTest, TheViewShowsThePageInAWindow) {
-    auto window = ui::Window::make(ui::Rect{100, 100, 200, 160}, ui::WindowStyle::Titled);
+    // In a corner of the screen, away from the windows of other programs' tests that may click
+    // on the same display meanwhile.
+    auto window = ui::Window::make(ui::Rect{1060, 20, 200, 160}, ui::WindowStyle::Titled);
     auto content = ui::View::make(ui::Rect{0, 0, 200, 160});
     content->setBackgroundColor(ui::Color{0, 1, 0, 1});
     window->setContentView(content);
