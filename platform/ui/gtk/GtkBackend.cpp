@@ -70,6 +70,9 @@ public:
                 gtk_window_set_transient_for(peer->gtkWindow(), mainPeer->gtkWindow());
         }
         gtk_window_set_modal(peer->gtkWindow(), TRUE);
+        // A modal window that was never on screen comes up centred, as dialogs do on a desktop;
+        // without this the position request would put it wherever its frame was made.
+        if (!window.isVisible()) window.center();
     }
 
     void endModal(Window& window) override {
