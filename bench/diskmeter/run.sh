@@ -3,7 +3,7 @@
 # default 200000; mixed depths and sizes, some hard links) and on /usr: with
 # warm caches and, where the page cache can be dropped, cold; each on 2, 4
 # and all cores (taskset). diskmeter runs twice: as it starts by default
-# (reading ahead with one thread per core) and with QV_DISKMETER_THREADS=1
+# (reading ahead with worker threads) and with QV_DISKMETER_THREADS=1
 # (the sequential walk). For every tree, cache state and core count it
 # prints each tool's median wall time (hyperfine), median CPU time and peak
 # memory (/usr/bin/time rounds) and the ratios to diskmeter, then checks the
