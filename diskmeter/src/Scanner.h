@@ -6,10 +6,10 @@
 // percentage of the volume's used space that has been counted.
 //
 // A directory's names are read into a list and the directory is closed before
-// any child is visited, so at most one directory is open however deep the
-// tree. Hard-linked files are counted once, at their first visit. Mount
-// points below the root are left out. A package is reported as one line with
-// its whole size; what lies inside it is counted but not reported.
+// any child is visited, so the walk holds at most one directory open however
+// deep the tree (a file system that reads ahead holds one more per worker). Hard-linked files are counted once, at
+// their first visit. Mount points below the root are left out. A package is reported as one line with its whole size;
+// what lies inside it is counted but not reported.
 
 #include <cstdint>
 #include <cstdio>
