@@ -79,6 +79,10 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     return TRUE;
 }
 
+void webProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    static_cast<Snapshot*>(data)->fail("the web engine's page process ended");
+}
+
 gboolean timedOut(gpointer data) {
     auto* snapshot = static_cast<Snapshot*>(data);
     snapshot->timeout = 0;
@@ -127,6 +131,7 @@ core::Result<ui::Image> snapshotPage(const std::string& html) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), &snapshot);
     g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), &snapshot);
     g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), &snapshot);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(webProcessTerminated), &snapshot);
     snapshot.timeout = g_timeout_add_seconds(kRenderTimeout.count(), timedOut, &snapshot);
     webkit_web_view_load_html(view, withContentPolicy(html).c_str(), "about:blank");
     g_main_loop_run(snapshot.loop.get());

@@ -1,12 +1,13 @@
 // qv-report-thumbnailer [--bundle DIR] -s SIZE REPORT OUTPUT
 // The freedesktop thumbnailer of diagnostics reports: writes a SIZE × SIZE PNG of the report's
 // preview page to OUTPUT: the top of the page as the web engine draws it where a display can be
-// opened, else a summary card of the page's text (file managers may run thumbnailers in a
-// sandbox without one). Exit 0 when written, 1 when the report gives no preview, 2 for a usage
-// error, 3 when the preview plug-in bundle cannot be used. OUTPUT exists only after success.
+// opened, else (or when the engine fails) a summary card of the page's text: file managers may
+// run thumbnailers in a sandbox without a display. Exit 0 when written, 1 when the report gives no preview, 2 for a
+// usage error, 3 when the preview plug-in bundle cannot be used. OUTPUT exists only after success.
 #include <unistd.h>
 
 #include <iostream>
+#include <optional>
 #include <span>
 
 #include "PageSnapshot.h"
@@ -49,9 +50,17 @@ int main(int argc, char** argv) {
     }
     const auto html = reportPreviewHTML(request->bundlePath.value_or(installedPreviewBundle()), request->reportPath);
     if (!html) return report(html.error());
-    const auto thumbnail = canRenderPages() ? pageThumbnail(*html, request->size)
-                                            : drawSummaryCard(previewTextBlocks(*html, kCardBlocks), request->size);
-    if (!thumbnail) return report(thumbnail.error());
+    // Where the engine cannot draw (no display, or its processes cannot start, as in a
+    // sandbox), the card still shows the report.
+    std::optional<qv::ui::Image> thumbnail;
+    if (canRenderPages()) {
+        if (auto page = pageThumbnail(*html, request->size)) {
+            thumbnail = std::move(*page);
+        } else {
+            std::cerr << "qv-report-thumbnailer: " << page.error().text() << "; drawing a summary card\n";
+        }
+    }
+    if (!thumbnail) thumbnail = drawSummaryCard(previewTextBlocks(*html, kCardBlocks), request->size);
     const auto written = thumbnail->writePNG(request->outputPath.string());
     if (!written) {
         ::unlink(request->outputPath.c_str());
