@@ -1,0 +1,22 @@
+#include "Alerts.h"
+
+#include <QVKit/QVAlert.h>
+#include <QVKit/QVLog.h>
+
+#include "qv/foundation/MainQueue.h"
+
+namespace qv::app {
+
+void showAlert(std::string message, std::string informative, AlertKind kind) {
+    qv_log_info("Alert: %s %s", message, informative);
+    foundation::MainQueue::async([message = std::move(message), informative = std::move(informative), kind] {
+        auto alert = kit::QVAlert::init();
+        alert->setMessageText(message);
+        alert->setInformativeText(informative);
+        alert->setAlertStyle(kind == AlertKind::Critical ? kit::QVAlert::Critical : kit::QVAlert::Warning);
+        alert->addButtonWithTitle("OK");
+        alert->runModal();
+    });
+}
+
+}  // namespace qv::app

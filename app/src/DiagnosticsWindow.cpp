@@ -1,0 +1,40 @@
+#include "DiagnosticsWindow.h"
+
+#include "qv/ui/Application.h"
+
+namespace qv::app {
+
+DiagnosticsWindow::DiagnosticsWindow() {
+    namespace WindowStyle = ui::WindowStyle;
+    myWindow = ui::Window::make(
+        {120, 120, 860, 640},
+        WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable | WindowStyle::Miniaturizable, false);
+    myWindow->setTitle("Diagnostics");
+    PageRouter router;
+    router.showPage = [this](const std::string& page) { showPage(page); };
+    const ui::Rect bounds = myWindow->contentView()->bounds();
+    myStorage = std::make_unique<StoragePage>(bounds, router);
+    myWindow->contentView()->addSubview(myStorage->view());
+    myStopActivation = ui::Application::shared().addActivationObserver([this](bool active) {
+        for (const auto& view : {myStorage->view()}) {
+            if (active) {
+                view->activate();
+            } else {
+                view->deactivate();
+            }
+        }
+    });
+    showPage("storage");
+}
+
+DiagnosticsWindow::~DiagnosticsWindow() {
+    if (myStopActivation) myStopActivation();
+}
+
+void DiagnosticsWindow::showPage(const std::string& page) {
+    if (page != "storage") return;
+    myCurrentPage = page;
+    myStorage->view()->setHidden(false);
+}
+
+}  // namespace qv::app

@@ -1,0 +1,32 @@
+#pragma once
+
+// The application's one window: its pages stacked in the content view, one shown at a time, and
+// the window's activation passed on to them. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "StoragePage.h"
+#include "qv/ui/Window.h"
+
+namespace qv::app {
+
+class DiagnosticsWindow {
+public:
+    DiagnosticsWindow();
+    ~DiagnosticsWindow();
+
+    const std::shared_ptr<ui::Window>& window() const { return myWindow; }
+    StoragePage& storage() { return *myStorage; }
+    // "storage" or "reports"; an unknown name changes nothing.
+    void showPage(const std::string& page);
+    const std::string& currentPage() const { return myCurrentPage; }
+
+private:
+    std::shared_ptr<ui::Window> myWindow;
+    std::unique_ptr<StoragePage> myStorage;
+    std::string myCurrentPage;
+    std::function<void()> myStopActivation;
+};
+
+}  // namespace qv::app

@@ -1,0 +1,25 @@
+#pragma once
+
+// What the Storage page shows, as bound properties: the folder to scan (the page may edit it),
+// the scanner's percentage, a status line, whether a scan runs, and the largest folders of the
+// last scan. Native code changes it through setValueForKey, so the page follows. Main thread only.
+
+#include <string>
+
+#include "qv/core/Value.h"
+#include "qv/foundation/KeyValue.h"
+
+namespace qv::app {
+
+class StorageModel : public foundation::KeyValueObject {
+public:
+    const foundation::KeyValueProperties& keyValueProperties() const override;
+
+    std::string myFolder;
+    double myProgress = 0;
+    std::string myStatus;
+    bool myRunning = false;
+    core::Array myFolders;  // "size  path" lines, largest first
+};
+
+}  // namespace qv::app
