@@ -8,11 +8,16 @@ include(CMakePackageConfigHelpers)
 
 set(QV_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 # Bundles that are no library's resources (the preview plug-in, an application's bundle), in a
-# folder of our own below the library folder.
-set(QV_INSTALL_BUNDLEDIR ${CMAKE_INSTALL_LIBDIR}/qv)
+# folder of our own below the library folder. (Set here unless the top level set them earlier,
+# for components that need the installed places while they configure.)
+if(NOT DEFINED QV_INSTALL_BUNDLEDIR)
+  set(QV_INSTALL_BUNDLEDIR ${CMAKE_INSTALL_LIBDIR}/qv)
+endif()
+if(NOT DEFINED QV_PREVIEW_INSTALL_BUNDLE)
+  set(QV_PREVIEW_INSTALL_BUNDLE ${QV_INSTALL_BUNDLEDIR}/Varnick4QL.qlgenerator)
+endif()
 set(QV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake)
 set(QV_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-set(QV_PREVIEW_INSTALL_BUNDLE ${QV_INSTALL_BUNDLEDIR}/Varnick4QL.qlgenerator)
 
 # The thumbnailer program and the tests of the installed tree (first, so the rules below see
 # the thumbnailer's target).
