@@ -292,6 +292,21 @@ Size Window::contentMinSize() const { return contentRectForFrameRect({{0, 0}, my
 
 void Window::setContentMinSize(Size size) { setMinSize(frameRectForContentRect({{0, 0}, size}).size()); }
 
+namespace {
+
+// Whether at least a corner's worth of frame (40 × 40 points) lies on the main screen's visible
+// area; true without a screen, where nothing can be judged.
+bool meetsMainScreen(const Rect& frame) {
+    const auto screen = Screen::mainScreen();
+    if (!screen) return true;
+    const Rect visible = screen->visibleFrame();
+    const double width = std::min(frame.maxX(), visible.maxX()) - std::max(frame.minX(), visible.minX());
+    const double height = std::min(frame.maxY(), visible.maxY()) - std::max(frame.minY(), visible.minY());
+    return width >= 40 && height >= 40;
+}
+
+}  // namespace
+
 bool Window::setFrameAutosaveName(std::string name) {
     auto& application = Application::shared();
     if (name == myAutosaveName) return true;
@@ -300,7 +315,10 @@ bool Window::setFrameAutosaveName(std::string name) {
     myAutosaveName = std::move(name);
     if (myAutosaveName.empty()) return true;
     if (auto text = application.userDefaults()->stringForKey(autosaveKey(myAutosaveName))) {
-        if (auto frame = parseFrame(*text)) applyFrame(*frame, false);
+        // A frame that no longer meets the screen (a smaller monitor now, or a position a
+        // display server reported wrongly) would leave the window out of reach: keep the
+        // computed one instead.
+        if (auto frame = parseFrame(*text); frame && meetsMainScreen(*frame)) applyFrame(*frame, false);
     }
     return true;
 }

@@ -228,6 +228,8 @@ TEST(FrameAutosave, RestoresTheSavedFrameSavesChangesAndKeepsNamesUnique) {
     auto defaults = Application::shared().userDefaults();
     ASSERT_TRUE(defaults->setString("NSWindow Frame Help Window", "1050 0 390 598"));
     ASSERT_TRUE(defaults->setString("NSWindow Frame Broken", "1 2 x 4"));
+    // A frame off the (1440 × 900) screen, as a display server once reported one.
+    ASSERT_TRUE(defaults->setString("NSWindow Frame Off Screen", "890 7120 406 598"));
     Windows windows;
     auto window = windows.make({0, 0, 300, 300}, WindowStyle::Titled | WindowStyle::Resizable);
 
@@ -242,6 +244,9 @@ TEST(FrameAutosave, RestoresTheSavedFrameSavesChangesAndKeepsNamesUnique) {
     EXPECT_FALSE(other->setFrameAutosaveName("Help Window"));
     EXPECT_TRUE(other->setFrameAutosaveName("Broken"));  // a malformed value is not applied
     EXPECT_EQ(other->frame(), Rect(0, 0, 300, 328));
+    auto lost = windows.make({0, 0, 300, 300}, WindowStyle::Titled);
+    EXPECT_TRUE(lost->setFrameAutosaveName("Off Screen"));  // kept where it was made: reachable
+    EXPECT_EQ(lost->frame(), Rect(0, 0, 300, 328));
 
     ASSERT_TRUE(window->setFrameAutosaveName(""));  // frees the name and stops saving
     window->setFrameOrigin({0, 0});
