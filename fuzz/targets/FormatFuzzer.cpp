@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "Check.h"
-#include "KnownFindings.h"
 #include "qv/core/Format.h"
 #include "qv/core/Value.h"
 
@@ -36,15 +35,9 @@ bool hasHugeNumber(const std::string& text) {
     return false;
 }
 
-// Known finding (format-real-outside-int64): an integer conversion of a finite real outside the
-// 64-bit range converts it with undefined behaviour. Such reals are folded into the range.
-double realArgument(FuzzedDataProvider& data) {
-    const double real = data.ConsumeFloatingPoint<double>();
-    if (qv::fuzz::steerAroundKnownFindings() && std::isfinite(real) && std::fabs(real) >= 9.2e18) {
-        return std::fmod(real, 9.2e18);
-    }
-    return real;
-}
+// Any real, huge ones included: an integer conversion of one no 64-bit integer holds once
+// converted with undefined behaviour (findings/format/real-outside-int64-for-integer-conversion).
+double realArgument(FuzzedDataProvider& data) { return data.ConsumeFloatingPoint<double>(); }
 
 void anyTemplateAnyArguments(FuzzedDataProvider& data) {
     const std::string format = data.ConsumeRandomLengthString(512);

@@ -143,7 +143,9 @@ std::optional<Fetched> integerOf(const Fetched& argument) {
         return argument;
     }
     if (const auto* codePoint = std::get_if<char32_t>(&argument)) return std::uint64_t{*codePoint};
-    if (const auto real = realOf(argument); real && std::isfinite(*real)) {
+    // Only a real that a 64-bit integer can hold converts; anything larger (or not a number)
+    // is written as text, since the conversion itself would be undefined.
+    if (const auto real = realOf(argument); real && *real >= -0x1p63 && *real < 0x1p63) {
         return static_cast<std::int64_t>(*real);
     }
     return std::nullopt;

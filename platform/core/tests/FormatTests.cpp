@@ -45,8 +45,19 @@ TEST(Format, PrintfConversions) {
         {"(null)", format("%s", static_cast<const char*>(nullptr))},
         {"b a", format("%2$@ %1$@", "a", "b")},
         {"[   7]", format("[%*d]", 4, 7)},
+        {"2 -2", format("%d %d", 2.9, -2.9)},  // a real given to an integer conversion: truncated
     };
     for (const auto& testCase : cases) EXPECT_EQ(testCase.actual, testCase.expected);
+}
+
+TEST(Format, RealsNoIntegerCanHoldAreWrittenAsText) {
+    // Converting them would be undefined; the text form is what %@ would write.
+    for (const double real : {-1.8e308, 1.8e308, 9.3e18, -9.3e18}) {
+        for (const char* conversion : {"%d", "%i", "%u", "%x"}) {
+            EXPECT_EQ(format(conversion, real), format("%@", real)) << conversion << " " << real;
+        }
+    }
+    EXPECT_EQ(format("%d", -0x1p63), "-9223372036854775808");  // the smallest that fits
 }
 
 TEST(Format, MissingArgumentsAndUnknownConversionsAreCopiedAsWritten) {
