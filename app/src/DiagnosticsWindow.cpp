@@ -14,9 +14,12 @@ DiagnosticsWindow::DiagnosticsWindow() {
     router.showPage = [this](const std::string& page) { showPage(page); };
     const ui::Rect bounds = myWindow->contentView()->bounds();
     myStorage = std::make_unique<StoragePage>(bounds, router);
+    myReports = std::make_unique<ReportsPage>(
+        bounds, router, [this]() -> const std::optional<ScanResult>& { return myStorage->lastResult(); });
     myWindow->contentView()->addSubview(myStorage->view());
+    myWindow->contentView()->addSubview(myReports->view());
     myStopActivation = ui::Application::shared().addActivationObserver([this](bool active) {
-        for (const auto& view : {myStorage->view()}) {
+        for (const auto& view : {myStorage->view(), myReports->view()}) {
             if (active) {
                 view->activate();
             } else {
@@ -32,9 +35,10 @@ DiagnosticsWindow::~DiagnosticsWindow() {
 }
 
 void DiagnosticsWindow::showPage(const std::string& page) {
-    if (page != "storage") return;
+    if (page != "storage" && page != "reports") return;
     myCurrentPage = page;
-    myStorage->view()->setHidden(false);
+    myStorage->view()->setHidden(page != "storage");
+    myReports->view()->setHidden(page != "reports");
 }
 
 }  // namespace qv::app

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ReportsPage.h"
 #include "StoragePage.h"
 #include "qv/ui/Window.h"
 
@@ -18,6 +19,7 @@ public:
 
     const std::shared_ptr<ui::Window>& window() const { return myWindow; }
     StoragePage& storage() { return *myStorage; }
+    ReportsPage& reports() { return *myReports; }
     // "storage" or "reports"; an unknown name changes nothing.
     void showPage(const std::string& page);
     const std::string& currentPage() const { return myCurrentPage; }
@@ -25,6 +27,7 @@ public:
 private:
     std::shared_ptr<ui::Window> myWindow;
     std::unique_ptr<StoragePage> myStorage;
+    std::unique_ptr<ReportsPage> myReports;
     std::string myCurrentPage;
     std::function<void()> myStopActivation;
 };

@@ -59,16 +59,7 @@ StoragePage::StoragePage(ui::Rect frame, PageRouter router) : myView(kit::QVWebV
     });
     myDelegate->add("startScan:", [this](const Value&) { scanFolder(myModel->myFolder); });
     myDelegate->add("cancelScan:", [this](const Value&) { cancelScan(); });
-    myDelegate->add("showPage:", [router](const Value& message) {
-        if (const Value* page = message.find("page"); page && page->string() && router.showPage) {
-            router.showPage(*page->string());
-        }
-    });
-    myDelegate->add("showHelpAnchor:", [router](const Value& message) {
-        if (const Value* anchor = message.find("anchor"); anchor && anchor->string() && router.showHelpAnchor) {
-            router.showHelpAnchor(*anchor->string());
-        }
-    });
+    myDelegate->addRouting(router);
     myView->setDelegate(myDelegate);
     const std::string page = pageTemplate("Storage", "storage", "scanning", body);
     myView->load(core::ByteView(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));

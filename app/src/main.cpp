@@ -23,8 +23,11 @@ int main(int argc, char** argv) {
     qv::app::DiagnosticsWindow window;
     const auto stopClose =
         window.window()->addObserver(qv::ui::WindowEvent::WillClose, [&](qv::ui::Window&) { application.terminate(); });
-    (void)argc;
-    (void)argv;
+    // A report to open, as a file manager passes it.
+    if (argc > 1) {
+        window.showPage("reports");
+        window.reports().openReport(argv[1]);
+    }
     window.window()->makeKeyAndOrderFront();
     application.run();
     stopClose();

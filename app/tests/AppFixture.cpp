@@ -1,7 +1,10 @@
 #include "AppFixture.h"
 
+#include "ScriptLiteral.h"
+
 #include <glib.h>
 
+#include "qv/core/Bundle.h"
 #include "qv/foundation/JSON.h"
 #include "qv/ui/Application.h"
 #include "qv/ui/TextField.h"
@@ -37,6 +40,8 @@ AlertWatch::~AlertWatch() { g_source_remove(mySource); }
 void AppTest::SetUpTestSuite() {
     web::testing::allowWebKitToRunAsRoot();
     ASSERT_TRUE(ui::Application::useGtkBackend()) << "no display";
+    core::Bundle::setMainBundle(core::Bundle::bundleWithPath(QV_APP_TEST_BUNDLE));
+    ASSERT_TRUE(core::Bundle::mainBundle()) << QV_APP_TEST_BUNDLE;
 }
 
 void AppTest::SetUp() {
@@ -88,10 +93,14 @@ void AppTest::click(kit::QVWebView& view, const std::string& id) {
     evaluate(view, "document.getElementById(" + literal(id) + ").click(); 1");
 }
 
-std::string AppTest::literal(const std::string& text) {
-    // JSON writers take a container: the array's one element is the literal.
-    const std::string array = foundation::writeJSONString(Value(core::Array{Value(text)})).value();
-    return array.substr(1, array.size() - 2);
+std::string AppTest::literal(const std::string& text) { return scriptLiteral(text); }
+
+void AppTest::startScan(const std::string& folder) {
+    kit::QVWebView& page = *myWindow->storage().view();
+    ASSERT_TRUE(waitForSteadyPage(page));
+    type(page, "folder", folder);
+    ASSERT_TRUE(runUntil([&] { return myWindow->storage().model()->myFolder == folder; }));
+    click(page, "scan");
 }
 
 }  // namespace qv::app::test

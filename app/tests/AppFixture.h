@@ -49,6 +49,8 @@ protected:
     // Types text into the field with that id and commits it, as leaving the field does.
     void type(kit::QVWebView& view, const std::string& id, const std::string& text);
     void click(kit::QVWebView& view, const std::string& id);
+    // Types folder into the Storage page and clicks Scan.
+    void startScan(const std::string& folder);
     // A JavaScript string literal of text.
     static std::string literal(const std::string& text);
 

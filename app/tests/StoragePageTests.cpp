@@ -21,13 +21,6 @@ class StoragePageTest : public AppTest {
 protected:
     kit::QVWebView& page() { return *myWindow->storage().view(); }
 
-    void startScan(const std::string& folder) {
-        ASSERT_TRUE(waitForSteadyPage(page()));
-        type(page(), "folder", folder);
-        ASSERT_TRUE(runUntil([&] { return myWindow->storage().model()->myFolder == folder; }));
-        click(page(), "scan");
-    }
-
     std::string folderList() {
         return evaluate(page(), "Array.from(document.querySelectorAll('#folders li')).map(e => e.textContent)"
                                 ".join('\\n')");

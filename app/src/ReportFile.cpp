@@ -1,0 +1,139 @@
+#include "ReportFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+#include "DisplayPath.h"
+#include "ReportNamespaces.h"
+#include "compression/DataCompression.h"
+#include "qv/core/FileIO.h"
+#include "qv/core/UUID.h"
+
+namespace qv::app {
+namespace {
+
+constexpr const char* ErrorDomain = "qv.app.ReportFile";
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            default:
+                // XML 1.0 has no other control characters at all.
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\xEF\xBF\xBD";
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+// Text and attribute values: file-system names as UTF-8, then escaped.
+std::string text(std::string_view raw) { return escaped(displayPath(raw)); }
+
+std::string isoTime(std::chrono::system_clock::time_point time, const char* format = "%Y-%m-%dT%H:%M:%SZ") {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, format, &utc);
+    return buffer;
+}
+
+}  // namespace
+
+std::string reportXML(const ScanResult& scan) {
+    std::string volume;
+    struct statvfs figures {};
+    if (::statvfs(scan.root.c_str(), &figures) == 0) {
+        volume = " capacity-bytes=\"" + std::to_string(std::uint64_t(figures.f_blocks) * figures.f_frsize) +
+                 "\" free-bytes=\"" + std::to_string(std::uint64_t(figures.f_bavail) * figures.f_frsize) + "\"";
+    }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml += std::string("<gd:report xmlns:gd=\"") + report_vocabulary::kGdNamespace + "\" xmlns:clearspace=\"" +
+           report_vocabulary::kClearspaceNamespace +
+           "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" gd:version=\"1\">\n";
+    xml += "  <gd:metadata>\n";
+    xml += "    <dc:title>Storage scan of " + text(scan.root) + "</dc:title>\n";
+    xml += "    <dc:date>" + isoTime(scan.finished) + "</dc:date>\n";
+    if (const auto identifier = core::UUID::create()) {
+        xml += "    <dc:identifier>urn:uuid:" + identifier->string() + "</dc:identifier>\n";
+    }
+    xml += "    <dc:subject>storage</dc:subject>\n";
+    xml += "  </gd:metadata>\n";
+    xml += "  <clearspace:storage>\n";
+    xml += "    <clearspace:volume mount=\"" + text(scan.root) + "\"" + volume + ">\n";
+    xml += "      <clearspace:scan root=\"" + text(scan.root) + "\" started=\"" + isoTime(scan.started) +
+           "\" finished=\"" + isoTime(scan.finished) + "\" cancelled=\"" + (scan.cancelled ? "true" : "false") +
+           "\"/>\n";
+    for (const auto& folder : scan.largest) {
+        xml += "      <clearspace:folder path=\"" + text(folder.path) + "\" blocks=\"" + std::to_string(folder.blocks) +
+               "\"/>\n";
+    }
+    xml += "    </clearspace:volume>\n";
+    xml += "  </clearspace:storage>\n";
+    xml += "</gd:report>\n";
+    return xml;
+}
+
+core::Result<std::string> saveReport(const ScanResult& scan, const std::string& folder) {
+    const std::string xml = reportXML(scan);
+    const auto packed = preview::gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
+    if (!packed) return core::failure(ErrorDomain, 1, "The report could not be compressed.");
+    const std::string stem = folder + "/Storage " + isoTime(scan.finished, "%Y-%m-%d %H.%M.%S");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = stem + (attempt ? " " + std::to_string(attempt + 1) : "") + ReportExtension;
+        // O_EXCL: a report already there (or a link planted in its place) is never written over.
+        auto file = core::openFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (!file && file.error().code() == EEXIST) continue;
+        if (!file) return core::failure(file.error());
+        if (auto written = core::writeAll(file->get(), *packed); !written) return core::failure(written.error());
+        return path;
+    }
+    return core::failure(ErrorDomain, 2, "Too many reports of the same time already exist.");
+}
+
+core::Result<std::vector<std::string>> listReports(const std::string& folder) {
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
+    if (!directory) return core::failure(core::posixError(errno, "list " + folder));
+    std::vector<std::string> names;
+    const std::string_view extension = ReportExtension;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > extension.size() && name.ends_with(extension)) names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace qv::app
