@@ -10,8 +10,13 @@ DiagnosticsWindow::DiagnosticsWindow() {
         {120, 120, 860, 640},
         WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable | WindowStyle::Miniaturizable, false);
     myWindow->setTitle("Diagnostics");
+    myHelp = std::make_shared<HelpMenu>();
+    auto toolbar = ui::Toolbar::make("diagnostics");
+    toolbar->setDelegate(myHelp);
+    myWindow->setToolbar(toolbar);
     PageRouter router;
     router.showPage = [this](const std::string& page) { showPage(page); };
+    router.showHelpAnchor = [this](const std::string& anchor) { myHelp->showHelpAnchor(anchor); };
     const ui::Rect bounds = myWindow->contentView()->bounds();
     myStorage = std::make_unique<StoragePage>(bounds, router);
     myReports = std::make_unique<ReportsPage>(
