@@ -63,10 +63,9 @@ bool PrefetchingFileSystem::isFilePackageAtPath(const std::string& path) {
 }
 
 void PrefetchingFileSystem::endWalk() {
-    while (!myFrames.empty()) {
-        popFrame();
-    }
-    myLastAnsweredIn.reset();
+    // Only the workers stop here. Giving back what was read ahead (thousands
+    // of directories, some milliseconds) waits for the destructor, after the
+    // cancel marker; a question asked before then still finds its frames.
     myPrefetcher->stop();
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "qv/core/FileIO.h"
 
@@ -26,6 +28,21 @@ core::Result<void> watchForInput(const core::UniqueFd& epoll, int fd, std::uint3
         return core::failure(core::posixError(errno, "Failed to watch a descriptor"));
     }
     return {};
+}
+
+// Closing an inotify instance waits until the kernel has finished with its
+// watches (a grace period, 10 to 20 ms on a loaded machine), and what the
+// caller does next (a cancel marker) should not wait for that: the close
+// runs on a thread of its own.
+void closeWithoutWaiting(core::UniqueFd descriptor) {
+    if (!descriptor) {
+        return;
+    }
+    try {
+        std::thread([closing = std::move(descriptor)]() mutable { closing.reset(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the lambda, and the descriptor with it, is gone, closed here.
+    }
 }
 
 // The descriptor a call returned, or the errno it failed with.
@@ -98,7 +115,7 @@ void ReadabilityWatcher::stop() {
         }
         myThread.join();
     }
-    myInotify.reset();
+    closeWithoutWaiting(std::move(myInotify));
     myStop.reset();
     myEpoll.reset();
 }

@@ -24,7 +24,8 @@ public:
 
     // Starts the thread and returns once it has handed over what is readable already.
     void start();
-    // No delivery runs once this returns.
+    // No delivery runs once this returns. An inotify instance is closed
+    // afterwards on a thread of its own (its close waits for the kernel).
     void stop();
 
 private:

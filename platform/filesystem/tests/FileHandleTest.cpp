@@ -85,6 +85,34 @@ TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
     EXPECT_EQ(log.pieces().size(), 2u) << "a handler ran after the watch ended";
 }
 
+std::size_t openDescriptors() { return qv::testsupport::namesInReadOrder("/proc/self/fd").size(); }
+
+TEST(FileHandle, EndedWatchesOfRegularFilesLeaveNoDescriptorBehind) {
+    // Ending a watch closes what it waited with in the background; every
+    // round must still be heard, and nothing may stay open once that is done.
+    qv::testsupport::TempDirectory temp;
+    std::string path = temp / "control";
+    qv::testsupport::writeFile(path, "");
+    qv::core::UniqueFd writer(::open(path.c_str(), O_WRONLY | O_APPEND));
+    ASSERT_TRUE(writer);
+    const std::size_t before = openDescriptors();
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        PieceLog log;
+        qv::fs::FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
+        ASSERT_GE(handle.fileDescriptor(), 0);
+        ::lseek(handle.fileDescriptor(), 0, SEEK_END);
+        watch(handle, log);
+        appendTo(writer.get(), "cancel\n");
+        ASSERT_TRUE(log.waitForJoined("cancel\n"));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (openDescriptors() > before && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_LE(openDescriptors(), before);
+}
+
 TEST(FileHandle, FifoKeepsWorkingAfterAWriterHangsUp) {
     qv::testsupport::TempDirectory temp;
     std::string path = temp / "fifo";
