@@ -46,4 +46,10 @@ void DiagnosticsWindow::showPage(const std::string& page) {
     myReports->view()->setHidden(page != "reports");
 }
 
+void DiagnosticsWindow::openArguments(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return;
+    showPage("reports");
+    myReports->openReport(arguments.front());
+}
+
 }  // namespace qv::app

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HelpMenu.h"
 #include "ReportsPage.h"
@@ -25,6 +26,9 @@ public:
     // "storage" or "reports"; an unknown name changes nothing.
     void showPage(const std::string& page);
     const std::string& currentPage() const { return myCurrentPage; }
+    // What the program's arguments ask for: a report path first (as a file manager passes it)
+    // opens on the Reports page with its preview.
+    void openArguments(const std::vector<std::string>& arguments);
 
 private:
     std::shared_ptr<ui::Window> myWindow;

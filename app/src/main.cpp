@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "DiagnosticsWindow.h"
 #include "qv/ui/Application.h"
@@ -23,11 +25,7 @@ int main(int argc, char** argv) {
     qv::app::DiagnosticsWindow window;
     const auto stopClose =
         window.window()->addObserver(qv::ui::WindowEvent::WillClose, [&](qv::ui::Window&) { application.terminate(); });
-    // A report to open, as a file manager passes it.
-    if (argc > 1) {
-        window.showPage("reports");
-        window.reports().openReport(argv[1]);
-    }
+    window.openArguments(std::vector<std::string>(argv + 1, argv + argc));
     window.window()->makeKeyAndOrderFront();
     application.run();
     stopClose();

@@ -107,5 +107,17 @@ TEST_F(ReportsPageTest, AReportThatGivesNoPreviewAndAFolderThatCannotBeReadGiveA
     EXPECT_EQ(myAlerts->shown()[1].message, "The folder " + (myReports / "missing") + " cannot be read.");
 }
 
+TEST_F(ReportsPageTest, AReportGivenAtStartOpensWithItsPreview) {
+    // A sample report as a file manager would pass it.
+    const std::string report = myReports / "laptop.qvreport";
+    testsupport::writeFile(report, testsupport::readBytes(QV_APP_TEST_SAMPLE_REPORT));
+    myWindow->openArguments({report});
+    EXPECT_EQ(myWindow->currentPage(), "reports");
+    EXPECT_TRUE(pageShows(reports(), "document.getElementById('reports').value", "laptop.qvreport"));
+    EXPECT_TRUE(pageShows(
+        reports(), "document.getElementById('preview').srcdoc.includes('Laptop check before travelling')", "true"));
+    EXPECT_TRUE(myAlerts->shown().empty());
+}
+
 }  // namespace
 }  // namespace qv::app::test
