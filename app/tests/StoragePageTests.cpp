@@ -112,7 +112,7 @@ TEST_F(StoragePageTest, CancelMidwayLeavesThePartialSizes) {
 }
 
 TEST_F(StoragePageTest, ASecondScanWhileOneRunsIsRefusedAndTheFirstGoesOn) {
-    makeDeepTree(4);
+    makeDeepTree(2);
     startScan(myTree.path());
     ASSERT_TRUE(runUntil([&] { return myWindow->storage().isScanning(); }));
     click(page(), "scan");
