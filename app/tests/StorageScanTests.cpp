@@ -1,0 +1,98 @@
+// diskmeter as the application runs it, without a display: the events of a whole walk, a
+// cancel written into the control file, and the private directory of the run (mode 0700,
+// removed with the scan).
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "StorageScan.h"
+#include "support/MainLoop.h"
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TempDirectory.h"
+
+namespace qv::app::test {
+namespace {
+
+using web::testing::runUntil;
+
+struct Seen {
+    std::vector<std::pair<std::uint64_t, std::string>> directories;
+    std::optional<bool> cancelled;
+};
+
+StorageScan::Events recordInto(Seen& seen) {
+    StorageScan::Events events;
+    events.directory = [&seen](std::uint64_t blocks, const std::string& path) {
+        seen.directories.emplace_back(blocks, path);
+    };
+    events.finished = [&seen](bool cancelled) { seen.cancelled = cancelled; };
+    return events;
+}
+
+// The private directories below parent.
+std::vector<std::string> runDirectories(const std::string& parent) {
+    std::vector<std::string> found;
+    for (const auto& name : testsupport::namesInReadOrder(parent)) {
+        if (name.starts_with("qv-diagnostics-scan-")) found.push_back(parent + "/" + name);
+    }
+    return found;
+}
+
+class StorageScanTest : public ::testing::Test {
+protected:
+    std::string scanner() { return StorageScan::locateScanner().value_or("(no diskmeter beside the test)"); }
+
+    testsupport::TempDirectory myTree;
+    testsupport::TempDirectory myTemporary;
+    testsupport::ScopedEnvironment myTMPDIR{"TMPDIR", myTemporary.path().c_str()};
+};
+
+TEST_F(StorageScanTest, AWalkReportsEveryFolderInPostOrderFromAPrivateDirectoryThatGoesWithTheScan) {
+    myTree.makeFile("a/b/one", 20000);
+    myTree.makeFile("a/two", 9000);
+    Seen seen;
+    auto scan = StorageScan::start(scanner(), myTree.path(), recordInto(seen));
+    ASSERT_TRUE(scan) << scan.error().text();
+    const auto directories = runDirectories(myTemporary.path());
+    ASSERT_EQ(directories.size(), 1u);
+    struct stat status {};
+    ASSERT_EQ(::stat(directories[0].c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+
+    ASSERT_TRUE(runUntil([&] { return seen.cancelled.has_value(); }));
+    EXPECT_FALSE(*seen.cancelled);
+    EXPECT_FALSE((*scan)->isRunning());
+    EXPECT_FALSE((*scan)->cancel()) << "a cancel after the end is refused";
+    const auto one = static_cast<std::uint64_t>(testsupport::blocksOf(myTree / "a/b/one"));
+    const auto two = static_cast<std::uint64_t>(testsupport::blocksOf(myTree / "a/two"));
+    const decltype(seen.directories) expected = {
+        {one, myTree / "a/b"}, {one + two, myTree / "a"}, {one + two, myTree.path()}};
+    EXPECT_EQ(seen.directories, expected);
+
+    scan->reset();
+    EXPECT_TRUE(runDirectories(myTemporary.path()).empty()) << "the private directory outlived the scan";
+}
+
+TEST_F(StorageScanTest, ACancelWrittenAtOnceStopsTheWalkBeforeItCountsAnything) {
+    // diskmeter reads what the control file already holds before it walks.
+    myTree.makeFile("a/one", 20000);
+    Seen seen;
+    auto scan = StorageScan::start(scanner(), myTree.path(), recordInto(seen));
+    ASSERT_TRUE(scan) << scan.error().text();
+    ASSERT_TRUE((*scan)->cancel());
+    ASSERT_TRUE(runUntil([&] { return seen.cancelled.has_value(); }));
+    EXPECT_TRUE(*seen.cancelled);
+    EXPECT_TRUE(seen.directories.empty());
+}
+
+TEST_F(StorageScanTest, AScannerThatCannotStartIsAnErrorAndLeavesNoDirectory) {
+    Seen seen;
+    const auto scan = StorageScan::start(myTree / "no-such-program", myTree.path(), recordInto(seen));
+    ASSERT_FALSE(scan);
+    EXPECT_NE(scan.error().text().find("could not be started"), std::string::npos) << scan.error().text();
+    EXPECT_TRUE(runDirectories(myTemporary.path()).empty());
+}
+
+}  // namespace
+}  // namespace qv::app::test
