@@ -85,6 +85,7 @@ bool ReportsPage::showFolder(const std::string& folder) {
     }
     core::Array shown;
     for (const auto& name : *names) shown.emplace_back(displayPath(name));
+    myListedFolder = folder;
     set(Value(displayPath(folder)), "folder");
     set(Value(std::move(shown)), "names");
     set(Value(names->empty() ? std::string("No reports in this folder.")
@@ -121,7 +122,8 @@ bool ReportsPage::openReport(const std::string& path) {
 }
 
 bool ReportsPage::preview(const std::string& name) {
-    const std::string path = myModel->myFolder + "/" + name;
+    // The folder the names were listed from, whatever the field says by now.
+    const std::string path = myListedFolder + "/" + name;
     // Remembered first, so the choice made below announces nothing new.
     myPreviewed = name;
     if (myModel->mySelected != name) set(Value(name), "names");

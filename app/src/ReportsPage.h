@@ -33,7 +33,7 @@ public:
     std::optional<std::string> saveLastScan();
     // Shows the folder of the report and previews it; false (after an alert) when it gives none.
     bool openReport(const std::string& path);
-    // Previews the report of that name in the folder shown.
+    // Previews the report of that name in the folder listed last.
     bool preview(const std::string& name);
     // The HTML of the preview shown; empty when none is.
     const std::string& previewHTML() const { return myPreviewHTML; }
@@ -46,6 +46,7 @@ private:
     std::shared_ptr<ReportsModel> myModel = std::make_shared<ReportsModel>();
     std::shared_ptr<PageDelegate> myDelegate = std::make_shared<PageDelegate>();
     std::function<const std::optional<ScanResult>&()> myLastScan;
+    std::string myListedFolder;
     std::string myPreviewHTML;
     std::string myPreviewed;
     foundation::KeyValueObservation mySelection;

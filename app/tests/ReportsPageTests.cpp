@@ -119,5 +119,20 @@ TEST_F(ReportsPageTest, AReportGivenAtStartOpensWithItsPreview) {
     EXPECT_TRUE(myAlerts->shown().empty());
 }
 
+TEST_F(ReportsPageTest, AReportPickedInTheListComesFromTheFolderItWasListedFrom) {
+    testsupport::writeFile(myReports / "laptop.qvreport", testsupport::readBytes(QV_APP_TEST_SAMPLE_REPORT));
+    showReportsOf(myReports.path());
+    click(reports(), "list-reports");
+    ASSERT_TRUE(pageShows(reports(), "document.getElementById('reports').options.length", "1"));
+    // The field now names another folder, not listed: the list still shows the first one's.
+    type(reports(), "report-folder", myTree.path());
+    ASSERT_TRUE(runUntil([&] { return myWindow->reports().model()->myFolder == myTree.path(); }));
+    evaluate(reports(), "var l = document.getElementById('reports'); l.value = 'laptop.qvreport'; "
+                        "l.dispatchEvent(new Event('change')); 1");
+    EXPECT_TRUE(pageShows(
+        reports(), "document.getElementById('preview').srcdoc.includes('Laptop check before travelling')", "true"));
+    EXPECT_TRUE(myAlerts->shown().empty());
+}
+
 }  // namespace
 }  // namespace qv::app::test
