@@ -134,6 +134,12 @@ function(qv_install_application target)
   install(DIRECTORY ${contents}/ DESTINATION ${bundle}/Contents COMPONENT runtime
     PATTERN Linux EXCLUDE PATTERN "*.help" EXCLUDE)
   install(TARGETS ${target} RUNTIME DESTINATION ${bundle}/Contents/Linux COMPONENT runtime)
+  # The application starts the diskmeter beside its program, as it does in the build tree.
+  if(TARGET diskmeter)
+    file(RELATIVE_PATH tool /${bundle}/Contents/Linux /${CMAKE_INSTALL_BINDIR}/diskmeter)
+    install(CODE "file(CREATE_LINK \"${tool}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${bundle}/Contents/Linux/diskmeter\" SYMBOLIC)"
+      COMPONENT runtime)
+  endif()
   if(QVHELP_BOOK_DIR)
     install(DIRECTORY ${QVHELP_BOOK_DIR} DESTINATION ${bundle}/Contents/Resources COMPONENT runtime)
   endif()
