@@ -4,6 +4,7 @@
 #include <QVHelp/QVHelpWebView.h>
 
 #include <qv/foundation/JSON.h>
+#include <qv/web/EmbedEngineView.h>
 #include <qv/web/EngineProvider.h>
 
 namespace qv::help {
@@ -32,15 +33,6 @@ void QVHelpWebView::createWebView() {
     }
 }
 
-void QVHelpWebView::place(const std::shared_ptr<qv::ui::View>& engineView, qv::ui::Rect frame) {
-    if (!engineView) return;
-    engineView->setFrame(frame);
-    engineView->setAutoresizingMask(qv::ui::Autoresizing::All);
-    engineView->setTranslatesAutoresizingMaskIntoConstraints(false);
-    addSubview(engineView);
-    expandToFit(*engineView);
-}
-
 bool QVHelpWebView::createWKWebView(qv::ui::Rect frame) {
     const auto provider = qv::web::EngineProvider::shared();
     auto configuration = provider->makeModernConfiguration();
@@ -49,7 +41,7 @@ bool QVHelpWebView::createWKWebView(qv::ui::Rect frame) {
     if (!engine) return false;
     engine->setNavigationDelegate(std::weak_ptr<qv::web::NavigationDelegate>(self()));
     myWkWebView = std::move(engine);
-    place(myWkWebView->view(), frame);
+    qv::web::embedEngineView(*this, *myWkWebView, frame, expandToFit);
     return true;
 }
 
@@ -61,7 +53,7 @@ bool QVHelpWebView::createWebView(qv::ui::Rect frame) {
     engine->setFrameLoadDelegate(std::weak_ptr<qv::web::FrameLoadDelegate>(view));
     engine->setPolicyDelegate(std::weak_ptr<qv::web::PolicyDelegate>(view));
     myWebView = std::move(engine);
-    place(myWebView->view(), frame);
+    qv::web::embedEngineView(*this, *myWebView, frame, expandToFit);
     return true;
 }
 

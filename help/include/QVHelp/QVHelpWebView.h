@@ -97,7 +97,6 @@ private:
     void createWebView();
     bool createWKWebView(qv::ui::Rect frame);
     bool createWebView(qv::ui::Rect frame);
-    void place(const std::shared_ptr<qv::ui::View>& engineView, qv::ui::Rect frame);
     // The policy rule both engines share: true allows.
     bool decidePolicyForURL(const qv::foundation::URL& url);
     std::shared_ptr<QVHelpWebView> self();

@@ -7,24 +7,12 @@
 #include <qv/foundation/MainQueue.h>
 #include <qv/foundation/ProcessLog.h>
 #include <qv/ui/Application.h>
+#include <qv/web/EmbedEngineView.h>
 #include <qv/web/EngineProvider.h>
 
 namespace qv::kit {
-namespace {
 
 using qv::core::Value;
-
-// The engine's view fills the web view and follows its size.
-void place(qv::ui::View& container, const std::shared_ptr<qv::ui::View>& engineView, qv::ui::Rect frame) {
-    if (!engineView) return;
-    engineView->setFrame(frame);
-    engineView->setAutoresizingMask(qv::ui::Autoresizing::All);
-    engineView->setTranslatesAutoresizingMaskIntoConstraints(false);
-    container.addSubview(engineView);
-    expandToFit(*engineView);
-}
-
-}  // namespace
 
 QVWebView::~QVWebView() {
     if ((myWebView || myWkWebView) && myObservingAppearance) stopObservingAppearance();
@@ -51,7 +39,7 @@ bool QVWebView::createWKWebView(qv::ui::Rect frame, qv::web::ModernConfiguration
     engine->setDrawsBackground(false);
     engine->setNavigationDelegate(std::weak_ptr<qv::web::NavigationDelegate>(self()));
     myWkWebView = std::move(engine);
-    place(*this, myWkWebView->view(), frame);
+    qv::web::embedEngineView(*this, *myWkWebView, frame, expandToFit);
     return true;
 }
 
@@ -65,7 +53,7 @@ bool QVWebView::createWebView(qv::ui::Rect frame) {
     engine->setPolicyDelegate(std::weak_ptr<qv::web::PolicyDelegate>(view));
     engine->setResourceLoadDelegate(std::weak_ptr<qv::web::ResourceLoadDelegate>(view));
     myWebView = std::move(engine);
-    place(*this, myWebView->view(), frame);
+    qv::web::embedEngineView(*this, *myWebView, frame, expandToFit);
     return true;
 }
 

@@ -1,0 +1,19 @@
+#include "qv/web/EmbedEngineView.h"
+
+#include "qv/ui/View.h"
+#include "qv/web/WebEngine.h"
+
+namespace qv::web {
+
+void embedEngineView(ui::View& host, const WebEngine& engine, ui::Rect frame, PinToSuperview pinToEdges) {
+    const auto engineView = engine.view();
+    if (!engineView) return;
+    engineView->setFrame(frame);
+    engineView->setAutoresizingMask(ui::Autoresizing::All);
+    engineView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    host.addSubview(engineView);
+    // Pinning needs the superview, so it comes last.
+    pinToEdges(*engineView);
+}
+
+}  // namespace qv::web
