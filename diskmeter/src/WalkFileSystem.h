@@ -2,8 +2,9 @@
 
 // The file system the program walks with: the sequential answers on one core,
 // answers read ahead by worker threads on more (twice the cores the process
-// may run on, at most eight). QV_DISKMETER_THREADS, when it holds a positive
-// number, sets the count instead (for benchmarks; 1 is the sequential walk).
+// may run on, at most eight, and as many again while the reads wait for the
+// disk). QV_DISKMETER_THREADS, when it holds a positive number, sets the
+// first count instead (for benchmarks; 1 is the sequential walk).
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 // The walk with answers read ahead by worker threads writes, byte for byte,
 // what the sequential walk writes: on generated trees with hard links across
 // directories, packages, odd names, files that are not regular, a directory
-// too large to be read ahead (with directories below it), and a mount below
-// the root where the system has one.
+// large enough to be read in slices (with directories below it), and a mount
+// below the root where the system has one.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,8 +72,7 @@ TEST(WalkAgreement, ReadAheadWalkWritesWhatTheSequentialWalkWrites) {
         roots.push_back(temp.makeDirectory("tree" + std::to_string(seed)));
         makeTree(temp, roots.back(), seed);
     }
-    // More entries than one directory may hold in the look-ahead, with
-    // directories below it that are read ahead again.
+    // Many slices of entries, with directories below them.
     const std::string wide = roots.front() + "/wide";
     for (int i = 0; i < 5000; ++i) temp.makeFile("tree1/wide/e" + std::to_string(i), i % 7 == 0 ? 3000 : 0);
     makeTree(temp, temp.makeDirectory("tree1/wide/sub"), 4);

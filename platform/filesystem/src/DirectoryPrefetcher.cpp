@@ -1,6 +1,7 @@
 #include "DirectoryPrefetcher.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -50,9 +51,11 @@ void forget(PrefetchedDirectory& directory) {
 
 }  // namespace
 
-DirectoryPrefetcher::DirectoryPrefetcher(unsigned workers, PrefetchBudget budget) : myBudget(budget) {
-    for (unsigned i = 0; i < workers; ++i) {
-        myWorkers.emplace_back([this] { work(); });
+DirectoryPrefetcher::DirectoryPrefetcher(unsigned workers, unsigned diskWaitWorkers, PrefetchBudget budget)
+    : myBudget(budget) {
+    for (unsigned i = 0; i < workers + diskWaitWorkers; ++i) {
+        const bool spare = i >= workers;
+        myWorkers.emplace_back([this, spare] { work(spare); });
     }
 }
 
@@ -69,6 +72,7 @@ void DirectoryPrefetcher::stop() {
         myStopping = true;
     }
     myWork.notify_all();
+    mySpareWork.notify_all();
 }
 
 std::shared_ptr<PrefetchedDirectory> DirectoryPrefetcher::add(std::string path, std::vector<std::uint32_t> order) {
@@ -80,6 +84,9 @@ std::shared_ptr<PrefetchedDirectory> DirectoryPrefetcher::add(std::string path, 
 
 bool DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& directory,
                                 const std::function<bool()>& interrupted) {
+    if (directory->state.load(std::memory_order_acquire) == PrefetchedDirectory::State::Done) {
+        return true;  // read ahead in time: the usual case, and no lock to take
+    }
     std::unique_lock lock(myLock);
     if (directory->state == PrefetchedDirectory::State::Pending) {
         // Nobody has it in hand: reading it here is quicker than waiting for a
@@ -123,12 +130,26 @@ bool DirectoryPrefetcher::roomAgainLocked() const {
     return myHeldEntries <= myBudget.entries / 4 * 3 && myHeldBytes <= myBudget.bytes / 4 * 3;
 }
 
-void DirectoryPrefetcher::work() {
+namespace {
+
+long voluntarySwitches() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+}  // namespace
+
+void DirectoryPrefetcher::work(bool spare) {
     std::unique_lock lock(myLock);
+    std::size_t& idle = spare ? myIdleSpares : myIdleWorkers;
+    auto& wakeUp = spare ? mySpareWork : myWork;
     for (;;) {
-        ++myIdleWorkers;
-        myWork.wait(lock, [&] { return myStopping || (!myPending.empty() && fitsLocked()); });
-        --myIdleWorkers;
+        ++idle;
+        wakeUp.wait(lock, [&] {
+            return myStopping || (!myPending.empty() && fitsLocked() && (!spare || waitingForTheDiskLocked()));
+        });
+        --idle;
         if (myStopping) {
             return;
         }
@@ -139,11 +160,28 @@ void DirectoryPrefetcher::work() {
         }
         next->state = PrefetchedDirectory::State::Running;
         lock.unlock();
+        // Reading takes no lock: a thread that gave up the processor meanwhile
+        // waited for the disk.
+        const long switchesBefore = voluntarySwitches();
         read(*next);
+        const bool waited = voluntarySwitches() != switchesBefore;
         lock.lock();
+        noteDiskWaitLocked(waited);
         finish(*next);
     }
 }
+
+void DirectoryPrefetcher::noteDiskWaitLocked(bool waited) {
+    // The share of recent reads that waited, in 1/65536ths, falling by a
+    // sixty-fourth a read. The spare workers read while it is above 1/8.
+    const bool before = waitingForTheDiskLocked();
+    myDiskWaitShare = myDiskWaitShare - myDiskWaitShare / 64 + (waited ? 65536 / 64 : 0);
+    if (!before && waitingForTheDiskLocked()) {
+        mySpareWork.notify_all();
+    }
+}
+
+bool DirectoryPrefetcher::waitingForTheDiskLocked() const { return myDiskWaitShare > 65536 / 8; }
 
 void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
     // Opened by its whole path, as the sequential walk would find it now; its
@@ -157,7 +195,41 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
         return;
     }
     GetdentsReader reader{core::UniqueFd(descriptor)};
+    const bool isLaterSlice = directory.firstIndex > 0;
+    if (isLaterSlice) {
+        // The walk answers the slice itself when the directory at the path is
+        // no longer the one it listed, or the place cannot be found again.
+        struct stat status {};
+        if (::fstat(reader.descriptor(), &status) != 0 || status.st_dev != directory.device ||
+            status.st_ino != directory.inode || !reader.seek(directory.startPosition)) {
+            directory.declined = true;
+            return;
+        }
+    }
     for (;;) {
+        if (directory.nameStarts.size() == myBudget.entriesPerDirectory) {
+            if (isLaterSlice) {
+                break;  // the walk knows where the next one starts
+            }
+            // Lists on: the rest is read in slices. Is there any?
+            const std::int64_t position = reader.position();
+            auto next = reader.readEntry();
+            if (next && *next) {
+                struct stat status {};
+                if (::fstat(reader.descriptor(), &status) != 0) {
+                    directory.declined = true;
+                    forget(directory);
+                    return;
+                }
+                directory.more = true;
+                directory.morePosition = position;
+                directory.device = status.st_dev;
+                directory.inode = status.st_ino;
+            } else if (!next) {
+                directory.listError = static_cast<int>(next.error().code());
+            }
+            break;
+        }
         auto name = reader.readEntry();
         if (!name) {
             directory.listError = static_cast<int>(name.error().code());
@@ -169,9 +241,8 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
         directory.nameStarts.push_back(static_cast<std::uint32_t>(directory.names.size()));
         directory.names.append(**name);
         directory.names.push_back('\0');
-        if (directory.nameStarts.size() > myBudget.entriesPerDirectory ||
-            directory.names.size() + directory.nameStarts.size() * sizeof(EntryAnswer) > myBudget.bytesPerDirectory) {
-            directory.declined = true;
+        if (directory.names.size() + directory.nameStarts.size() * sizeof(EntryAnswer) > myBudget.bytesPerDirectory) {
+            directory.declined = true;  // long names: the walk reads this one itself
             forget(directory);
             return;
         }
@@ -187,6 +258,9 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
         if (isDotOrDotDot(name)) {
             continue;
         }
+        if (!isLaterSlice) {
+            ++directory.questions;  // a later slice's were counted by the walk as it listed them
+        }
         struct statx status {};
         if (::statx(reader.descriptor(), name.data(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, wantedStatus, &status) !=
             0) {
@@ -201,8 +275,7 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
         if (S_ISDIR(answer.mode) && answer.mountRoot == EntryAnswer::MountRoot::No && childPathSize < PATH_MAX) {
             auto child = std::make_shared<PrefetchedDirectory>();
             child->path = buildPath(directory.path, name);
-            child->order = directory.order;
-            child->order.push_back(static_cast<std::uint32_t>(i));
+            child->order = directory.orderOf(i);
             directory.children.emplace_back(static_cast<std::uint32_t>(i), std::move(child));
         }
     }
@@ -226,7 +299,7 @@ void DirectoryPrefetcher::finish(PrefetchedDirectory& directory) {
         myPeakEntries = std::max(myPeakEntries, myHeldEntries);
         myPeakBytes = std::max(myPeakBytes, myHeldBytes);
     }
-    directory.state = PrefetchedDirectory::State::Done;
+    directory.state.store(PrefetchedDirectory::State::Done, std::memory_order_release);
     if (&directory == myAwaited) {
         myDone.notify_one();  // only the walk waits, and only for this one
     }
@@ -236,15 +309,30 @@ void DirectoryPrefetcher::finish(PrefetchedDirectory& directory) {
 void DirectoryPrefetcher::wakeWorkersLocked(std::size_t jobs) {
     // One worker per new directory, and only those that are idle: waking all
     // of them for every directory costs more than the reading they would do.
-    for (std::size_t i = 0; i < jobs && i < myIdleWorkers; ++i) {
+    std::size_t i = 0;
+    for (; i < jobs && i < myIdleWorkers; ++i) {
         myWork.notify_one();
+    }
+    if (waitingForTheDiskLocked()) {
+        for (std::size_t spare = 0; i < jobs && spare < myIdleSpares; ++i, ++spare) {
+            mySpareWork.notify_one();
+        }
     }
 }
 
-void DirectoryPrefetcher::release(PrefetchedDirectory& directory) {
+void DirectoryPrefetcher::addSlice(PrefetchedDirectory& directory, std::shared_ptr<PrefetchedDirectory> slice) {
+    std::lock_guard lock(myLock);
+    directory.slices.push_back(slice);
+    myPending.push(std::move(slice));
+    wakeWorkersLocked(1);
+}
+
+void DirectoryPrefetcher::release(std::span<const std::shared_ptr<PrefetchedDirectory>> directories) {
     std::lock_guard lock(myLock);
     const bool wasFull = !roomAgainLocked();
-    releaseLocked(directory);
+    for (const auto& directory : directories) {
+        releaseLocked(*directory);
+    }
     if (wasFull && roomAgainLocked()) {
         wakeWorkersLocked(myPending.size());  // there is room again
     }
@@ -261,6 +349,10 @@ void DirectoryPrefetcher::releaseLocked(PrefetchedDirectory& directory) {
         for (auto& [index, child] : one.children) {
             below.push_back(std::move(child));
         }
+        for (auto& slice : one.slices) {
+            below.push_back(std::move(slice));
+        }
+        one.slices.clear();
         myHeldEntries -= one.chargedEntries;
         myHeldBytes -= one.chargedBytes;
         one.chargedEntries = one.chargedBytes = 0;

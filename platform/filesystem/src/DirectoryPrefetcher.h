@@ -14,10 +14,12 @@
 #include <memory>
 #include <mutex>
 #include <queue>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AdaptiveMutex.h"
 #include "PrefetchedDirectory.h"
 
 namespace qv::fs {
@@ -27,17 +29,21 @@ namespace qv::fs {
 struct PrefetchBudget {
     std::size_t entries = 64 * 1024;      // names held ahead of the walk
     std::size_t bytes = 8 * 1024 * 1024;  // their names, answers and paths
-    // A directory larger than this is not read ahead: the walk lists it the
-    // sequential way (and what lies below it is read ahead again).
+    // A directory larger than this is read in slices of this many names.
     // It also bounds how long the walk may wait for a worker, and so how
     // late a cancel is seen.
-    std::size_t entriesPerDirectory = 2 * 1024;
+    std::size_t entriesPerDirectory = 512;
+    // A directory (or slice) whose names and answers take more than this is
+    // not read ahead: the walk reads it the sequential way.
     std::size_t bytesPerDirectory = 192 * 1024;
 };
 
 class DirectoryPrefetcher {
 public:
-    DirectoryPrefetcher(unsigned workers, PrefetchBudget budget);
+    // workers read whenever there is room ahead of the walk; diskWaitWorkers
+    // more join them only while reads keep waiting for the disk (a cold
+    // cache), when more reads at once are what makes the walk faster.
+    DirectoryPrefetcher(unsigned workers, unsigned diskWaitWorkers, PrefetchBudget budget);
     ~DirectoryPrefetcher();
     DirectoryPrefetcher(const DirectoryPrefetcher&) = delete;
     DirectoryPrefetcher& operator=(const DirectoryPrefetcher&) = delete;
@@ -48,13 +54,20 @@ public:
     // Returns true once the directory is Done; false when interrupted said so
     // while a worker still had it in hand (asked every half millisecond).
     bool await(const std::shared_ptr<PrefetchedDirectory>& directory, const std::function<bool()>& interrupted);
-    // The walk has left the directory.
-    void release(PrefetchedDirectory& directory);
+    // The walk, listing the rest of directory, describes its next slice
+    // (path, order, firstIndex, startPosition, device, inode and questions
+    // set), to be read ahead like a directory.
+    void addSlice(PrefetchedDirectory& directory, std::shared_ptr<PrefetchedDirectory> slice);
+    // The walk has left these directories.
+    void release(std::span<const std::shared_ptr<PrefetchedDirectory>> directories);
 
     // Tells the workers to end, without waiting for them (one that is reading
     // gives up within a few entries; the destructor joins them). Afterwards
     // await() hands a directory back declined, to be read the sequential way.
     void stop();
+
+    // How many names a slice of a large directory holds.
+    std::size_t sliceSize() const { return myBudget.entriesPerDirectory; }
 
     // The most that was ever held, for the tests of the budget.
     std::size_t peakEntries() const;
@@ -68,7 +81,9 @@ private:
         }
     };
 
-    void work();
+    void work(bool spare);
+    void noteDiskWaitLocked(bool waited);
+    bool waitingForTheDiskLocked() const;
     // Lists and looks up without the lock; the directory is Running and ours.
     void read(PrefetchedDirectory& directory) const;
     // Under the lock: charges the budget, schedules the subdirectories.
@@ -79,9 +94,10 @@ private:
     bool roomAgainLocked() const;
 
     const PrefetchBudget myBudget;
-    mutable std::mutex myLock;
-    std::condition_variable myWork;  // a directory to read, or room in the budget
-    std::condition_variable myDone;  // a directory finished
+    mutable AdaptiveMutex myLock;
+    std::condition_variable_any myWork;       // a directory to read, or room in the budget
+    std::condition_variable_any myDone;       // a directory finished
+    std::condition_variable_any mySpareWork;  // as myWork, for the workers that join while the disk is waited for
     std::priority_queue<std::shared_ptr<PrefetchedDirectory>, std::vector<std::shared_ptr<PrefetchedDirectory>>,
                         LaterInWalk>
         myPending;
@@ -90,6 +106,8 @@ private:
     std::size_t myPeakEntries = 0;
     std::size_t myPeakBytes = 0;
     std::size_t myIdleWorkers = 0;
+    std::size_t myIdleSpares = 0;
+    std::uint32_t myDiskWaitShare = 0;
     const PrefetchedDirectory* myAwaited = nullptr;  // what the walk waits for
     std::atomic<bool> myStopping{false};             // read without the lock by workers in the middle of a directory
     std::vector<std::thread> myWorkers;

@@ -43,6 +43,16 @@ core::Result<bool> GetdentsReader::refill() {
     return !myAtEnd;
 }
 
+core::Result<void> GetdentsReader::seek(std::int64_t position) {
+    if (::lseek(myDirectory.get(), static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(-1)) {
+        return core::failure(core::posixError(errno, "Failed to find a place in a directory"));
+    }
+    myOffset = myFilled = 0;
+    myAtEnd = false;
+    myPosition = position;
+    return {};
+}
+
 core::Result<std::optional<std::string_view>> GetdentsReader::readEntry() {
     if (myOffset >= myFilled) {
         if (myAtEnd) {
@@ -59,6 +69,7 @@ core::Result<std::optional<std::string_view>> GetdentsReader::readEntry() {
     const char* record = myBuffer.get() + myOffset;
     unsigned short length;
     std::memcpy(&length, record + offsetof(LinuxDirent64, d_reclen), sizeof length);
+    std::memcpy(&myPosition, record + offsetof(LinuxDirent64, d_off), sizeof myPosition);
     myOffset += length;
     return std::string_view(record + offsetof(LinuxDirent64, d_name));
 }

@@ -3,7 +3,15 @@
 // One directory as the prefetching walk reads it ahead: its names in listing
 // order and the status of each entry, looked up relative to the very
 // directory that was listed, so that every answer belongs to that directory.
+//
+// A large directory is read in slices of a bounded number of names. The
+// first slice is the directory itself, read by a worker like any other; it
+// tells where its listing stopped. The walk lists the rest itself (it holds
+// all the names of a directory it is in anyway) and describes each further
+// slice by where its listing starts; workers list and look up those again,
+// ahead of the walk, on a descriptor of their own.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,8 +41,19 @@ struct PrefetchedDirectory {
     // down to this one. Comparing two of these compares walk order.
     std::vector<std::uint32_t> order;
 
-    // Guarded by the prefetcher's lock until Done; read-only afterwards.
-    State state = State::Pending;
+    // Where in the listing this slice begins: the index of its first name,
+    // and the listing position to start from (0: the beginning).
+    std::uint32_t firstIndex = 0;
+    std::int64_t startPosition = 0;
+    // The directory that was listed; a later slice must find the same one.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    // Set once Done (with release order: what a worker wrote before is then
+    // seen without the prefetcher's lock).
+    std::atomic<State> state = State::Pending;
+    // The other fields are guarded by the prefetcher's lock until Done and
+    // read-only afterwards.
     bool abandoned = false;  // the walk no longer wants it
     bool declined = false;   // too large for the look-ahead: the walk reads it itself
     int openError = 0;       // errno when it could not be opened
@@ -42,12 +61,29 @@ struct PrefetchedDirectory {
     std::string names;       // every name followed by a NUL, "." and ".." included
     std::vector<std::uint32_t> nameStarts;
     std::vector<EntryAnswer> answers;  // one per name; "." and ".." are not looked up
+    std::uint32_t questions = 0;       // names other than "." and "..": what the walk will ask about
+    // The first slice of a directory that lists on: where the listing goes on.
+    bool more = false;
+    std::int64_t morePosition = 0;
+    // The slices after the first, added by the walk (and only touched by it)
+    // as it lists the rest of the directory.
+    std::vector<std::shared_ptr<PrefetchedDirectory>> slices;
     // The subdirectories the walk will enter, by entry index, in index order.
     std::vector<std::pair<std::uint32_t, std::shared_ptr<PrefetchedDirectory>>> children;
     std::size_t chargedEntries = 0;
     std::size_t chargedBytes = 0;
 
     std::string_view name(std::size_t index) const { return std::string_view(names.data() + nameStarts[index]); }
+    // The walk-order position of what lies at a name's index.
+    std::vector<std::uint32_t> orderOf(std::size_t index) const {
+        std::vector<std::uint32_t> at = order;
+        if (firstIndex == 0) {
+            at.push_back(static_cast<std::uint32_t>(index));  // below the directory's own position
+        } else {
+            at.back() += static_cast<std::uint32_t>(index);  // a slice sits at its first name's position
+        }
+        return at;
+    }
 };
 
 }  // namespace qv::fs

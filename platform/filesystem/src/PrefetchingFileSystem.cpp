@@ -1,14 +1,17 @@
 #include "qv/fs/PrefetchingFileSystem.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
 #include "DirectoryAttributeQuery.h"
 #include "DirectoryPrefetcher.h"
+#include "GetdentsReader.h"
 #include "qv/core/FileIO.h"
 #include "qv/fs/ChildPath.h"
 
@@ -17,9 +20,15 @@ namespace {
 
 // The names of a read-ahead directory, in listing order, then the error
 // that stopped the listing, if one did, as the sequential reader gives them.
+// A directory that lists on past its first slice is listed on from where
+// the worker stopped, and every further slice is handed to the workers as
+// soon as its names are known.
 class PrefetchedReader : public DirectoryReader {
 public:
-    explicit PrefetchedReader(std::shared_ptr<PrefetchedDirectory> directory) : myDirectory(std::move(directory)) {}
+    PrefetchedReader(std::shared_ptr<PrefetchedDirectory> directory, DirectoryPrefetcher& prefetcher)
+        : myDirectory(std::move(directory)), myPrefetcher(prefetcher) {}
+
+    ~PrefetchedReader() override { handOver(); }
 
     core::Result<std::optional<std::string_view>> readEntry() override {
         if (myNext < myDirectory->nameStarts.size()) {
@@ -29,13 +38,90 @@ public:
             myErrorGiven = true;
             return core::failure(core::posixError(myDirectory->listError, "Failed to read a directory"));
         }
-        return std::nullopt;
+        if (!myDirectory->more || myRestEnded) {
+            return std::nullopt;
+        }
+        return readOn();
     }
 
 private:
+    core::Result<std::optional<std::string_view>> readOn() {
+        if (!myRest) {
+            auto opened = openRest();
+            if (!opened) {
+                myRestEnded = true;
+                return core::failure(std::move(opened.error()));
+            }
+            myRest = std::move(*opened);
+            myIndex = static_cast<std::uint32_t>(myDirectory->nameStarts.size());
+        }
+        const std::int64_t before = myRest->position();
+        auto name = myRest->readEntry();
+        if (!name || !*name) {
+            myRestEnded = true;
+            handOver();
+            return name;
+        }
+        if (!mySlice) {
+            mySlice = std::make_shared<PrefetchedDirectory>();
+            mySlice->path = myDirectory->path;
+            mySlice->order = myDirectory->orderOf(myIndex);
+            mySlice->firstIndex = myIndex;
+            mySlice->startPosition = before;
+            mySlice->device = myDirectory->device;
+            mySlice->inode = myDirectory->inode;
+        }
+        ++myIndex;
+        if (**name != "." && **name != "..") {
+            ++mySlice->questions;
+        }
+        if (++mySliceNames == myPrefetcher.sliceSize()) {
+            handOver();
+        }
+        return name;
+    }
+
+    // The same directory again, at the place where the worker stopped.
+    core::Result<std::unique_ptr<GetdentsReader>> openRest() const {
+        int descriptor;
+        do {
+            descriptor = ::open(myDirectory->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        } while (descriptor < 0 && errno == EINTR);
+        if (descriptor < 0) {
+            return core::failure(core::posixError(errno, "Failed to read a directory"));
+        }
+        auto reader = std::make_unique<GetdentsReader>(core::UniqueFd(descriptor));
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0) {
+            return core::failure(core::posixError(errno, "Failed to read a directory"));
+        }
+        if (status.st_dev != myDirectory->device || status.st_ino != myDirectory->inode) {
+            // Replaced since its first names were read: its listing ends here.
+            return core::failure(core::posixError(ESTALE, "Failed to read a directory"));
+        }
+        if (auto placed = reader->seek(myDirectory->morePosition); !placed) {
+            return core::failure(std::move(placed.error()));
+        }
+        return reader;
+    }
+
+    void handOver() {
+        if (mySlice) {
+            myPrefetcher.addSlice(*myDirectory, std::move(mySlice));
+            mySlice.reset();
+            mySliceNames = 0;
+        }
+    }
+
     std::shared_ptr<PrefetchedDirectory> myDirectory;
+    DirectoryPrefetcher& myPrefetcher;
     std::size_t myNext = 0;
     bool myErrorGiven = false;
+    std::unique_ptr<GetdentsReader> myRest;  // the listing after the first slice
+    bool myRestEnded = false;
+    std::uint32_t myIndex = 0;  // listing index of the next name
+    std::shared_ptr<PrefetchedDirectory> mySlice;
+    std::size_t mySliceNames = 0;
 };
 
 }  // namespace
@@ -43,12 +129,13 @@ private:
 PrefetchingFileSystem::PrefetchingFileSystem(unsigned workers) : PrefetchingFileSystem(workers, PrefetchBudget{}) {}
 
 PrefetchingFileSystem::PrefetchingFileSystem(unsigned workers, const PrefetchBudget& budget)
-    : myPrefetcher(std::make_unique<DirectoryPrefetcher>(workers < 1 ? 1 : workers, budget)) {}
+    : myPrefetcher(std::make_unique<DirectoryPrefetcher>(std::max(workers, 1u), std::max(workers, 1u), budget)) {}
 
 PrefetchingFileSystem::~PrefetchingFileSystem() {
     while (!myFrames.empty()) {
         popFrame();
     }
+    giveBackLeft();
     myLastAnsweredIn.reset();
 }
 
@@ -70,10 +157,44 @@ void PrefetchingFileSystem::endWalk() {
 }
 
 void PrefetchingFileSystem::popFrame() {
-    if (myFrames.back().directory) {
-        myPrefetcher->release(*myFrames.back().directory);
+    Frame& frame = myFrames.back();
+    if (frame.slice && frame.slice != frame.directory) {
+        leave(std::move(frame.slice));
+    }
+    if (frame.directory) {
+        leave(std::move(frame.directory));
     }
     myFrames.pop_back();
+}
+
+void PrefetchingFileSystem::leave(std::shared_ptr<PrefetchedDirectory> directory) {
+    // Given back a few at a time: the workers share the lock it takes.
+    myLeft.push_back(std::move(directory));
+    if (myLeft.size() == leftBatch) {
+        giveBackLeft();
+    }
+}
+
+void PrefetchingFileSystem::giveBackLeft() {
+    myPrefetcher->release(myLeft);
+    myLeft.clear();
+}
+
+bool PrefetchingFileSystem::reachSliceWithQuestions(Frame& frame) {
+    while (frame.questionsLeft == 0 && frame.nextSlice < frame.directory->slices.size()) {
+        std::shared_ptr<PrefetchedDirectory> slice = frame.directory->slices[frame.nextSlice++];
+        if (!myPrefetcher->await(slice, myInterrupted)) {
+            return false;
+        }
+        if (frame.slice != frame.directory) {
+            leave(std::move(frame.slice));  // the walk is past it: its memory goes back to the budget
+        }
+        frame.slice = std::move(slice);
+        frame.cursor = 0;
+        frame.child = 0;
+        frame.questionsLeft = frame.slice->questions;
+    }
+    return true;
 }
 
 bool PrefetchingFileSystem::returnTo(std::string_view parent) {
@@ -96,7 +217,16 @@ core::Result<void> PrefetchingFileSystem::lstat(const std::string& path, FileSta
     if (!frame.directory) {
         return mySequential.lstat(path, info);
     }
-    PrefetchedDirectory& directory = *frame.directory;
+    if (!reachSliceWithQuestions(frame)) {
+        return core::failure(core::posixError(ECANCELED, "Stopped waiting to look up " + path));
+    }
+    if (frame.questionsLeft > 0) {
+        --frame.questionsLeft;
+    }
+    PrefetchedDirectory& directory = *frame.slice;
+    if (directory.declined || directory.openError != 0) {
+        return mySequential.lstat(path, info);  // a slice nobody could read ahead
+    }
     // The walk asks for the entries in listing order; "." and ".." it skips.
     while (frame.cursor < directory.nameStarts.size() &&
            (directory.name(frame.cursor) == "." || directory.name(frame.cursor) == "..")) {
@@ -120,7 +250,7 @@ core::Result<void> PrefetchingFileSystem::lstat(const std::string& path, FileSta
     info.blocks = answer.blocks;
     if (S_ISDIR(answer.mode)) {
         myLastAnswered = path;
-        myLastAnsweredIn = frame.directory;
+        myLastAnsweredIn = frame.slice;
         myLastAnsweredIndex = index;
     }
     return {};
@@ -148,13 +278,13 @@ core::Result<std::unique_ptr<DirectoryReader>> PrefetchingFileSystem::opendir(co
         Frame& frame = myFrames.back();
         order = frame.order;
         order.push_back(frame.asked);
-        if (!frame.directory) {
-            // Below a directory read the sequential way: read ahead again from here.
+        if (!frame.directory || frame.slice->declined || frame.slice->openError != 0) {
+            // Below a directory (or slice) read the sequential way: read ahead again from here.
             directory = myPrefetcher->add(path, order);
-        } else if (myLastAnsweredIn == frame.directory && path == myLastAnswered) {
+        } else if (myLastAnsweredIn == frame.slice && path == myLastAnswered) {
             // The entry just looked at, read ahead unless it is a mount point
             // or too deep. The walk enters the subdirectories in index order.
-            const auto& children = frame.directory->children;
+            const auto& children = frame.slice->children;
             while (frame.child < children.size() && children[frame.child].first < myLastAnsweredIndex) {
                 ++frame.child;
             }
@@ -173,15 +303,19 @@ core::Result<std::unique_ptr<DirectoryReader>> PrefetchingFileSystem::opendir(co
     if (!directory || directory->declined) {
         auto reader = mySequential.opendir(path);
         if (reader) {
-            myFrames.push_back(Frame{path, nullptr, std::move(order)});
+            Frame& frame = myFrames.emplace_back();
+            frame.path = path;
+            frame.order = std::move(order);
         }
         return reader;
     }
     if (directory->openError != 0) {
         return core::failure(core::posixError(directory->openError, "Failed to open the directory " + path));
     }
-    myFrames.push_back(Frame{path, directory, directory->order});
-    return std::make_unique<PrefetchedReader>(std::move(directory));
+    Frame frame{.path = path, .directory = directory, .order = directory->order, .slice = directory};
+    frame.questionsLeft = directory->questions;
+    myFrames.push_back(std::move(frame));
+    return std::make_unique<PrefetchedReader>(std::move(directory), *myPrefetcher);
 }
 
 std::size_t PrefetchingFileSystem::peakEntries() const { return myPrefetcher->peakEntries(); }

@@ -59,6 +59,10 @@ protected:
                 myTemp.makeFile("tree/wide/w" + std::to_string(d) + "/f" + std::to_string(f), 100);
             }
         }
+        // Around the slice size of the test's budget (32 names, "." and ".." included).
+        for (int n : {29, 30, 31, 62, 63}) {
+            for (int i = 0; i < n; ++i) myTemp.makeFile("tree/edge" + std::to_string(n) + "/f" + std::to_string(i), 10);
+        }
         ASSERT_EQ(::symlink("d1", (myTemp / "tree/link").c_str()), 0);
         ASSERT_EQ(::mkfifo((myTemp / "tree/d2/pipe").c_str(), 0600), 0);
         ASSERT_EQ(::link((myTemp / "tree/d3/s3/f2").c_str(), (myTemp / "tree/d4/alias").c_str()), 0);
@@ -75,8 +79,8 @@ TEST_F(PrefetchingWalk, AnswersAsTheSequentialFileSystemWithinItsBudget) {
     walk(sequential, "/sys/fs", expected, unlimited);  // a mount below the root on most systems
     ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 1200);
 
-    // A budget much smaller than the tree, and a directory cap below the wide
-    // directory's size, so that it is listed the sequential way.
+    // A budget much smaller than the tree, and slices much smaller than the
+    // wide directory.
     qv::fs::PrefetchBudget budget;
     budget.entries = 64;
     budget.bytes = 16 * 1024;
@@ -92,9 +96,11 @@ TEST_F(PrefetchingWalk, AnswersAsTheSequentialFileSystemWithinItsBudget) {
         walk(prefetching, "/sys/fs", got, limit);
         EXPECT_EQ(got, expected);
         // Below the budget when a worker starts, then at most one directory
-        // per worker and one read by the walk itself.
-        EXPECT_LE(prefetching.peakEntries(), budget.entries + (workers + 1) * 2 * budget.entriesPerDirectory);
-        EXPECT_LE(prefetching.peakBytes(), budget.bytes + (workers + 1) * budget.bytesPerDirectory);
+        // per worker (those that join while the disk is waited for included)
+        // and one read by the walk itself.
+        const unsigned readers = 2 * workers + 1;
+        EXPECT_LE(prefetching.peakEntries(), budget.entries + readers * 2 * budget.entriesPerDirectory);
+        EXPECT_LE(prefetching.peakBytes(), budget.bytes + readers * budget.bytesPerDirectory);
         EXPECT_GT(prefetching.peakEntries(), 0u);
     }
 }

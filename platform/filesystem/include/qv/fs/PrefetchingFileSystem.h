@@ -8,8 +8,9 @@
 // Workers list the directories it is going to enter, nearest first, and look
 // every entry up relative to the directory they listed, each opened by its
 // whole path; so an answer is always about an entry of the directory at that
-// path when it was read. A question that was not foreseen (or a directory
-// too large for the look-ahead) is answered the sequential way.
+// path when it was read. A large directory is read in slices, each of them
+// ahead of the walk. A question that was not foreseen (or a directory whose
+// names are too long for the look-ahead) is answered the sequential way.
 //
 // Not thread-safe: one walk asks from one thread.
 
@@ -28,7 +29,8 @@ struct PrefetchedDirectory;
 
 class PrefetchingFileSystem : public FileSystem {
 public:
-    // workers threads read ahead (at least one); the default budget keeps the
+    // workers threads read ahead (at least one), and as many again while the
+    // reads keep waiting for the disk; the default budget keeps the
     // look-ahead to a few megabytes however wide or deep the tree.
     explicit PrefetchingFileSystem(unsigned workers);
     PrefetchingFileSystem(unsigned workers, const PrefetchBudget& budget);
@@ -52,26 +54,37 @@ public:
 
 private:
     // A directory the walk is inside: read ahead (directory set), or read the
-    // sequential way (none). cursor is the next entry the walk will ask for.
+    // sequential way (none). A large one is read in slices: slice is the one
+    // the walk asks about now, cursor the next of its entries it will ask for.
     struct Frame {
         std::string path;
         std::shared_ptr<PrefetchedDirectory> directory;
         std::vector<std::uint32_t> order;
+        std::shared_ptr<PrefetchedDirectory> slice;
+        std::size_t nextSlice = 0;      // in directory's later slices, the one after slice
+        std::size_t questionsLeft = 0;  // of slice's entries, those not yet asked about
         std::size_t cursor = 0;
-        std::size_t child = 0;    // the first of directory's children not yet entered
+        std::size_t child = 0;    // the first of slice's children not yet entered
         std::uint32_t asked = 0;  // entries asked about so far, for the order of what lies below
     };
+    static constexpr std::size_t leftBatch = 1;
 
     // Leaves the directories the walk has come back out of: the frame that
     // holds parent's entries ends up on top. False when no frame does.
     bool returnTo(std::string_view parent);
     void popFrame();
+    void leave(std::shared_ptr<PrefetchedDirectory> directory);
+    void giveBackLeft();
+    // Once the walk has asked about every entry of the frame's slice, waits
+    // for the next slice that has any. False when the wait was interrupted.
+    bool reachSliceWithQuestions(Frame& frame);
 
     LinuxFileSystem mySequential;
     std::function<bool()> myInterrupted;
     std::unique_ptr<DirectoryPrefetcher> myPrefetcher;
     std::vector<Frame> myFrames;
-    std::uint32_t myWalks = 0;  // first directories entered with nothing around them
+    std::vector<std::shared_ptr<PrefetchedDirectory>> myLeft;  // left by the walk, not yet given back
+    std::uint32_t myWalks = 0;                                 // first directories entered with nothing around them
     // The entry the last lstat answered from a read-ahead directory, for the
     // attribute query that follows it.
     std::string myLastAnswered;
