@@ -1,19 +1,15 @@
 // The web engine's rendering of a preview page reaches nothing outside the page: no script runs,
 // and no image, style sheet, frame, refresh or script load gets through to a listener on the
 // loopback interface that every one of them names.
-#include <arpa/inet.h>
-#include <errno.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "PageSnapshot.h"
-#include "qv/core/UniqueFd.h"
+#include "testsupport/LoopbackListener.h"
 #include "testsupport/ScopedEnvironment.h"
 
 namespace qv::thumbnailer {
@@ -25,16 +21,8 @@ TEST(PageSafetyTest, ThePageLoadsAndRunsNothing) {
     testsupport::ScopedEnvironment sandbox("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS",
                                            ::geteuid() == 0 ? "1" : nullptr);
 
-    const core::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    ASSERT_TRUE(listener);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener.get(), 16), 0);
-    ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string origin = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const testsupport::LoopbackListener listener;
+    const std::string origin = listener.origin();
 
     // A script would paint the page red and load from the listener; the page itself is white.
     const std::string page = "<!DOCTYPE html><html><head><title>t</title>"
@@ -59,7 +47,7 @@ TEST(PageSafetyTest, ThePageLoadsAndRunsNothing) {
     EXPECT_EQ(picture->pixelAt(kViewport - 1, kViewport - 1), (ui::Rgba{255, 255, 255, 255}));
 
     // A connection attempt would wait in the listen queue, accepted or not; give a late one time.
-    pollfd waiting{listener.get(), POLLIN, 0};
+    pollfd waiting{listener.fd(), POLLIN, 0};
     EXPECT_EQ(::poll(&waiting, 1, 500), 0) << "the page reached the listener";
 }
 
