@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "CairoPixels.h"
 #include "ReportPreview.h"
 #include "qv/glib/GPointer.h"
+#include "qv/ui/PremultipliedPixels.h"
 
 namespace qv::thumbnailer {
 namespace {
@@ -97,7 +97,7 @@ ui::Image imageFromTexture(GdkTexture* texture) {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> argb(stride * height);
     gdk_texture_download(texture, argb.data(), stride);
-    return imageFromCairoPixels(argb.data(), width, height, stride);
+    return ui::imageFromPremultipliedARGB(argb.data(), width, height, stride);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <memory>
 #include <numbers>
 
-#include "CairoPixels.h"
 #include "qv/glib/GPointer.h"
+#include "qv/ui/PremultipliedPixels.h"
 
 namespace qv::thumbnailer {
 namespace {
@@ -145,8 +145,8 @@ ui::Image drawSummaryCard(const std::vector<TextBlock>& blocks, int size) {
         y += drawText(cairo, block->text, style, left, y, width) + 2;
     }
     cairo_surface_flush(surface.get());
-    return imageFromCairoPixels(cairo_image_surface_get_data(surface.get()), size, size,
-                                static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())));
+    return ui::imageFromPremultipliedARGB(cairo_image_surface_get_data(surface.get()), size, size,
+                                          static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())));
 }
 
 }  // namespace qv::thumbnailer

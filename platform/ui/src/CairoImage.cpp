@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "qv/ui/PremultipliedPixels.h"
+
 namespace qv::ui {
 
 CairoSurfacePtr surfaceFromImage(const Image& image) {
@@ -25,16 +27,14 @@ CairoSurfacePtr surfaceFromImage(const Image& image) {
     return surface;
 }
 
-Image imageFromSurface(cairo_surface_t* surface, Size size) {
-    cairo_surface_flush(surface);
-    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+Image imageFromPremultipliedARGB(const std::uint8_t* argb, int width, int height, std::size_t stride, Size size) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const std::uint8_t* row = argb + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < width; ++x) {
-            std::uint32_t pixel = row[x];
+            // Copied out, so a caller's buffer need not be aligned to words.
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4, 4);
             std::uint32_t a = pixel >> 24;
             auto unpremultiply = [a](std::uint32_t c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
             std::uint8_t* out = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -45,6 +45,13 @@ Image imageFromSurface(cairo_surface_t* surface, Size size) {
         }
     }
     return Image::fromPixels(width, height, std::move(rgba), size);
+}
+
+Image imageFromSurface(cairo_surface_t* surface, Size size) {
+    cairo_surface_flush(surface);
+    return imageFromPremultipliedARGB(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                                      cairo_image_surface_get_height(surface),
+                                      static_cast<std::size_t>(cairo_image_surface_get_stride(surface)), size);
 }
 
 void paintImage(cairo_t* cairo, const Image& image, Rect destination, double fraction) {
