@@ -144,6 +144,7 @@ void DirectoryPrefetcher::work(bool spare) {
     std::unique_lock lock(myLock);
     std::size_t& idle = spare ? myIdleSpares : myIdleWorkers;
     auto& wakeUp = spare ? mySpareWork : myWork;
+    unsigned reads = 0;
     for (;;) {
         ++idle;
         wakeUp.wait(lock, [&] {
@@ -161,19 +162,22 @@ void DirectoryPrefetcher::work(bool spare) {
         next->state = PrefetchedDirectory::State::Running;
         lock.unlock();
         // Reading takes no lock: a thread that gave up the processor meanwhile
-        // waited for the disk.
-        const long switchesBefore = voluntarySwitches();
+        // waited for the disk. Every fourth read is timed that way.
+        const bool sampled = ++reads % 4 == 0;
+        const long switchesBefore = sampled ? voluntarySwitches() : 0;
         read(*next);
-        const bool waited = voluntarySwitches() != switchesBefore;
+        const bool waited = sampled && voluntarySwitches() != switchesBefore;
         lock.lock();
-        noteDiskWaitLocked(waited);
+        if (sampled) {
+            noteDiskWaitLocked(waited);
+        }
         finish(*next);
     }
 }
 
 void DirectoryPrefetcher::noteDiskWaitLocked(bool waited) {
     // The share of recent reads that waited, in 1/65536ths, falling by a
-    // sixty-fourth a read. The spare workers read while it is above 1/8.
+    // sixty-fourth a timed read. The spare workers read while it is above 1/8.
     const bool before = waitingForTheDiskLocked();
     myDiskWaitShare = myDiskWaitShare - myDiskWaitShare / 64 + (waited ? 65536 / 64 : 0);
     if (!before && waitingForTheDiskLocked()) {
