@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the platform, kit, preview, diskmeter and help tests with sanitizers and runs them:
+# Builds the platform, kit, preview, diskmeter (with its client library), help and application tests with sanitizers and runs them:
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan/  ThreadSanitizer
 # SANITIZERS="asan" or "tsan" picks one. Packages must be installed (scripts/setup.sh).
