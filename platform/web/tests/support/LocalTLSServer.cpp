@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "testsupport/LoopbackListener.h"
+
 namespace qv::web::testing {
 
 struct LocalTLSServer::State {
@@ -59,20 +61,18 @@ LocalTLSServer::LocalTLSServer(const std::string& certificatePEM, const std::str
         "\r\nConnection: close\r\n\r\n" + page;
     myState->listener = g_socket_listener_new();
     myState->cancellable = g_cancellable_new();
-    GInetAddress* loopback = g_inet_address_new_from_string("127.0.0.1");
-    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-    g_object_unref(loopback);
-    GSocketAddress* effective = nullptr;
-    const gboolean added = g_socket_listener_add_address(myState->listener, address, G_SOCKET_TYPE_STREAM,
-                                                         G_SOCKET_PROTOCOL_TCP, nullptr, &effective, &error);
-    g_object_unref(address);
+    testsupport::LoopbackListener loopback;
+    myPort = loopback.port();
+    // Once GLib has the descriptor, the GLib socket closes it.
+    GSocket* socket = g_socket_new_from_fd(loopback.fd(), &error);
+    if (socket) loopback.release();
+    const bool added = socket && g_socket_listener_add_socket(myState->listener, socket, nullptr, &error);
+    if (socket) g_object_unref(socket);
     if (!added) {
         std::string message = error ? error->message : "no socket";
         g_clear_error(&error);
         throw std::runtime_error("server socket: " + message);
     }
-    myPort = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(effective));
-    g_object_unref(effective);
     // One thread per connection: the engine may open a connection and leave it idle.
     myThread = std::thread([state = myState] {
         std::vector<std::thread> connections;
