@@ -26,16 +26,21 @@ bool ScannerProcess::start(const std::string& program, const std::string& root, 
                            const std::string& control, const std::string& diagnosticsPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, diagnosticsPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // Nothing of this process but the three standard descriptors reaches the
+    // scanner: an application has sockets and files open that are not its.
+    const bool prepared = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+                          posix_spawn_file_actions_addopen(&actions, 1, diagnosticsPath.c_str(),
+                                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600) == 0 &&
+                          posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0 &&
+                          posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    const bool grouped = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP) == 0 &&
+                         posix_spawnattr_setpgroup(&attributes, 0) == 0;
     const char* argv[] = {program.c_str(), root.c_str(), output.c_str(), control.c_str(), nullptr};
-    int error = ::posix_spawn(&myPid, program.c_str(), &actions, &attributes, const_cast<char* const*>(argv), environ);
+    int error = prepared && grouped ? ::posix_spawn(&myPid, program.c_str(), &actions, &attributes,
+                                                    const_cast<char* const*>(argv), environ)
+                                    : ENOMEM;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0;
@@ -44,7 +49,10 @@ bool ScannerProcess::start(const std::string& program, const std::string& root, 
 bool ScannerProcess::hasExited() {
     if (!myExited && myPid > 0) {
         int status = 0;
-        myExited = ::waitpid(myPid, &status, WNOHANG) == myPid;
+        const pid_t got = ::waitpid(myPid, &status, WNOHANG);
+        // ECHILD: collected already (SIGCHLD ignored, or someone waited for
+        // any child); it has ended either way.
+        myExited = got == myPid || (got < 0 && errno == ECHILD);
     }
     return myExited || myPid <= 0;
 }
