@@ -311,14 +311,16 @@ void DirectoryPrefetcher::finish(PrefetchedDirectory& directory) {
 }
 
 void DirectoryPrefetcher::wakeWorkersLocked(std::size_t jobs) {
-    // One worker per new directory, and only those that are idle: waking all
-    // of them for every directory costs more than the reading they would do.
-    std::size_t i = 0;
-    for (; i < jobs && i < myIdleWorkers; ++i) {
+    // Only as many idle workers as there are directories waiting beyond one
+    // for each worker still reading (which takes its next one itself, soon):
+    // waking a worker costs about as much as reading a small directory.
+    const std::size_t reading = myWorkers.size() - myIdleWorkers - myIdleSpares;
+    std::size_t wanted = std::min(jobs, myPending.size() > reading ? myPending.size() - reading : 0);
+    for (std::size_t i = 0; wanted > 0 && i < myIdleWorkers; ++i, --wanted) {
         myWork.notify_one();
     }
     if (waitingForTheDiskLocked()) {
-        for (std::size_t spare = 0; i < jobs && spare < myIdleSpares; ++i, ++spare) {
+        for (std::size_t spare = 0; wanted > 0 && spare < myIdleSpares; ++spare, --wanted) {
             mySpareWork.notify_one();
         }
     }
