@@ -334,41 +334,45 @@ void DirectoryPrefetcher::addSlice(PrefetchedDirectory& directory, std::shared_p
 }
 
 void DirectoryPrefetcher::release(std::span<const std::shared_ptr<PrefetchedDirectory>> directories) {
-    std::lock_guard lock(myLock);
-    const bool wasFull = !roomAgainLocked();
-    for (const auto& directory : directories) {
-        releaseLocked(*directory);
+    std::vector<std::shared_ptr<PrefetchedDirectory>> dropped;
+    {
+        std::lock_guard lock(myLock);
+        const bool wasFull = !roomAgainLocked();
+        for (const auto& directory : directories) {
+            releaseLocked(directory, dropped);
+        }
+        if (wasFull && roomAgainLocked()) {
+            wakeWorkersLocked(myPending.size());  // there is room again
+        }
     }
-    if (wasFull && roomAgainLocked()) {
-        wakeWorkersLocked(myPending.size());  // there is room again
+    // Freed without the lock: no worker touches a directory once it is Done.
+    for (const auto& directory : dropped) {
+        forget(*directory);
     }
 }
 
-void DirectoryPrefetcher::releaseLocked(PrefetchedDirectory& directory) {
+void DirectoryPrefetcher::releaseLocked(const std::shared_ptr<PrefetchedDirectory>& directory,
+                                        std::vector<std::shared_ptr<PrefetchedDirectory>>& dropped) {
     // Without recursion: what was read ahead below it can be thousands of levels deep.
-    std::vector<std::shared_ptr<PrefetchedDirectory>> below;
-    auto drop = [&](PrefetchedDirectory& one) {
-        one.abandoned = true;
-        if (one.state != PrefetchedDirectory::State::Done) {
-            return;  // a worker forgets it when it is finished; a pending one is skipped
+    std::vector<std::shared_ptr<PrefetchedDirectory>> below{directory};
+    while (!below.empty()) {
+        std::shared_ptr<PrefetchedDirectory> one = std::move(below.back());
+        below.pop_back();
+        one->abandoned = true;
+        if (one->state != PrefetchedDirectory::State::Done) {
+            continue;  // a worker forgets it when it is finished; a pending one is skipped
         }
-        for (auto& [index, child] : one.children) {
-            below.push_back(std::move(child));
+        for (auto& [index, child] : one->children) {
+            below.push_back(child);
         }
-        for (auto& slice : one.slices) {
+        for (auto& slice : one->slices) {
             below.push_back(std::move(slice));
         }
-        one.slices.clear();
-        myHeldEntries -= one.chargedEntries;
-        myHeldBytes -= one.chargedBytes;
-        one.chargedEntries = one.chargedBytes = 0;
-        forget(one);
-    };
-    drop(directory);
-    while (!below.empty()) {
-        std::shared_ptr<PrefetchedDirectory> next = std::move(below.back());
-        below.pop_back();
-        drop(*next);
+        one->slices.clear();
+        myHeldEntries -= one->chargedEntries;
+        myHeldBytes -= one->chargedBytes;
+        one->chargedEntries = one->chargedBytes = 0;
+        dropped.push_back(std::move(one));
     }
 }
 

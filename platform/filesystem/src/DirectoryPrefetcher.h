@@ -88,7 +88,10 @@ private:
     void read(PrefetchedDirectory& directory) const;
     // Under the lock: charges the budget, schedules the subdirectories.
     void finish(PrefetchedDirectory& directory);
-    void releaseLocked(PrefetchedDirectory& directory);
+    // Takes directory and what was read ahead below it off the budget; those
+    // that are Done go into dropped, to be freed once the lock is given up.
+    void releaseLocked(const std::shared_ptr<PrefetchedDirectory>& directory,
+                       std::vector<std::shared_ptr<PrefetchedDirectory>>& dropped);
     void wakeWorkersLocked(std::size_t jobs);
     bool fitsLocked() const;
     bool roomAgainLocked() const;
