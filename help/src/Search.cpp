@@ -55,7 +55,6 @@ std::vector<QVHelpFileEntry> QVHelpManager::findMatches(const std::string& term)
     if (folded.empty()) return matches;
     // One pass over all the pages' folded texts; after a hit the scan goes on at the next page,
     // so each page is listed once, in the table's order.
-    const char* begin = myFoldedTexts.data();
     const std::size_t size = myFoldedTexts.size();
     std::size_t position = 0;
     while (position < size) {
