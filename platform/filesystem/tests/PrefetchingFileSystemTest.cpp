@@ -130,6 +130,52 @@ TEST_F(PrefetchingWalk, AWalkLeftPartWayEndsCleanly) {
     }
 }
 
+TEST(PrefetchingSlices, ADirectoryReplacedBetweenItsSlicesEndsItsListing) {
+    // The first slice is read ahead; then another directory takes the path.
+    // The walk must not list on from the first one's place in the other one
+    // (its names would be mixed in): the listing ends with an error, as a
+    // listing that fails part way does, and only the first slice's names are given.
+    qv::testsupport::TempDirectory temp;
+    for (int i = 0; i < 100; ++i) {
+        temp.makeFile("tree/big/b" + std::to_string(i), 0);
+        temp.makeFile("other/o" + std::to_string(i), 0);
+    }
+    qv::fs::PrefetchBudget budget;
+    budget.entriesPerDirectory = 32;
+    qv::fs::PrefetchingFileSystem prefetching(1, budget);
+    qv::fs::FileStatus info;
+    ASSERT_TRUE(prefetching.lstat(temp / "tree", info));
+    ASSERT_TRUE(prefetching.getattrlist(temp / "tree"));
+    auto tree = prefetching.opendir(temp / "tree");
+    ASSERT_TRUE(tree);
+    while (auto name = (*tree)->readEntry()) {
+        if (!*name) break;
+    }
+    ASSERT_TRUE(prefetching.lstat(temp / "tree/big", info));
+    ASSERT_TRUE(prefetching.getattrlist(temp / "tree/big"));
+    auto big = prefetching.opendir(temp / "tree/big");  // its first slice is in hand
+    ASSERT_TRUE(big);
+    ASSERT_EQ(::rename((temp / "tree/big").c_str(), (temp / "old").c_str()), 0);
+    ASSERT_EQ(::rename((temp / "other").c_str(), (temp / "tree/big").c_str()), 0);
+
+    std::size_t names = 0;
+    bool failed = false;
+    for (;;) {
+        auto name = (*big)->readEntry();
+        if (!name) {
+            failed = true;
+            break;
+        }
+        if (!*name) break;
+        if (**name == "." || **name == "..") continue;
+        EXPECT_EQ((**name)[0], 'b') << **name;
+        ++names;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_GT(names, 0u);
+    EXPECT_LE(names, budget.entriesPerDirectory);
+}
+
 TEST(AvailableCores, FollowsTheAffinity) {
     // As under taskset: the cores this thread may run on, not those online.
     cpu_set_t before;
