@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "qv/core/UniqueFd.h"
 #include "support/TestSupport.h"
+#include "testsupport/LoopbackListener.h"
 #include "testsupport/TempDirectory.h"
 #include "xml/EntityLoader.h"
 #include "xml/XMLDocument.h"
@@ -116,45 +118,48 @@ TEST_F(SafetyTest, TheEntityLoaderRefusesOutsideATrustedScope) {
 
 // A loopback listener that counts connections and hangs up on each at once, so a parser that
 // tries to fetch something fails the test instead of waiting for an answer.
-class LoopbackListener {
+class ConnectionCounter {
 public:
-    LoopbackListener() {
-        myListener.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(myListener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(myListener.get(), 8);
-        socklen_t length = sizeof address;
-        ::getsockname(myListener.get(), reinterpret_cast<sockaddr*>(&address), &length);
-        myPort = ntohs(address.sin_port);
+    ConnectionCounter() {
         myThread = std::thread([this] {
             while (!myStop) {
-                pollfd waiting{myListener.get(), POLLIN, 0};
+                pollfd waiting{myListener.fd(), POLLIN, 0};
                 if (::poll(&waiting, 1, 20) > 0) {
-                    const core::UniqueFd connection(::accept(myListener.get(), nullptr, nullptr));
+                    const core::UniqueFd connection(::accept(myListener.fd(), nullptr, nullptr));
                     ++myConnections;
                 }
             }
         });
     }
-    ~LoopbackListener() {
+    ~ConnectionCounter() {
         myStop = true;
         myThread.join();
     }
-    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(myPort) + "/"; }
+    std::string baseURL() const { return myListener.origin() + "/"; }
+    int port() const { return myListener.port(); }
     int connections() const { return myConnections; }
 
 private:
-    core::UniqueFd myListener;
-    int myPort = 0;
+    testsupport::LoopbackListener myListener;
     std::atomic<bool> myStop = false;
     std::atomic<int> myConnections = 0;
     std::thread myThread;
 };
 
 TEST_F(SafetyTest, NothingIsFetchedOverTheNetwork) {
-    LoopbackListener listener;
+    ConnectionCounter listener;
+    {
+        // The counter sees a connection, so that its count staying at one below means something.
+        const core::UniqueFd probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(listener.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        for (int i = 0; i < 200 && listener.connections() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(listener.connections(), 1);
+    }
     const std::string base = listener.baseURL();
     const std::string reports[] = {
         "<!DOCTYPE r SYSTEM \"" + base + "r.dtd\"><r/>",
@@ -167,7 +172,7 @@ TEST_F(SafetyTest, NothingIsFetchedOverTheNetwork) {
         TrustedLoadScope trusted;  // trusted loads stay off the network too
         parseAskingForEverything(report);
     }
-    EXPECT_EQ(listener.connections(), 0) << "the parser connected to " << base;
+    EXPECT_EQ(listener.connections(), 1) << "the parser connected to " << base;
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // A report is outside input: its transformation must not read other files, write or create
 // anything, or reach the network. Each fixture would leak under a permissive XSLT run (the
 // control runs the same stylesheet through xsltproc, which allows file access).
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,7 +10,7 @@
 #include <filesystem>
 
 #include "StylesheetFixture.h"
-#include "qv/core/UniqueFd.h"
+#include "testsupport/LoopbackListener.h"
 #include "testsupport/RunProgram.h"
 
 namespace qv::preview {
@@ -82,18 +80,8 @@ TEST_F(XSLTSafetyTest, AReadAloneFailsTheTransformation) {
 }
 
 TEST_F(XSLTSafetyTest, NoConnectionIsMadeForNetworkDocuments) {
-    // Owned, so an assertion that ends the test early leaks no descriptor.
-    const core::UniqueFd socketFd(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    ASSERT_TRUE(socketFd);
-    const int listener = socketFd.get();
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/report.xml";
+    const testsupport::LoopbackListener listener;
+    const std::string url = listener.origin() + "/report.xml";
 
     EXPECT_FALSE(runOurs("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
                          "<xsl:value-of select=\"count(document('" +
@@ -104,7 +92,7 @@ TEST_F(XSLTSafetyTest, NoConnectionIsMadeForNetworkDocuments) {
             << element;
     }
     // A connection attempt would sit in the listen queue whether or not it was accepted.
-    EXPECT_LT(accept(listener, nullptr, nullptr), 0);
+    EXPECT_LT(accept(listener.fd(), nullptr, nullptr), 0);
     EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
