@@ -190,10 +190,7 @@ bool DirectoryPrefetcher::waitingForTheDiskLocked() const { return myDiskWaitSha
 void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
     // Opened by its whole path, as the sequential walk would find it now; its
     // entries are then looked up in this directory and no other.
-    int descriptor;
-    do {
-        descriptor = ::open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
+    const int descriptor = openDirectoryForListing(directory.path);
     if (descriptor < 0) {
         directory.openError = errno;
         return;
@@ -203,9 +200,7 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
     if (isLaterSlice) {
         // The walk answers the slice itself when the directory at the path is
         // no longer the one it listed, or the place cannot be found again.
-        struct stat status {};
-        if (::fstat(reader.descriptor(), &status) != 0 || status.st_dev != directory.device ||
-            status.st_ino != directory.inode || !reader.seek(directory.startPosition)) {
+        if (identityOf(reader.descriptor()) != directory.listed || !reader.seek(directory.startPosition)) {
             directory.declined = true;
             return;
         }
@@ -219,16 +214,15 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
             const std::int64_t position = reader.position();
             auto next = reader.readEntry();
             if (next && *next) {
-                struct stat status {};
-                if (::fstat(reader.descriptor(), &status) != 0) {
+                const std::optional<FileIdentity> listed = identityOf(reader.descriptor());
+                if (!listed) {
                     directory.declined = true;
                     forget(directory);
                     return;
                 }
                 directory.more = true;
                 directory.morePosition = position;
-                directory.device = status.st_dev;
-                directory.inode = status.st_ino;
+                directory.listed = *listed;
             } else if (!next) {
                 directory.listError = static_cast<int>(next.error().code());
             }

@@ -55,7 +55,7 @@ public:
     // while a worker still had it in hand (asked every half millisecond).
     bool await(const std::shared_ptr<PrefetchedDirectory>& directory, const std::function<bool()>& interrupted);
     // The walk, listing the rest of directory, describes its next slice
-    // (path, order, firstIndex, startPosition, device, inode and questions
+    // (path, order, firstIndex, startPosition, listed and questions
     // set), to be read ahead like a directory.
     void addSlice(PrefetchedDirectory& directory, std::shared_ptr<PrefetchedDirectory> slice);
     // The walk has left these directories.

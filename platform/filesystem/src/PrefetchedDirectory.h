@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "ListedDirectory.h"
+
 namespace qv::fs {
 
 // What statx told of one entry, reduced to what the walk reads.
@@ -46,8 +48,7 @@ struct PrefetchedDirectory {
     std::uint32_t firstIndex = 0;
     std::int64_t startPosition = 0;
     // The directory that was listed; a later slice must find the same one.
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    FileIdentity listed;
 
     // Set once Done (with release order: what a worker wrote before is then
     // seen without the prefetcher's lock).

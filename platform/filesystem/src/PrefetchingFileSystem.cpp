@@ -1,6 +1,5 @@
 #include "qv/fs/PrefetchingFileSystem.h"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,8 +67,7 @@ private:
             mySlice->order = myDirectory->orderOf(myIndex);
             mySlice->firstIndex = myIndex;
             mySlice->startPosition = before;
-            mySlice->device = myDirectory->device;
-            mySlice->inode = myDirectory->inode;
+            mySlice->listed = myDirectory->listed;
         }
         ++myIndex;
         if (**name != "." && **name != "..") {
@@ -83,19 +81,16 @@ private:
 
     // The same directory again, at the place where the worker stopped.
     core::Result<std::unique_ptr<GetdentsReader>> openRest() const {
-        int descriptor;
-        do {
-            descriptor = ::open(myDirectory->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        } while (descriptor < 0 && errno == EINTR);
+        const int descriptor = openDirectoryForListing(myDirectory->path);
         if (descriptor < 0) {
             return core::failure(core::posixError(errno, "Failed to read a directory"));
         }
         auto reader = std::make_unique<GetdentsReader>(core::UniqueFd(descriptor));
-        struct stat status {};
-        if (::fstat(descriptor, &status) != 0) {
+        const std::optional<FileIdentity> identity = identityOf(descriptor);
+        if (!identity) {
             return core::failure(core::posixError(errno, "Failed to read a directory"));
         }
-        if (status.st_dev != myDirectory->device || status.st_ino != myDirectory->inode) {
+        if (*identity != myDirectory->listed) {
             // Replaced since its first names were read: its listing ends here.
             return core::failure(core::posixError(ESTALE, "Failed to read a directory"));
         }
@@ -135,7 +130,6 @@ PrefetchingFileSystem::~PrefetchingFileSystem() {
     while (!myFrames.empty()) {
         popFrame();
     }
-    giveBackLeft();
     myLastAnsweredIn.reset();
 }
 
@@ -168,16 +162,7 @@ void PrefetchingFileSystem::popFrame() {
 }
 
 void PrefetchingFileSystem::leave(std::shared_ptr<PrefetchedDirectory> directory) {
-    // Given back a few at a time: the workers share the lock it takes.
-    myLeft.push_back(std::move(directory));
-    if (myLeft.size() == leftBatch) {
-        giveBackLeft();
-    }
-}
-
-void PrefetchingFileSystem::giveBackLeft() {
-    myPrefetcher->release(myLeft);
-    myLeft.clear();
+    myPrefetcher->release({&directory, 1});
 }
 
 bool PrefetchingFileSystem::reachSliceWithQuestions(Frame& frame) {

@@ -67,14 +67,13 @@ private:
         std::size_t child = 0;    // the first of slice's children not yet entered
         std::uint32_t asked = 0;  // entries asked about so far, for the order of what lies below
     };
-    static constexpr std::size_t leftBatch = 1;
 
     // Leaves the directories the walk has come back out of: the frame that
     // holds parent's entries ends up on top. False when no frame does.
     bool returnTo(std::string_view parent);
     void popFrame();
+    // Gives back the memory of a directory or slice the walk is done with.
     void leave(std::shared_ptr<PrefetchedDirectory> directory);
-    void giveBackLeft();
     // Once the walk has asked about every entry of the frame's slice, waits
     // for the next slice that has any. False when the wait was interrupted.
     bool reachSliceWithQuestions(Frame& frame);
@@ -83,8 +82,7 @@ private:
     std::function<bool()> myInterrupted;
     std::unique_ptr<DirectoryPrefetcher> myPrefetcher;
     std::vector<Frame> myFrames;
-    std::vector<std::shared_ptr<PrefetchedDirectory>> myLeft;  // left by the walk, not yet given back
-    std::uint32_t myWalks = 0;                                 // first directories entered with nothing around them
+    std::uint32_t myWalks = 0;  // first directories entered with nothing around them
     // The entry the last lstat answered from a read-ahead directory, for the
     // attribute query that follows it.
     std::string myLastAnswered;
