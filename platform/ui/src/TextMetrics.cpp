@@ -60,13 +60,18 @@ double wrappedTextHeight(std::string_view text, const Font& font, double width, 
     setText(layout, text);
 
     double sum = 0;
+    const int lineCount = pango_layout_get_line_count(layout);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    do {
+    for (int index = 0;; ++index) {
+        // After a final line feed (or other paragraph end) Pango lays out an empty line that
+        // holds no character: the text ends on the line before it.
+        if (index > 0 && index == lineCount - 1 && pango_layout_iter_get_line_readonly(iter)->length == 0) break;
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         if (points(logical.y + logical.height) > containerHeight) break;
         sum += std::round(points(logical.height));
-    } while (pango_layout_iter_next_line(iter));
+        if (!pango_layout_iter_next_line(iter)) break;
+    }
     pango_layout_iter_free(iter);
     return sum;
 }

@@ -78,6 +78,12 @@ TEST(TextMetrics, WrappedHeightCountsRoundedLinesOfTheWrapping) {
         EXPECT_GT(lines, 2) << width;
         EXPECT_EQ(wrappedTextHeight(text, Regular, width), lines * line) << "width " << width;
     }
+    // A final line feed (or other paragraph end) closes the last line and starts none.
+    struct Case {
+        const char* text;
+        int lines;
+    } endings[] = {{"Short\n", 1}, {"Short\r\n", 1}, {"Short\u2029", 1}, {"\n", 1}, {"\n\n", 2}, {"a\n\nb", 3}};
+    for (const auto& c : endings) EXPECT_EQ(wrappedTextHeight(c.text, Regular, 200), c.lines * line) << c.text;
     // A word wider than the width is broken rather than left to overflow.
     EXPECT_GE(wrappedTextHeight("incomprehensibilities", Regular, 40), 2 * line);
     // Widths beyond what Pango counts in, and no number at all, wrap nowhere.

@@ -39,13 +39,28 @@ TEST_F(TextSizing, HeightIsTheSumOfRoundedLineHeightsPlusThree) {
         std::string text;
         int lines;
     } cases[] = {
-        {"", 0}, {"One short line", 1}, {"One\nTwo\nThree", 3}, {"A\n\nB", 3},  // an empty line still takes its height
+        {"", 0},
+        {"One short line", 1},
+        {"One\nTwo\nThree", 3},
+        {"A\n\nB", 3},  // an empty line still takes its height
+        // A final line feed ends the last line; the empty place after it holds no glyph.
+        {"Scan finished\n", 1},
+        {"\n\n", 2},
+        {"One\nTwo\n\n", 3},
     };
     for (const auto& c : cases) {
         const auto size = wrappedContentSize(*label(c.text, 300, font));
         EXPECT_DOUBLE_EQ(size.width, 296) << "the text area of a borderless field";
         EXPECT_DOUBLE_EQ(size.height, c.lines * lineHeight + 3) << c.text;
     }
+}
+
+TEST_F(TextSizing, AFinalLineFeedAddsNoLine) {
+    // 11-point lines are 13 high: the figures a 296-wide field gives.
+    const Font font = Font::labelFont(11);
+    ASSERT_EQ(std::round(qv::ui::sizeOfLine("Xg", font).height), 13);
+    EXPECT_EQ(wrappedContentSize(*label("Scan finished\n", 296, font)), (qv::ui::Size{292, 16}));
+    EXPECT_EQ(wrappedContentSize(*label("\n\n", 296, font)).height, 29);
 }
 
 TEST_F(TextSizing, LongTextWrapsToTheFieldAndStopsAtTheScreen) {

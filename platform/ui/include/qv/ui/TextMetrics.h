@@ -21,7 +21,8 @@ QV_UI_EXPORT Size sizeOfLine(std::string_view text, const Font& font);
 // The height text needs when wrapped (at word boundaries, long words broken) to width: the sum
 // over the laid-out lines of each line's height rounded to the nearest whole number. Only
 // lines that fit entirely into a container of containerHeight (unrounded bottom edge at most
-// containerHeight) count, as in a text container of that height. An empty text gives 0.
+// containerHeight) count, as in a text container of that height. A final line feed ends the
+// last line and starts no new one ("Done\n" is one line, "\n\n" two). An empty text gives 0.
 QV_UI_EXPORT double wrappedTextHeight(std::string_view text, const Font& font, double width,
                                       double containerHeight = std::numeric_limits<double>::infinity());
 
