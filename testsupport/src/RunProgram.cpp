@@ -1,13 +1,18 @@
 #include "testsupport/RunProgram.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
@@ -66,6 +71,51 @@ int waitForProgram(const RunningProgram& program) {
     pid_t waited = 0;
     while ((waited = ::waitpid(program.pid, &status, 0)) < 0 && errno == EINTR) {}
     return waited == program.pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int waitForProgram(const RunningProgram& program, std::chrono::milliseconds timeout, ProgramResult* usage) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    rusage resources{};
+    bool timedOut = false;
+    for (auto pause = std::chrono::microseconds(200);; pause = std::min(pause * 2, std::chrono::microseconds(20000))) {
+        const pid_t waited = ::wait4(program.pid, &status, WNOHANG, &resources);
+        if (waited == program.pid) break;
+        if (waited < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            timedOut = true;
+            ::kill(program.pid, SIGKILL);
+            while (::wait4(program.pid, &status, 0, &resources) < 0 && errno == EINTR) {}
+            break;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+    if (usage != nullptr) {
+        usage->timedOut = timedOut;
+        usage->peakResidentKiB = resources.ru_maxrss;
+    }
+    return !timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                         std::chrono::milliseconds timeout) {
+    TempDirectory capture;
+    const std::string outPath = capture / "stdout";
+    const std::string errPath = capture / "stderr";
+    ProgramResult result;
+    result.exitStatus = waitForProgram(startProgram(arguments, environment, outPath, errPath), timeout, &result);
+    result.standardOutput = readFile(outPath);
+    result.standardError = readFile(errPath);
+    return result;
+}
+
+ProgramResult runInChildProcess(const std::function<int()>& body, std::chrono::milliseconds timeout) {
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error(std::string("cannot fork: ") + std::strerror(errno));
+    if (child == 0) ::_exit(body());
+    ProgramResult result;
+    result.exitStatus = waitForProgram(RunningProgram{child, {}}, timeout, &result);
+    return result;
 }
 
 ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {

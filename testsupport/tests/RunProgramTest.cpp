@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "testsupport/Files.h"
 #include "testsupport/ScopedEnvironment.h"
@@ -58,6 +59,30 @@ TEST(StartProgram, OutputIsInTheFileWhileAndAfterItRuns) {
     struct stat status {};
     ASSERT_EQ(::stat(out.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 077, 0u) << "captured output is private to the user";
+}
+
+TEST(RunProgram, AProgramPastItsTimeoutIsKilledAndSaysSo) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto hung = qv::testsupport::runProgram({"/bin/sleep", "30"}, {}, std::chrono::milliseconds(200));
+    EXPECT_TRUE(hung.timedOut);
+    EXPECT_EQ(hung.exitStatus, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    const auto quick = qv::testsupport::runProgram({"/bin/sh", "-c", "exit 4"}, {}, std::chrono::seconds(10));
+    EXPECT_FALSE(quick.timedOut);
+    EXPECT_EQ(quick.exitStatus, 4);
+    EXPECT_GT(quick.peakResidentKiB, 0);
+
+    const auto child = qv::testsupport::runInChildProcess([] { return 5; }, std::chrono::seconds(10));
+    EXPECT_FALSE(child.timedOut);
+    EXPECT_EQ(child.exitStatus, 5);
+    const auto stuck = qv::testsupport::runInChildProcess(
+        [] {
+            for (;;) ::pause();
+            return 0;
+        },
+        std::chrono::milliseconds(200));
+    EXPECT_TRUE(stuck.timedOut);
 }
 
 }  // namespace
