@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -130,7 +131,14 @@ core::Result<std::vector<std::string>> listReports(const std::string& folder) {
     const std::string_view extension = ReportExtension;
     while (const dirent* entry = ::readdir(directory.get())) {
         const std::string_view name = entry->d_name;
-        if (name.size() > extension.size() && name.ends_with(extension)) names.emplace_back(name);
+        if (name.size() <= extension.size() || !name.ends_with(extension)) continue;
+        // Only regular files (or links to them) are reports: a FIFO or a device under a report's
+        // name is never offered, so picking one cannot hang or flood the preview. Looked at with
+        // stat, which opens nothing.
+        struct stat status {};
+        if (::fstatat(::dirfd(directory.get()), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
+            names.emplace_back(name);
+        }
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "ReportFile.h"
+#include "ReportPreview.h"
+#include "qv/core/Bundle.h"
 #include "compression/DataCompression.h"
 #include "testsupport/Files.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/SpecialFiles.h"
 #include "testsupport/TempDirectory.h"
 
 namespace qv::app::test {
@@ -68,10 +72,38 @@ TEST(ReportFile, OnlyReportsAreListedInNameOrder) {
     for (const char* name : {"b.qvreport", "notes.txt", "a.qvreport", ".qvreport", "c.qvreport.bak"}) {
         folder.write(name, "x");
     }
+    // Names that are no regular files are not offered; a link to a report is.
+    testsupport::makeSpecialFiles(folder, ".qvreport", 1 << 20);
+    ASSERT_EQ(::symlink((folder / "a.qvreport").c_str(), (folder / "link.qvreport").c_str()), 0);
     const auto names = listReports(folder.path());
     ASSERT_TRUE(names);
-    EXPECT_EQ(*names, (std::vector<std::string>{"a.qvreport", "b.qvreport"}));
+    EXPECT_EQ(*names, (std::vector<std::string>{"a.qvreport", "b.qvreport", "link.qvreport", "sparse.qvreport"}));
     EXPECT_FALSE(listReports(folder / "missing"));
+}
+
+// Opening a report by its path (the first argument, or a name in the list) goes to the preview
+// plug-in in this process: what is not a regular file must come back as an error at once, not
+// hang the application or fill its memory. Each runs in a child process with a timeout.
+TEST(ReportFile, SpecialFilesOpenedAsReportsGiveNoPreviewAtOnce) {
+    core::Bundle::setMainBundle(core::Bundle::bundleWithPath(QV_APP_TEST_BUNDLE));
+    ASSERT_TRUE(core::Bundle::mainBundle());
+    testsupport::TempDirectory folder;
+    for (const auto& file : testsupport::makeSpecialFiles(folder, ".qvreport")) {
+        SCOPED_TRACE(file.label);
+        const auto start = std::chrono::steady_clock::now();
+        const auto child = testsupport::runInChildProcess(
+            [&] {
+                const auto html = reportPreviewHTML(file.path);
+                if (html) return 3;
+                const bool named = html.error().text().find("not a regular file") != std::string::npos;
+                return file.regular || named ? 1 : 2;
+            },
+            std::chrono::seconds(20));
+        EXPECT_FALSE(child.timedOut);
+        EXPECT_EQ(child.exitStatus, 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(child.peakResidentKiB, 512 * 1024);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "InstalledTree.h"
+#include "SpecialReports.h"
 #include "ThumbnailChecks.h"
 #include "qv/ui/Image.h"
 #include "testsupport/RunProgram.h"
@@ -67,6 +68,14 @@ TEST(ThumbnailerCommandTest, WithoutADisplayReportsWithoutAPreviewGiveNoFile) {
         EXPECT_NE(ran.standardError.find("no preview"), std::string::npos) << ran.standardError;
         EXPECT_FALSE(fs::exists(output));
     }
+}
+
+TEST(ThumbnailerCommandTest, WithoutADisplaySpecialFilesGiveNoFileAtOnce) {
+    testsupport::TempDirectory work;
+    expectSpecialReportsRefusedAtOnce(work, [](const std::string& report, const std::string& output) {
+        return runProgram({QV_TEST_THUMBNAILER, "--bundle", QV_TEST_BUILD_PREVIEW_BUNDLE, "-s", "128", report, output},
+                          kWithoutDisplay, kSpecialReportTimeout);
+    });
 }
 
 TEST(ThumbnailerCommandTest, AnUnusableBundleIsNamedAsSuch) {

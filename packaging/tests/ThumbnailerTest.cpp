@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InstalledTree.h"
+#include "SpecialReports.h"
 #include "ThumbnailChecks.h"
 #include "qv/ui/Image.h"
 #include "testsupport/RunProgram.h"
@@ -26,13 +27,15 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display server";
     }
+    // WebKit refuses its sandbox to root; tests run as root in CI.
+    static std::vector<std::string> engineEnvironment() {
+        if (::geteuid() == 0) return {"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"};
+        return {};
+    }
     testsupport::ProgramResult thumbnail(int size, const std::string& report, const std::string& output) {
-        // WebKit refuses its sandbox to root; tests run as root in CI.
-        std::vector<std::string> environment;
-        if (::geteuid() == 0) environment.push_back("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1");
         const auto& tree = InstalledTree::shared();
         return runProgram({tree.program("qv-report-thumbnailer"), "-s", std::to_string(size), report, output},
-                          environment);
+                          engineEnvironment());
     }
     testsupport::TempDirectory myWork;
 };
@@ -64,6 +67,14 @@ TEST_F(ThumbnailerOnDisplayTest, ReportsWithoutAPreviewGiveNoFile) {
         EXPECT_EQ(ran.exitStatus, 1) << ran.standardError;
         EXPECT_FALSE(fs::exists(output));
     }
+}
+
+TEST_F(ThumbnailerOnDisplayTest, SpecialFilesGiveNoFileAtOnce) {
+    const auto& tree = InstalledTree::shared();
+    expectSpecialReportsRefusedAtOnce(myWork, [&](const std::string& report, const std::string& output) {
+        return runProgram({tree.program("qv-report-thumbnailer"), "-s", "128", report, output}, engineEnvironment(),
+                          kSpecialReportTimeout);
+    });
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,11 +16,15 @@ namespace qv::preview::testing {
 struct HostRun {
     int status = -1;
     long peakResidentKiB = 0;  // the most memory the program held at once
+    bool timedOut = false;     // killed when it ran past kHostTimeout
     std::string out;
     std::string err;
 };
 
 enum class RunAs { PreviewHost, GivenProgram };
+
+// A host that hangs is killed after this long and fails its test instead of hanging it.
+inline constexpr std::chrono::seconds kHostTimeout{120};
 
 // Under AddressSanitizer the host's leak check at exit is switched off: this toolchain's leak
 // checker crashes reading the dynamic TLS that libxml2 sets up inside the dlopen'ed generator
@@ -37,18 +39,17 @@ inline std::vector<std::string> sanitizerEnvironment() {
 // Runs preview-host (or, with GivenProgram, the program ARGUMENTS begin with) with ARGUMENTS,
 // its output streams captured in FOLDER.
 inline HostRun runHost(const qv::testsupport::TempDirectory& folder, std::vector<std::string> arguments,
-                       RunAs program = RunAs::PreviewHost) {
+                       RunAs program = RunAs::PreviewHost, std::chrono::milliseconds timeout = kHostTimeout) {
     if (program == RunAs::PreviewHost) arguments.insert(arguments.begin(), QV_PREVIEW_HOST);
     const auto outPath = folder / "host.stdout";
     const auto errPath = folder / "host.stderr";
     HostRun run;
     const qv::testsupport::RunningProgram host =
         qv::testsupport::startProgram(arguments, sanitizerEnvironment(), outPath, errPath);
-    // wait4 rather than waitForProgram: the peak memory comes with the exit status.
-    int wait = 0;
-    rusage usage{};
-    if (wait4(host.pid, &wait, 0, &usage) == host.pid && WIFEXITED(wait)) run.status = WEXITSTATUS(wait);
-    run.peakResidentKiB = usage.ru_maxrss;
+    qv::testsupport::ProgramResult usage;
+    run.status = qv::testsupport::waitForProgram(host, timeout, &usage);
+    run.peakResidentKiB = usage.peakResidentKiB;
+    run.timedOut = usage.timedOut;
     run.out = qv::testsupport::readFile(outPath);
     run.err = qv::testsupport::readFile(errPath);
     return run;

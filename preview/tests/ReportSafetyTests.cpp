@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "HostRun.h"
+#include "testsupport/SpecialFiles.h"
 #include "support/TestSupport.h"
 
 namespace qv::preview {
@@ -243,6 +244,26 @@ TEST(ReportSafetyTest, ThePlainReportStillPreviews) {
     const auto run = runHost(folder, {QV_PREVIEW_BUNDLE, report});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("<title>Inside only</title>"), std::string::npos);
+}
+
+// A file manager hands over whatever carries a report's name: a FIFO, a link to a device, a
+// directory, a file of gigabytes. Each gives no preview at once, reads nothing it should not,
+// and holds little memory.
+TEST(ReportSafetyTest, NamesThatAreNotRegularFilesOrTooLargeGiveNoPreviewAtOnce) {
+    qv::testsupport::TempDirectory folder;
+    for (const auto& file : qv::testsupport::makeSpecialFiles(folder, ".qvreport")) {
+        SCOPED_TRACE(file.label);
+        const auto start = std::chrono::steady_clock::now();
+        const auto output = folder / "preview.html";
+        const auto run =
+            runHost(folder, {"-o", output, QV_PREVIEW_BUNDLE, file.path}, RunAs::PreviewHost, std::chrono::seconds(20));
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(run.peakResidentKiB, 256 * 1024);
+        EXPECT_FALSE(std::filesystem::exists(output));
+        if (!file.regular) EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compression/GzipMemberReader.h"
 #include "compression/QVZipData.h"
 #include "GzipFormat.h"
 
@@ -54,10 +55,9 @@ void appendWithin(core::Data& result, const std::uint8_t* bytes, std::int64_t si
     append(result, bytes, size);
 }
 
-// Expands a raw deflate stream of at most maximumSize bytes, handing each window to consume;
-// consumed (when asked) receives how many input bytes the stream itself took. False for a
-// broken or cut stream, and once consume declines a window.
-bool unpackRawDeflate(core::ByteView data, QVCRC32* checksum, std::size_t maximumSize, std::size_t* consumed,
+// Expands a raw deflate stream of at most maximumSize bytes, handing each window to consume.
+// False for a broken or cut stream, and once consume declines a window.
+bool unpackRawDeflate(core::ByteView data, QVCRC32* checksum, std::size_t maximumSize,
                       const UnpackedBytesConsumer& consume) {
     if (data.empty()) return true;  // nothing to expand, which is not a broken stream
 
@@ -70,10 +70,8 @@ bool unpackRawDeflate(core::ByteView data, QVCRC32* checksum, std::size_t maximu
     };
     const bool unpacked = walkChunks(data, [&](core::ByteView chunk) { return stream.inflate(chunk, false, deliver); });
     if (!unpacked) return false;
-    const std::int64_t bytesRead = stream.bytesRead();
     // A stream that stops before its final block has lost its tail: refuse the partial output.
     if (!stream.inflateComplete(deliver) || !stream.inflateReachedStreamEnd()) return false;
-    if (consumed != nullptr) *consumed = static_cast<std::size_t>(bytesRead);
     return true;
 }
 
@@ -94,7 +92,7 @@ std::optional<core::Data> unpackIntoBuffer(std::size_t expectedSize, std::size_t
 
 std::optional<core::Data> performUnzip(core::ByteView data, QVCRC32* checksum, std::size_t maximumSize) {
     return unpackIntoBuffer(0, maximumSize, [&](const UnpackedBytesConsumer& consume) {
-        return unpackRawDeflate(data, checksum, maximumSize, nullptr, consume);
+        return unpackRawDeflate(data, checksum, maximumSize, consume);
     });
 }
 
@@ -116,20 +114,10 @@ std::optional<core::Data> gzip(core::ByteView data) {
 }
 
 bool ungzip(core::ByteView data, std::size_t maximumSize, const UnpackedBytesConsumer& consume) {
-    const std::optional<gzipformat::Member> member = gzipformat::parseMember(data);
-    // A member needs a deflate stream, if only an empty final block; none at all is a cut file.
-    if (!member || member->body.empty()) return false;
-    // The trailer admits only a few lengths; when none of them fits the ceiling there is no
-    // point in expanding anything.
-    const std::optional<std::size_t> largest = gzipformat::largestAdmittedSize(*member, maximumSize);
-    if (!largest) return false;
-    QVCRC32 checksum;
-    std::size_t consumed = 0;
-    if (!unpackRawDeflate(member->body, &checksum, *largest, &consumed, consume)) return false;
-    // The deflate stream must end exactly where the trailer begins: anything between them is a
-    // second member or damage, and accepting it would silently drop data.
-    if (consumed != member->body.size()) return false;
-    return checksum.value() == member->storedCRC && checksum.byteCount() == member->storedSize;
+    if (data.size() < GzipMemberReader::kTrailerSize) return false;
+    const std::size_t trailer = data.size() - GzipMemberReader::kTrailerSize;
+    GzipMemberReader reader(data.subspan(trailer), maximumSize, consume);
+    return reader.feed(data.first(trailer)) && reader.finish();
 }
 
 std::optional<core::Data> ungzip(core::ByteView data, std::size_t maximumSize) {

@@ -1,9 +1,9 @@
 #include "PreviewPipeline.h"
 
 #include "ApplicationAppearance.h"
-#include "compression/DataCompression.h"
+#include "compression/GzipMemberReader.h"
 #include "qv/core/Bundle.h"
-#include "qv/core/FileIO.h"
+#include "qv/core/RegularFile.h"
 #include "xml/ErrorDomain.h"
 #include "xml/ResourceBudget.h"
 #include "xml/XMLStreamParser.h"
@@ -11,6 +11,9 @@
 
 namespace qv::preview {
 namespace {
+
+// The compressed file is read through one buffer of this size.
+constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 
 // Memory held outside the XML libraries, charged to the budget while it is held.
 class ChargedBytes {
@@ -27,22 +30,27 @@ private:
     std::size_t myBytes;
 };
 
-// The report is parsed as it is unpacked, so its text is never held whole; only the compressed
-// bytes are, and they go once the document is built. The budget grows with the text unpacked so
-// far and starts from the compressed size, which an intact member's text is never much below.
+// The report is parsed as it is unpacked and unpacked as it is read, so neither its text nor its
+// compressed bytes are ever held whole. Only a regular file is opened (a FIFO or a device behind
+// the name could block the service or feed it without end), and one larger than the budget's
+// ceiling is refused before a byte is read. The budget grows with the text unpacked so far and
+// starts from the compressed size, which an intact member's text is never much below.
 core::Result<XMLDocumentPtr> readReport(const std::string& report, ResourceBudget& budget) {
-    const auto fileBytes = core::readFile(report);
-    if (!fileBytes) return core::failure(fileBytes.error());
-    budget.allowFor(fileBytes->size());
-    const ChargedBytes held(budget, fileBytes->capacity());
+    const auto file = core::openRegularFile(report, budget.allowance().ceilingBytes);
+    if (!file) return core::failure(file.error());
+    budget.allowFor(file->size);
+    const ChargedBytes held(budget, kReadChunk);
 
     XMLStreamParser parser;
     bool parserRefused = false;
-    const bool intact = ungzip(*fileBytes, XMLDocument::kMaximumDataSize, [&](core::ByteView window) {
-        budget.allowFor(parser.size() + window.size());
-        parserRefused = !parser.feed(window);
-        return !parserRefused;
-    });
+    const bool intact = ungzipFile(
+        *file, XMLDocument::kMaximumDataSize,
+        [&](core::ByteView window) {
+            budget.allowFor(parser.size() + window.size());
+            parserRefused = !parser.feed(window);
+            return !parserRefused;
+        },
+        kReadChunk);
     if (!intact && !parserRefused) {
         return core::failure(previewError(report + " is not intact gzip data within the size limit"));
     }

@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 
 #include "qv/core/FileIO.h"
+#include "qv/core/RegularFile.h"
 #include "qv/core/UTF8.h"
 #include "DocumentParsing.h"
 #include "xml/EntityLoader.h"
@@ -77,10 +78,15 @@ XMLDocumentPtr XMLDocument::initWithData(core::Data data, std::optional<core::Er
 
 XMLDocumentPtr XMLDocument::initWithContentsOfURL(const std::string& path, std::optional<core::Error>* error) {
     initializeLibrary();
-    auto bytes = core::readFile(path);
+    // Regular files only, opened without blocking: a FIFO or a device under the name would hang or
+    // flood the reader.
+    auto bytes = core::readRegularFile(path, kMaximumDataSize);
     if (!bytes) {
         const int code = static_cast<int>(bytes.error().code());
-        reportError(error, core::Error(errorDomain(), code, "Failed to read " + path + ": " + std::strerror(code)));
+        const std::string why = code == core::NotARegularFileCode ? "not a regular file"
+                                : code == core::FileTooLargeCode  ? "too large to parse"
+                                                                  : std::strerror(code);
+        reportError(error, core::Error(errorDomain(), code, "Failed to read " + path + ": " + why));
         return nullptr;
     }
     // Unlike initWithData, whatever recover mode could build is accepted.

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "qv/core/RegularFile.h"
 #include "support/TestSupport.h"
 #include "testsupport/TempDirectory.h"
 #include "xml/ErrorDomain.h"
@@ -90,7 +91,7 @@ TEST(XMLParse, ContentsOfAFileThatGiveNoDocumentSayWhy) {
         std::string reason;
     } cases[] = {
         {dir / "missing.xml", ENOENT, "Failed to read " + (dir / "missing.xml") + ": No such file or directory"},
-        {dir.path(), EISDIR, "Failed to read " + dir.path() + ": Is a directory"},
+        {dir.path(), core::NotARegularFileCode, "Failed to read " + dir.path() + ": not a regular file"},
         {dir / "empty.xml", -1, "Failed to parse XML document"},
     };
     for (const auto& c : cases) {

@@ -55,6 +55,7 @@ public:
     std::int64_t heldBytes() const { return myHeld; }
     std::int64_t peakBytes() const { return myPeak; }
     std::size_t memoryLimit() const { return static_cast<std::size_t>(myMemoryLimit); }
+    const BudgetAllowance& allowance() const { return myAllowance; }
 
     // Called once, from inside an allocation, when the budget runs over: it may only set flags.
     void setStopHandler(void (*handler)(void* context), void* context);

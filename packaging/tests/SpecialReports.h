@@ -1,0 +1,24 @@
+#pragma once
+
+// Files named like reports that are no regular files (a FIFO, a link to /dev/zero, a directory,
+// a link to a FIFO) or far too large (a 3 GiB sparse file), as a file manager may hand them to
+// the preview host or the thumbnailer: each must give no output at once, with exit status 1,
+// and hold little memory. A program that hangs is killed and fails the check.
+
+#include <functional>
+#include <string>
+
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempDirectory.h"
+
+namespace qv::packaging::tests {
+
+// run(report, output) runs the program on report, asked to write output; run it through
+// testsupport::runProgram with kSpecialReportTimeout.
+using SpecialReportRun =
+    std::function<testsupport::ProgramResult(const std::string& report, const std::string& output)>;
+inline constexpr std::chrono::seconds kSpecialReportTimeout{20};
+
+void expectSpecialReportsRefusedAtOnce(const testsupport::TempDirectory& work, const SpecialReportRun& run);
+
+}  // namespace qv::packaging::tests

@@ -1,0 +1,181 @@
+#include "compression/GzipMemberReader.h"
+
+#include <algorithm>
+
+#include "GzipFormat.h"
+#include "compression/QVZipData.h"
+
+namespace qv::preview {
+namespace gzipformat {
+namespace {
+
+enum Flag : std::uint8_t {
+    FlagHeaderCRC = 0x02,
+    FlagExtra = 0x04,
+    FlagName = 0x08,
+    FlagComment = 0x10,
+    FlagReserved = 0xE0,
+};
+
+}  // namespace
+
+void HeaderReader::next() {
+    myFieldTaken = 0;
+    switch (myState) {
+        case State::Fixed:
+            myState = State::ExtraLength;
+            if (myFlags & FlagExtra) return;
+            [[fallthrough]];
+        case State::ExtraLength:
+        case State::Extra:
+            myState = State::Name;
+            if (myFlags & FlagName) return;
+            [[fallthrough]];
+        case State::Name:
+            myState = State::Comment;
+            if (myFlags & FlagComment) return;
+            [[fallthrough]];
+        case State::Comment:
+            myState = State::HeaderCRC;
+            // Only its place is checked, not its value: the contents' CRC-32 and length already
+            // protect the data, and members whose writers got this checksum wrong still open.
+            if (myFlags & FlagHeaderCRC) return;
+            [[fallthrough]];
+        default:
+            myState = State::Done;
+    }
+}
+
+std::size_t HeaderReader::take(core::ByteView bytes) {
+    std::size_t taken = 0;
+    while (taken < bytes.size() && myState != State::Done && myState != State::Failed) {
+        const std::uint8_t byte = bytes[taken++];
+        ++mySize;
+        switch (myState) {
+            case State::Fixed:
+                myFixed[myFieldTaken++] = byte;
+                if (myFieldTaken == 3 && (myFixed[0] != 0x1F || myFixed[1] != 0x8B || myFixed[2] != 0x08)) {
+                    myState = State::Failed;
+                } else if (myFieldTaken == 4 && (byte & FlagReserved)) {
+                    myState = State::Failed;
+                } else if (myFieldTaken == 4) {
+                    myFlags = byte;
+                } else if (myFieldTaken == myFixed.size()) {
+                    next();
+                }
+                break;
+            case State::ExtraLength:
+                myExtraLength |= std::size_t{byte} << (8 * myFieldTaken++);
+                if (myFieldTaken == 2) {
+                    myFieldTaken = 0;
+                    myState = State::Extra;
+                    if (myExtraLength == 0) next();
+                }
+                break;
+            case State::Extra:
+                if (++myFieldTaken == myExtraLength) next();
+                break;
+            case State::Name:
+            case State::Comment:
+                if (byte == 0) next();
+                break;
+            case State::HeaderCRC:
+                if (++myFieldTaken == 2) next();
+                break;
+            default:
+                break;
+        }
+    }
+    return taken;
+}
+
+}  // namespace gzipformat
+
+namespace {
+
+std::uint32_t littleEndian32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
+}  // namespace
+
+GzipMemberReader::GzipMemberReader(core::ByteView trailer, std::size_t maximumSize, UnpackedBytesConsumer consume)
+    : myStream(std::make_unique<QVZipData>()),
+      myConsume(std::move(consume)),
+      myDeliver([this](const std::uint8_t* window, std::int64_t size) { deliver(window, size); }) {
+    if (trailer.size() != kTrailerSize) {
+        myFailed = true;
+        return;
+    }
+    myStoredCRC = littleEndian32(trailer.data());
+    myStoredSize = littleEndian32(trailer.data() + 4);
+    gzipformat::Member member;
+    member.storedSize = myStoredSize;
+    // The trailer admits only a few lengths; when none of them fits the ceiling there is no
+    // point in expanding anything.
+    const auto largest = gzipformat::largestAdmittedSize(member, maximumSize);
+    if (!largest) {
+        myFailed = true;
+        return;
+    }
+    myStream->setMaximumOutputSize(*largest);
+}
+
+GzipMemberReader::~GzipMemberReader() = default;
+
+void GzipMemberReader::deliver(const std::uint8_t* window, std::int64_t size) {
+    if (size <= 0) return;
+    myChecksum.addBytes(window, static_cast<std::uint64_t>(size));
+    if (!myConsume(core::ByteView(window, static_cast<std::size_t>(size)))) myStream->stopExpanding();
+}
+
+bool GzipMemberReader::feed(core::ByteView bytes) {
+    if (myFailed) return false;
+    if (!myHeader.done()) {
+        const std::size_t taken = myHeader.take(bytes);
+        if (myHeader.failed()) return fail();
+        bytes = bytes.subspan(taken);
+        if (bytes.empty()) return true;
+    }
+    // Bytes after the end of the deflate stream, before the trailer: a second member or damage,
+    // and accepting them would silently drop data.
+    if (myStream->inflateReachedStreamEnd()) return fail();
+    myBodySize += bytes.size();
+    for (std::size_t offset = 0; offset < bytes.size(); offset += QVZipData::kWindowSize) {
+        const auto chunk = bytes.subspan(offset, std::min(QVZipData::kWindowSize, bytes.size() - offset));
+        if (!myStream->inflate(chunk, false, myDeliver)) return fail();
+        if (myStream->inflateReachedStreamEnd() && static_cast<std::size_t>(myStream->bytesRead()) != myBodySize) {
+            return fail();
+        }
+    }
+    return true;
+}
+
+bool GzipMemberReader::finish() {
+    // A member needs a deflate stream, if only an empty final block; none at all is a cut file.
+    if (myFailed || !myHeader.done() || myBodySize == 0) return false;
+    // A stream that stops before its final block has lost its tail: refuse the partial output.
+    if (!myStream->inflateComplete(myDeliver) || !myStream->inflateReachedStreamEnd()) return false;
+    if (static_cast<std::size_t>(myStream->bytesRead()) != myBodySize) return false;
+    return myChecksum.value() == myStoredCRC && myChecksum.byteCount() == myStoredSize;
+}
+
+bool ungzipFile(const core::RegularFile& file, std::size_t maximumSize, const UnpackedBytesConsumer& consume,
+                std::size_t chunkSize) {
+    if (file.size < 18) return false;  // the fixed header and the trailer
+    const std::uint64_t trailerStart = file.size - GzipMemberReader::kTrailerSize;
+    std::array<std::uint8_t, GzipMemberReader::kTrailerSize> trailer{};
+    std::size_t trailerRead = 0;
+    const auto readTrailer = core::readFileRange(file, trailerStart, trailer.size(), trailer.size(), [&](core::ByteView b) {
+        std::copy(b.begin(), b.end(), trailer.begin() + trailerRead);
+        trailerRead += b.size();
+        return true;
+    });
+    if (!readTrailer || !*readTrailer) return false;
+    GzipMemberReader reader(trailer, maximumSize, consume);
+    const auto read =
+        core::readFileRange(file, 0, trailerStart, chunkSize, [&](core::ByteView chunk) { return reader.feed(chunk); });
+    return read && *read && reader.finish();
+}
+
+}  // namespace qv::preview
