@@ -9,6 +9,8 @@
 #include <zlib.h>
 
 #include "compression/DataCompression.h"
+#include "compression/GzipMemberReader.h"
+#include "qv/core/RegularFile.h"
 #include "compression/QVZipData.h"
 #include "support/TestSupport.h"
 #include "testsupport/RunProgram.h"
@@ -168,11 +170,29 @@ TEST(Gzip, HeaderFieldsAndDamage) {
         {"two identical members", twinMembers, false},
         {"garbage before the trailer", garbageBeforeTrailer, false},
     };
+    qv::testsupport::TempDirectory dir;
     for (const auto& [label, file, accepted] : cases) {
         const std::optional<core::Data> contents = ungzip(file);
         EXPECT_EQ(contents.has_value(), accepted) << label;
         if (accepted && contents) {
             EXPECT_EQ(*contents, kContents) << label;
+        }
+        // Read from a file in chunks, header fields split anywhere: the same verdict and bytes.
+        const auto path = dir / "member.gz";
+        qv::testsupport::writeFile(path, file);
+        const auto opened = core::openRegularFile(path, UINT64_MAX);
+        ASSERT_TRUE(opened) << label;
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{64} << 10}) {
+            core::Data streamed;
+            const bool intact = ungzipFile(
+                *opened, kUnlimitedSize,
+                [&](core::ByteView window) {
+                    streamed.insert(streamed.end(), window.begin(), window.end());
+                    return true;
+                },
+                chunk);
+            EXPECT_EQ(intact, accepted) << label << " in chunks of " << chunk;
+            if (accepted && intact) EXPECT_EQ(streamed, kContents) << label << " in chunks of " << chunk;
         }
     }
 }
