@@ -36,6 +36,33 @@ std::uint64_t Scanner::countRegularFile() {
     return myInfo.blocks;
 }
 
+std::uint64_t Scanner::blocksBeforeNextPercent() const {
+    if (myTotal == 0) {
+        return UINT64_MAX;  // no percentage to raise
+    }
+    // The most blocks that leave (current + blocks) * 100 / total where it is.
+    const unsigned __int128 percent = static_cast<unsigned __int128>(myCurrent) * 100 / myTotal;
+    const unsigned __int128 next = ((percent + 1) * myTotal + 99) / 100;  // the first current of the next percent
+    const unsigned __int128 room = next - 1 - myCurrent;
+    return room > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(room);
+}
+
+std::size_t Scanner::countPlainFiles(const std::string& first, std::size_t most, std::int64_t& sum) {
+    const fs::PlainFiles run = myFileSystem.takePlainFiles(first, most, blocksBeforeNextPercent());
+    if (run.count == 0 || myControl.isCancelled()) {
+        return run.count;  // cancelled: they count nothing, as every entry after the cancel
+    }
+    // Regular files with one link touch no hard-link record, and the run
+    // stops short of a new percentage: only the sums move.
+    myCurrent += run.blocks;
+    if (myTotal > 0) {
+        myProgress = (myCurrent * 100) / myTotal;
+        myPreviousProgress = myProgress;
+    }
+    sum += static_cast<std::int64_t>(run.blocks);
+    return run.count;
+}
+
 std::int64_t Scanner::processDirectory(const std::string& path, bool report) {
     if (!shouldProcessDirectory(path)) {
         return 0;
@@ -57,9 +84,14 @@ std::int64_t Scanner::processDirectory(const std::string& path, bool report) {
         }
     }  // closed here, before any child is visited
     std::string child;
-    for (std::size_t i = 0; i < children.size(); ++i) {
+    for (std::size_t i = 0; i < children.size();) {
         child.assign(children[i]);
+        if (const std::size_t taken = countPlainFiles(child, children.size() - i, sum)) {
+            i += taken;
+            continue;
+        }
         sum += static_cast<std::int64_t>(process(child, report && !isPackage));
+        ++i;
     }
     if (sum > 0 && report) {
         myOutput.writeDirectory(sum, path);

@@ -10,6 +10,11 @@
 // deep the tree (a file system that reads ahead holds one more per worker). Hard-linked files are counted once, at
 // their first visit. Mount points below the root are left out. A package is reported as one line with its whole size;
 // what lies inside it is counted but not reported.
+//
+// Regular files with one link need no decision in walk order: where the file
+// system has looked a run of them up already, the walk takes the run whole
+// (stopping short of the file that raises the percentage, which it counts on
+// its own so that the progress line comes where it always does).
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +45,10 @@ public:
 
 private:
     std::uint64_t countRegularFile();
+    // Counts the run of plain files that begins at first (at most most of
+    // them) into sum when the file system has one; how many it took.
+    std::size_t countPlainFiles(const std::string& first, std::size_t most, std::int64_t& sum);
+    std::uint64_t blocksBeforeNextPercent() const;
 
     fs::FileSystem& myFileSystem;
     ControlChannel& myControl;

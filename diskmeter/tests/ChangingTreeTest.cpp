@@ -1,7 +1,7 @@
 // The real program on a tree that changes while it is walked. OUTPUT is a
 // FIFO whose buffer is filled so that exactly one chosen line no longer fits:
-// the walk stands still in that line's write while the test renames a
-// directory, and goes on when the test starts reading.
+// the walk stands still in that line's write while the test changes the
+// tree, and goes on when the test starts reading.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include "OutputLines.h"
 #include "qv/core/FileIO.h"
 #include "qv/core/UniqueFd.h"
+#include "qv/fs/PrefetchingFileSystem.h"
 #include "testsupport/Files.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/TempDirectory.h"
@@ -181,6 +182,36 @@ TEST_P(ChangingTree, ADirectorySwappedForAnotherAtItsPath) {
         ASSERT_EQ(::rename((temp / "tree/a").c_str(), (temp / "aside").c_str()), 0);
         ASSERT_EQ(::rename((temp / "replacement").c_str(), (temp / "tree/a").c_str()), 0);
     });
+    EXPECT_EQ(output, startLine + blocked + line(fixture.fx, t + "/a/b/c") + line(fixture.fx, t + "/a/b") +
+                          line(a, t + "/a") + line(a, t));
+}
+
+TEST_P(ChangingTree, FilesChangedWhileTheWalkIsHeldUpCountAsTheyAreWhenItGetsThere) {
+    // The reader takes the output slowly: the walk stands still in
+    // tree/a/b/c/x's line for longer than an answer read ahead may live.
+    // Meanwhile files of tree/a that the walk has yet to reach are deleted,
+    // replaced by a link, or recreated larger. Every walk counts them as they
+    // are when it reaches them, as the sequential walk does.
+    qv::testsupport::TempDirectory temp;
+    RenameFixture fixture = makeRenameFixture(temp);
+    const std::string& t = fixture.tree;
+    const auto order = qv::testsupport::namesInReadOrder(temp / "tree/a");
+    const auto b = std::find(order.begin(), order.end(), "b");
+    ASSERT_GE(order.end() - b, 4);
+    const std::string deleted = *(b + 1), linked = *(b + 2), regrown = *(b + 3);
+    const std::string blocked = line(fixture.fx, t + "/a/b/c/x");
+    std::string output = scanChangingAt(temp, t, blocked, [&] {
+        std::this_thread::sleep_for(2 * qv::fs::PrefetchBudget().answerLifetime);
+        ASSERT_EQ(::unlink((temp / ("tree/a/" + deleted)).c_str()), 0);
+        ASSERT_EQ(::unlink((temp / ("tree/a/" + linked)).c_str()), 0);
+        ASSERT_EQ(::symlink(regrown.c_str(), (temp / ("tree/a/" + linked)).c_str()), 0);
+        ASSERT_EQ(::unlink((temp / ("tree/a/" + regrown)).c_str()), 0);
+        temp.makeFile("tree/a/" + regrown, 200 * 1024);
+    });
+    long long a = fixture.fx;
+    for (const std::string& name : order) {
+        if (name != "b" && name != deleted && name != linked) a += blocksOf(temp / ("tree/a/" + name));
+    }
     EXPECT_EQ(output, startLine + blocked + line(fixture.fx, t + "/a/b/c") + line(fixture.fx, t + "/a/b") +
                           line(a, t + "/a") + line(a, t));
 }

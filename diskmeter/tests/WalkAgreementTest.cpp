@@ -12,6 +12,9 @@
 #include <random>
 
 #include "OutputLines.h"
+#include "SessionRunner.h"
+#include "StagedFileSystem.h"
+#include "qv/fs/PrefetchingFileSystem.h"
 #include "testsupport/Files.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/TempDirectory.h"
@@ -90,6 +93,50 @@ TEST(WalkAgreement, ReadAheadWalkWritesWhatTheSequentialWalkWrites) {
         if (root != "/sys/fs") {
             EXPECT_GT(std::count(sequential.first.begin(), sequential.first.end(), '\t'), 5);
         }
+    }
+}
+
+TEST(WalkAgreement, ReadAheadWalkWritesEveryProgressLineWhereTheSequentialWalkDoes) {
+    // Runs of plain files are taken whole, up to the file that raises the
+    // percentage. Against volumes of a few sizes (one a file's worth, so
+    // that almost every file writes a line; percentages past 100; a divisor
+    // of the whole tree) both walks must write the same lines, progress
+    // included, in the same places.
+    qv::testsupport::TempDirectory temp;
+    const std::string root = temp.makeDirectory("tree");
+    makeTree(temp, root, 7);
+    for (int i = 0; i < 1500; ++i) temp.makeFile("tree/wide/e" + std::to_string(i), i % 3 == 0 ? 9000 : 100);
+    const std::string output = temp / "scan.out";
+
+    auto scanInProcess = [&](qv::fs::FileSystem& fileSystem) {
+        qv::diskmeter::ControlChannel control;
+        return qv::testsupport::runStagedSession(fileSystem, control, {root, output});
+    };
+    qv::testsupport::StagedFileSystem measuring;
+    const std::string whole = scanInProcess(measuring).output;
+    const std::size_t lastTab = whole.rfind('\t');
+    ASSERT_NE(lastTab, std::string::npos);
+    const long long treeBlocks = std::stoll(whole.substr(whole.rfind("^", lastTab) + 1));
+    ASSERT_GT(treeBlocks, 1000);
+
+    // Slices of 64 names, so that runs end at slice ends too.
+    qv::fs::PrefetchBudget budget;
+    budget.entriesPerDirectory = 64;
+    for (long long used : {8LL, treeBlocks / 250, treeBlocks / 3, treeBlocks, treeBlocks * 3}) {
+        SCOPED_TRACE(used);
+        auto staged = [&] {
+            auto fileSystem = std::make_unique<qv::testsupport::StagedFileSystem>();
+            fileSystem->volumes["/"] = qv::testsupport::volumeWithUsedUnits(static_cast<std::uint64_t>(used));
+            return fileSystem;
+        };
+        auto sequential = staged();
+        const qv::testsupport::SessionResult expected = scanInProcess(*sequential);
+        EXPECT_GT(std::count(expected.output.begin(), expected.output.end(), '-'), 2);
+        qv::fs::PrefetchingFileSystem readingAhead(3, budget, qv::fs::steadyNanoseconds, staged());
+        const qv::testsupport::SessionResult got = scanInProcess(readingAhead);
+        EXPECT_EQ(got.output, expected.output);
+        EXPECT_EQ(got.standardOutput, expected.standardOutput);
+        EXPECT_EQ(got.standardError, expected.standardError);
     }
 }
 

@@ -49,10 +49,29 @@ void forget(PrefetchedDirectory& directory) {
     std::string().swap(directory.names);
 }
 
+// Marks each run of regular files with one link, from its end backwards:
+// every one of them learns how many follow it in the run and their blocks.
+// "." and ".." (never looked up) and failed look-ups end a run.
+void markPlainRuns(PrefetchedDirectory& directory) {
+    std::uint32_t ahead = 0;
+    std::uint64_t blocksAhead = 0;
+    for (std::size_t i = directory.answers.size(); i-- > 0;) {
+        EntryAnswer& answer = directory.answers[i];
+        if (answer.plainAhead == 0) {
+            ahead = 0;
+            blocksAhead = 0;
+            continue;
+        }
+        answer.plainAhead = ++ahead;
+        answer.plainBlocksAhead = blocksAhead += answer.blocks;
+    }
+}
+
 }  // namespace
 
-DirectoryPrefetcher::DirectoryPrefetcher(unsigned workers, unsigned diskWaitWorkers, PrefetchBudget budget)
-    : myBudget(budget) {
+DirectoryPrefetcher::DirectoryPrefetcher(unsigned workers, unsigned diskWaitWorkers, PrefetchBudget budget,
+                                         PrefetchClock clock)
+    : myBudget(budget), myClock(std::move(clock)) {
     for (unsigned i = 0; i < workers + diskWaitWorkers; ++i) {
         const bool spare = i >= workers;
         myWorkers.emplace_back([this, spare] { work(spare); });
@@ -188,6 +207,8 @@ void DirectoryPrefetcher::noteDiskWaitLocked(bool waited) {
 bool DirectoryPrefetcher::waitingForTheDiskLocked() const { return myDiskWaitShare > 65536 / 8; }
 
 void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
+    // Every answer is as old as the listing: the clock is read first.
+    directory.readAt = myClock();
     // Opened by its whole path, as the sequential walk would find it now; its
     // entries are then looked up in this directory and no other.
     const int descriptor = openDirectoryForListing(directory.path);
@@ -262,21 +283,28 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
         struct statx status {};
         if (::statx(reader.descriptor(), name.data(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, wantedStatus, &status) !=
             0) {
-            directory.answers[i].error = errno;
+            directory.answers[i].error = static_cast<std::int16_t>(errno);
             continue;
         }
-        const EntryAnswer& answer = directory.answers[i] = answerFrom(status);
-        // The walk enters every directory that is not a mount point; where the
-        // kernel does not tell, it asks by path, and nothing is read ahead.
+        EntryAnswer& answer = directory.answers[i] = answerFrom(status);
         const std::size_t childPathSize =
             directory.path == "/" ? 1 + name.size() : directory.path.size() + 1 + name.size();
-        if (S_ISDIR(answer.mode) && answer.mountRoot == EntryAnswer::MountRoot::No && childPathSize < PATH_MAX) {
+        if (childPathSize >= PATH_MAX) {
+            continue;  // the walk's look-up by the whole path fails: it asks, and is refused
+        }
+        if (S_ISREG(answer.mode) && answer.linkCount == 1) {
+            answer.plainAhead = 1;  // one of a run, counted below
+        }
+        // The walk enters every directory that is not a mount point; where the
+        // kernel does not tell, it asks by path, and nothing is read ahead.
+        if (S_ISDIR(answer.mode) && answer.mountRoot == EntryAnswer::MountRoot::No) {
             auto child = std::make_shared<PrefetchedDirectory>();
             child->path = buildPath(directory.path, name);
             child->order = directory.orderOf(i);
             directory.children.emplace_back(static_cast<std::uint32_t>(i), std::move(child));
         }
     }
+    markPlainRuns(directory);
     if (bytesHeldBy(directory) > myBudget.bytesPerDirectory) {
         directory.declined = true;  // long paths below it: too much to keep ahead
         forget(directory);

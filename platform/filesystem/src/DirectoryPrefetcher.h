@@ -8,6 +8,7 @@
 // whatever below it was read but never asked for) to the budget.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -21,29 +22,17 @@
 
 #include "AdaptiveMutex.h"
 #include "PrefetchedDirectory.h"
+#include "qv/fs/PrefetchingFileSystem.h"
 
 namespace qv::fs {
-
-// Memory held ahead of the walk stays below entries and bytes plus one
-// directory's worth per worker.
-struct PrefetchBudget {
-    std::size_t entries = 64 * 1024;      // names held ahead of the walk
-    std::size_t bytes = 8 * 1024 * 1024;  // their names, answers and paths
-    // A directory larger than this is read in slices of this many names.
-    // It also bounds how long the walk may wait for a worker, and so how
-    // late a cancel is seen.
-    std::size_t entriesPerDirectory = 512;
-    // A directory (or slice) whose names and answers take more than this is
-    // not read ahead: the walk reads it the sequential way.
-    std::size_t bytesPerDirectory = 192 * 1024;
-};
 
 class DirectoryPrefetcher {
 public:
     // workers read whenever there is room ahead of the walk; diskWaitWorkers
     // more join them only while reads keep waiting for the disk (a cold
     // cache), when more reads at once are what makes the walk faster.
-    DirectoryPrefetcher(unsigned workers, unsigned diskWaitWorkers, PrefetchBudget budget);
+    // clock times the answers (steady nanoseconds; called from every thread).
+    DirectoryPrefetcher(unsigned workers, unsigned diskWaitWorkers, PrefetchBudget budget, PrefetchClock clock);
     ~DirectoryPrefetcher();
     DirectoryPrefetcher(const DirectoryPrefetcher&) = delete;
     DirectoryPrefetcher& operator=(const DirectoryPrefetcher&) = delete;
@@ -65,6 +54,11 @@ public:
     // gives up within a few entries; the destructor joins them). Afterwards
     // await() hands a directory back declined, to be read the sequential way.
     void stop();
+
+    // Whether the answers of a directory (or slice) that is Done are too old to be taken now.
+    bool isStale(const PrefetchedDirectory& directory) const {
+        return myClock() - directory.readAt > myBudget.answerLifetime.count();
+    }
 
     // How many names a slice of a large directory holds.
     std::size_t sliceSize() const { return myBudget.entriesPerDirectory; }
@@ -97,6 +91,7 @@ private:
     bool roomAgainLocked() const;
 
     const PrefetchBudget myBudget;
+    const PrefetchClock myClock;
     mutable AdaptiveMutex myLock;
     std::condition_variable_any myWork;       // a directory to read, or room in the budget
     std::condition_variable_any myDone;       // a directory finished

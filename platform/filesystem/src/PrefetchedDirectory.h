@@ -29,9 +29,15 @@ struct EntryAnswer {
 
     std::uint64_t inode = 0;
     std::uint64_t blocks = 0;
-    std::uint64_t linkCount = 0;
-    std::uint32_t mode = 0;
-    std::int32_t error = 0;  // errno of a failed look-up; 0 when it succeeded
+    // Regular files with one link need no decision in walk order: the
+    // worker adds them up. For such a file, the run of them that begins
+    // here (this entry and those right after it in listing order): how
+    // many, and their blocks together. 0 for any other entry.
+    std::uint64_t plainBlocksAhead = 0;
+    std::uint32_t plainAhead = 0;
+    std::uint32_t linkCount = 0;
+    std::uint16_t mode = 0;
+    std::int16_t error = 0;  // errno of a failed look-up; 0 when it succeeded
     MountRoot mountRoot = MountRoot::Unknown;
 };
 
@@ -49,6 +55,9 @@ struct PrefetchedDirectory {
     std::int64_t startPosition = 0;
     // The directory that was listed; a later slice must find the same one.
     FileIdentity listed;
+    // When its names were listed and its entries looked up (the clock's
+    // reading before the listing began): the age of every answer in it.
+    std::int64_t readAt = 0;
 
     // Set once Done (with release order: what a worker wrote before is then
     // seen without the prefetcher's lock).

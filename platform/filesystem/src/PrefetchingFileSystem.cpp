@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 
 #include "DirectoryAttributeQuery.h"
@@ -121,10 +122,18 @@ private:
 
 }  // namespace
 
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 PrefetchingFileSystem::PrefetchingFileSystem(unsigned workers) : PrefetchingFileSystem(workers, PrefetchBudget{}) {}
 
-PrefetchingFileSystem::PrefetchingFileSystem(unsigned workers, const PrefetchBudget& budget)
-    : myPrefetcher(std::make_unique<DirectoryPrefetcher>(std::max(workers, 1u), std::max(workers, 1u), budget)) {}
+PrefetchingFileSystem::PrefetchingFileSystem(unsigned workers, const PrefetchBudget& budget, PrefetchClock clock,
+                                             std::unique_ptr<FileSystem> sequential)
+    : mySequential(sequential ? std::move(sequential) : std::make_unique<LinuxFileSystem>()),
+      myPrefetcher(std::make_unique<DirectoryPrefetcher>(std::max(workers, 1u), std::max(workers, 1u), budget,
+                                                         std::move(clock))) {}
 
 PrefetchingFileSystem::~PrefetchingFileSystem() {
     while (!myFrames.empty()) {
@@ -137,10 +146,10 @@ void PrefetchingFileSystem::setInterruption(std::function<bool()> interrupted) {
     myInterrupted = std::move(interrupted);
 }
 
-core::Result<VolumeStatus> PrefetchingFileSystem::statfs(const std::string& path) { return mySequential.statfs(path); }
+core::Result<VolumeStatus> PrefetchingFileSystem::statfs(const std::string& path) { return mySequential->statfs(path); }
 
 bool PrefetchingFileSystem::isFilePackageAtPath(const std::string& path) {
-    return mySequential.isFilePackageAtPath(path);
+    return mySequential->isFilePackageAtPath(path);
 }
 
 void PrefetchingFileSystem::endWalk() {
@@ -189,43 +198,74 @@ bool PrefetchingFileSystem::returnTo(std::string_view parent) {
     return !myFrames.empty();
 }
 
-core::Result<void> PrefetchingFileSystem::lstat(const std::string& path, FileStatus& info) {
-    myLastAnswered.clear();
-    myLastAnsweredIn.reset();
+PrefetchingFileSystem::Place PrefetchingFileSystem::locate(const std::string& path) {
+    Place place;
     const std::string_view parent = builtParent(path);
     if (parent.empty() || !returnTo(parent)) {
-        return mySequential.lstat(path, info);
+        return place;
     }
     Frame& frame = myFrames.back();
-    ++frame.asked;
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    place.frame = &frame;
     if (!frame.directory) {
-        return mySequential.lstat(path, info);
+        return place;
     }
     if (!reachSliceWithQuestions(frame)) {
-        return core::failure(core::posixError(ECANCELED, "Stopped waiting to look up " + path));
-    }
-    if (frame.questionsLeft > 0) {
-        --frame.questionsLeft;
+        place.interrupted = true;
+        return place;
     }
     PrefetchedDirectory& directory = *frame.slice;
     if (directory.declined || directory.openError != 0) {
-        return mySequential.lstat(path, info);  // a slice nobody could read ahead
+        return place;  // a slice nobody could read ahead
     }
     // The walk asks for the entries in listing order; "." and ".." it skips.
     while (frame.cursor < directory.nameStarts.size() &&
            (directory.name(frame.cursor) == "." || directory.name(frame.cursor) == "..")) {
         ++frame.cursor;
     }
-    if (frame.cursor >= directory.nameStarts.size() || directory.name(frame.cursor) != name) {
-        return mySequential.lstat(path, info);  // not the question foreseen
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    if (frame.cursor < directory.nameStarts.size() && directory.name(frame.cursor) == name) {
+        place.slice = &directory;
+        place.index = frame.cursor;
     }
-    const std::size_t index = frame.cursor++;
+    return place;  // otherwise not the question foreseen
+}
+
+core::Result<void> PrefetchingFileSystem::lstat(const std::string& path, FileStatus& info) {
+    myLastAnswered.clear();
+    myLastAnsweredIn.reset();
+    myLastLookedUpAgain = false;
+    const Place place = locate(path);
+    if (place.frame) {
+        ++place.frame->asked;
+    }
+    if (place.interrupted) {
+        return core::failure(core::posixError(ECANCELED, "Stopped waiting to look up " + path));
+    }
+    if (place.frame && place.frame->questionsLeft > 0) {
+        --place.frame->questionsLeft;
+    }
+    if (!place.slice) {
+        return mySequential->lstat(path, info);
+    }
+    const std::size_t index = place.frame->cursor++;
     if (path.size() >= PATH_MAX) {
         // Found relative to its directory, but the whole path is refused, as the sequential walk's look-up is.
         return core::failure(core::posixError(ENAMETOOLONG, "Failed to look up " + path));
     }
-    const EntryAnswer& answer = directory.answers[index];
+    const EntryAnswer& answer = place.slice->answers[index];
+    if (myPrefetcher->isStale(*place.slice)) {
+        // Looked up again: the walk counts the entry as it is now. A directory
+        // that is still the one read ahead keeps what was read below it (each
+        // listing there has an age of its own); its attributes are asked anew.
+        auto again = mySequential->lstat(path, info);
+        if (again && S_ISDIR(info.mode) && S_ISDIR(answer.mode) && info.inode == answer.inode) {
+            myLastAnswered = path;
+            myLastAnsweredIn = place.frame->slice;
+            myLastAnsweredIndex = index;
+            myLastLookedUpAgain = true;
+        }
+        return again;
+    }
     if (answer.error != 0) {
         return core::failure(core::posixError(answer.error, "Failed to look up " + path));
     }
@@ -235,14 +275,47 @@ core::Result<void> PrefetchingFileSystem::lstat(const std::string& path, FileSta
     info.blocks = answer.blocks;
     if (S_ISDIR(answer.mode)) {
         myLastAnswered = path;
-        myLastAnsweredIn = frame.slice;
+        myLastAnsweredIn = place.frame->slice;
         myLastAnsweredIndex = index;
     }
     return {};
 }
 
+PlainFiles PrefetchingFileSystem::takePlainFiles(const std::string& path, std::size_t maxEntries,
+                                                 std::uint64_t maxBlocks) {
+    const Place place = locate(path);
+    if (!place.slice || maxEntries == 0) {
+        return {};
+    }
+    const PrefetchedDirectory& directory = *place.slice;
+    const EntryAnswer& first = directory.answers[place.index];
+    if (first.plainAhead == 0 || myPrefetcher->isStale(directory)) {
+        return {};  // not a plain file, or too old an answer: the walk looks it up itself
+    }
+    PlainFiles run;
+    if (first.plainAhead <= maxEntries && first.plainBlocksAhead <= maxBlocks) {
+        run.count = first.plainAhead;  // the whole run, added up by the worker
+        run.blocks = first.plainBlocksAhead;
+    } else {
+        // Up to the file that raises the percentage (rare): the walk counts that one on its own.
+        while (run.count < maxEntries && run.count < first.plainAhead) {
+            const std::uint64_t blocks = directory.answers[place.index + run.count].blocks;
+            if (blocks > maxBlocks - run.blocks) {
+                break;
+            }
+            run.blocks += blocks;
+            ++run.count;
+        }
+    }
+    Frame& frame = *place.frame;
+    frame.cursor += run.count;
+    frame.asked += static_cast<std::uint32_t>(run.count);
+    frame.questionsLeft -= std::min(frame.questionsLeft, run.count);
+    return run;
+}
+
 core::Result<DirectoryAttributes> PrefetchingFileSystem::getattrlist(const std::string& path) {
-    if (myLastAnsweredIn && path == myLastAnswered) {
+    if (myLastAnsweredIn && path == myLastAnswered && !myLastLookedUpAgain) {
         const EntryAnswer& answer = myLastAnsweredIn->answers[myLastAnsweredIndex];
         struct statx status {};
         status.stx_ino = answer.inode;
@@ -252,7 +325,7 @@ core::Result<DirectoryAttributes> PrefetchingFileSystem::getattrlist(const std::
         }
         return directoryAttributesFrom(status, path);
     }
-    return mySequential.getattrlist(path);
+    return mySequential->getattrlist(path);
 }
 
 core::Result<std::unique_ptr<DirectoryReader>> PrefetchingFileSystem::opendir(const std::string& path) {
@@ -285,8 +358,19 @@ core::Result<std::unique_ptr<DirectoryReader>> PrefetchingFileSystem::opendir(co
         // Cancelled while waiting: the walk reads nothing more of it either way.
         return core::failure(core::posixError(ECANCELED, "Stopped waiting for the directory " + path));
     }
+    if (directory && !directory->declined && myPrefetcher->isStale(*directory)) {
+        // Listed too long ago (the walk was held up): listed again now, by
+        // the walk, and what lies below read ahead anew, while what was read
+        // below the old listing gives its room back to the look-ahead.
+        std::shared_ptr<PrefetchedDirectory> old = std::move(directory);
+        directory = myPrefetcher->add(path, old->order);
+        leave(std::move(old));
+        if (!myPrefetcher->await(directory, myInterrupted)) {
+            return core::failure(core::posixError(ECANCELED, "Stopped waiting for the directory " + path));
+        }
+    }
     if (!directory || directory->declined) {
-        auto reader = mySequential.opendir(path);
+        auto reader = mySequential->opendir(path);
         if (reader) {
             Frame& frame = myFrames.emplace_back();
             frame.path = path;

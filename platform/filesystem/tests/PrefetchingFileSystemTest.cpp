@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "DirectoryPrefetcher.h"
 #include "qv/fs/ChildPath.h"
 #include "qv/fs/LinuxFileSystem.h"
 #include "qv/fs/PrefetchingFileSystem.h"
+#include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
 
 namespace {
@@ -174,6 +178,132 @@ TEST(PrefetchingSlices, ADirectoryReplacedBetweenItsSlicesEndsItsListing) {
     EXPECT_TRUE(failed);
     EXPECT_GT(names, 0u);
     EXPECT_LE(names, budget.entriesPerDirectory);
+}
+
+// A clock the test moves by hand: an answer is as old as the test says.
+class HandClock {
+public:
+    qv::fs::PrefetchClock clock() const {
+        return [now = myNow] { return now->load(); };
+    }
+    void advance(std::chrono::nanoseconds by) { *myNow += by.count(); }
+
+private:
+    std::shared_ptr<std::atomic<std::int64_t>> myNow = std::make_shared<std::atomic<std::int64_t>>(0);
+};
+
+// The blocks of directory's regular files as the storage walk counts them:
+// runs of plain files taken whole where the file system offers them, every
+// other entry looked up.
+std::uint64_t countedBlocks(qv::fs::FileSystem& fileSystem, const std::string& directory,
+                            const std::vector<std::string>& names) {
+    std::uint64_t blocks = 0;
+    for (std::size_t i = 0; i < names.size();) {
+        const std::string path = qv::fs::buildPath(directory, names[i]);
+        const qv::fs::PlainFiles run = fileSystem.takePlainFiles(path, names.size() - i, UINT64_MAX);
+        if (run.count > 0) {
+            blocks += run.blocks;
+            i += run.count;
+            continue;
+        }
+        qv::fs::FileStatus info;
+        if (fileSystem.lstat(path, info) && (info.mode & qv::fs::fileTypeMask) == qv::fs::regularFileType) {
+            blocks += info.blocks;
+        }
+        ++i;
+    }
+    return blocks;
+}
+
+// The names of an open directory without "." and "..".
+std::vector<std::string> namesOf(qv::fs::DirectoryReader& reader) {
+    std::vector<std::string> names;
+    for (;;) {
+        auto name = reader.readEntry();
+        if (!name || !*name) break;
+        if (**name != "." && **name != "..") names.emplace_back(**name);
+    }
+    return names;
+}
+
+TEST(PrefetchingAnswers, AnAnswerTakenPastItsLifetimeIsLookedUpAgain) {
+    // tree/a and tree/a/sub are read ahead; then, while the walk stands
+    // still (a reader slow to take its output), files of tree/a are deleted,
+    // replaced by a link and recreated larger, and sub's one file is renamed.
+    // Taken within its lifetime, an answer stands as it was read; past it,
+    // the walk sees the tree as it is when it gets there.
+    struct Case {
+        const char* what;
+        std::chrono::nanoseconds heldFor;
+        bool seesTheChange;
+    };
+    const qv::fs::PrefetchBudget budget;
+    const Case cases[] = {
+        {"held for the lifetime", budget.answerLifetime, false},
+        {"held a moment longer", budget.answerLifetime + std::chrono::nanoseconds(1), true},
+        {"held a second", std::chrono::seconds(1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qv::testsupport::TempDirectory temp;
+        const std::string tree = temp.makeDirectory("tree");
+        const std::string a = tree + "/a";
+        const long long kept = qv::testsupport::blocksOf(temp.makeFile("tree/a/kept", 4096));
+        const long long deleted = qv::testsupport::blocksOf(temp.makeFile("tree/a/deleted", 4096));
+        const long long linked = qv::testsupport::blocksOf(temp.makeFile("tree/a/linked", 4096));
+        const long long regrown = qv::testsupport::blocksOf(temp.makeFile("tree/a/regrown", 4096));
+        temp.makeFile("tree/a/sub/before", 10);
+
+        HandClock clock;
+        qv::fs::PrefetchingFileSystem prefetching(2, budget, clock.clock());
+        qv::fs::FileStatus info;
+        ASSERT_TRUE(prefetching.lstat(tree, info));
+        ASSERT_TRUE(prefetching.getattrlist(tree));
+        auto treeReader = prefetching.opendir(tree);
+        ASSERT_TRUE(treeReader);
+        ASSERT_EQ(namesOf(**treeReader), std::vector<std::string>{"a"});
+        ASSERT_TRUE(prefetching.lstat(a, info));
+        ASSERT_TRUE(prefetching.getattrlist(a));
+        auto aReader = prefetching.opendir(a);
+        ASSERT_TRUE(aReader);
+        const std::vector<std::string> names = namesOf(**aReader);
+        ASSERT_EQ(names.size(), 5u);
+        // Until sub is read ahead too: the look-ahead then holds tree (3 names and
+        // a subdirectory), a (7 and 1) and sub (3).
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             prefetching.peakEntries() < 15 && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(prefetching.peakEntries(), 15u);
+
+        clock.advance(c.heldFor);
+        ASSERT_EQ(::unlink((a + "/deleted").c_str()), 0);
+        ASSERT_EQ(::unlink((a + "/linked").c_str()), 0);
+        ASSERT_EQ(::symlink("kept", (a + "/linked").c_str()), 0);
+        ASSERT_EQ(::unlink((a + "/regrown").c_str()), 0);
+        const long long regrownNow = qv::testsupport::blocksOf(temp.makeFile("tree/a/regrown", 64 * 1024));
+        ASSERT_EQ(::rename((a + "/sub/before").c_str(), (a + "/sub/after").c_str()), 0);
+
+        // sub comes before some files or after them, as the file system
+        // lists it; the walk takes the entries in that order.
+        const auto sub = std::find(names.begin(), names.end(), "sub");
+        ASSERT_NE(sub, names.end());
+        std::uint64_t blocks = countedBlocks(prefetching, a, {names.begin(), sub});
+        ASSERT_TRUE(prefetching.lstat(a + "/sub", info));
+        ASSERT_TRUE(prefetching.getattrlist(a + "/sub"));
+        auto subReader = prefetching.opendir(a + "/sub");
+        ASSERT_TRUE(subReader);
+        const std::vector<std::string> subNames = namesOf(**subReader);
+        subReader->reset();
+        blocks += countedBlocks(prefetching, a, {sub + 1, names.end()});
+        if (c.seesTheChange) {
+            EXPECT_EQ(blocks, static_cast<std::uint64_t>(kept + regrownNow));
+            EXPECT_EQ(subNames, std::vector<std::string>{"after"});
+        } else {
+            EXPECT_EQ(blocks, static_cast<std::uint64_t>(kept + deleted + linked + regrown));
+            EXPECT_EQ(subNames, std::vector<std::string>{"before"});
+        }
+    }
 }
 
 TEST(AvailableCores, FollowsTheAffinity) {

@@ -5,6 +5,7 @@
 // stage what a temporary directory cannot show (a mount point below the root,
 // a directory link count above 1, a known volume size).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,6 +60,13 @@ public:
     virtual core::Result<std::optional<std::string_view>> readEntry() = 0;
 };
 
+// A run of regular files with one link, taken at once: how many, and their
+// allocated blocks together.
+struct PlainFiles {
+    std::size_t count = 0;
+    std::uint64_t blocks = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -74,6 +82,17 @@ public:
     virtual core::Result<DirectoryAttributes> getattrlist(const std::string& path) = 0;
     // Whether the directory at path is shown to users as one file (a bundle).
     virtual bool isFilePackageAtPath(const std::string& path) = 0;
+    // The walk, in a directory it entered, is about to look up the entry at
+    // path and then those listed after it. A file system that has looked
+    // them up already may answer for a run of them at once: the regular
+    // files with one link (which need no decision in walk order) from path
+    // on, as many as follow one another, at most maxEntries of them and at
+    // most maxBlocks blocks together. The walk does not ask about those
+    // again. None (the default): the walk asks about path itself.
+    virtual PlainFiles takePlainFiles(const std::string& path, std::size_t maxEntries, std::uint64_t maxBlocks) {
+        (void)path, (void)maxEntries, (void)maxBlocks;
+        return {};
+    }
     // The walk is over, finished or cancelled: a file system that works ahead
     // of it stops, so that what is left to do (the cancel marker) does not
     // wait for a core. Questions asked afterwards are still answered.
