@@ -99,7 +99,7 @@ GtkWindowPeer::GtkWindowPeer(Window& window) : myWindow(window) {
                                                  peer->myWindow.styleMask() & WindowStyle::UtilityWindow);
                      }),
                      this);
-    myPlacement = std::make_unique<X11Placement>(gtkWindow(), [this](Point origin) { moved(origin); });
+    myPlacement = std::make_unique<X11Placement>(gtkWindow(), [this](Point topLeft) { moved(topLeft); });
     titleChanged();
     styleChanged();
     frameChanged();
@@ -125,10 +125,12 @@ void GtkWindowPeer::frameChanged() {
     myPlacement->requestFrame(myWindow.frame());
 }
 
-void GtkWindowPeer::moved(Point origin) {
-    // While GTK still resizes the window its top edge stands for the old height: no move yet.
+void GtkWindowPeer::moved(Point topLeft) {
+    // While GTK still resizes the window the X window may lag behind the model: no move yet.
     if (myRequestedContentSize) return;
-    const Point current = myWindow.frame().origin();
+    const Rect frame = myWindow.frame();
+    const Point origin{topLeft.x, topLeft.y - frame.height};
+    const Point current = frame.origin();
     if (std::abs(origin.x - current.x) < 0.5 && std::abs(origin.y - current.y) < 0.5) return;
     myWindow.userDidMove(origin);
 }

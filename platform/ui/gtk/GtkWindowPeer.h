@@ -44,7 +44,8 @@ private:
     void contentAllocated(Size size);
     bool keyPressed(guint keyval, GdkModifierType state);
     void requestContentSize(Size size);
-    void moved(Point origin);
+    // The X window's top-left corner moved (screen coordinates, y up).
+    void moved(Point topLeft);
     void overlayChrome(bool overlaid);
 
     Window& myWindow;

@@ -120,8 +120,9 @@ void X11Placement::configured([[maybe_unused]] int x, [[maybe_unused]] int y, [[
     gtk_native_get_surface_transform(GTK_NATIVE(myWindow), &shadowX, &shadowY);
     const double left = rootX / static_cast<double>(scale) + shadowX - area.x;
     const double top = rootY / static_cast<double>(scale) + shadowY - area.y;
-    const double height = gtk_widget_get_height(GTK_WIDGET(myWindow));
-    myMoved({left, area.height - top - height});
+    // Only the corner: the widget's height is not the frame's while GTK has not allocated the
+    // window yet (it reads 0 when the window is first mapped), and the size is the model's anyway.
+    myMoved({left, area.height - top});
 #endif
 }
 

@@ -17,9 +17,10 @@ namespace qv::ui::gtk {
 
 class X11Placement {
 public:
-    // window shows a toolkit window; moved(origin) gets each new frame origin in screen
-    // coordinates (y up from the primary monitor's bottom edge).
-    X11Placement(GtkWindow* window, std::function<void(Point origin)> moved);
+    // window shows a toolkit window; moved(topLeft) gets the frame's new top-left corner in
+    // screen coordinates (y up from the primary monitor's bottom edge). The X window tells where
+    // it is, not how large its frame is: the model keeps the size and puts the origin below.
+    X11Placement(GtkWindow* window, std::function<void(Point topLeft)> moved);
     ~X11Placement();
     X11Placement(const X11Placement&) = delete;
     X11Placement& operator=(const X11Placement&) = delete;

@@ -1,5 +1,6 @@
 #include "qv/ui/Window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -305,6 +306,22 @@ bool meetsMainScreen(const Rect& frame) {
     return width >= 40 && height >= 40;
 }
 
+// A frame moved fully onto the main screen's visible area: by the least distance, keeping its
+// size where it fits and as large as the area where it does not.
+Rect onMainScreen(Rect frame) {
+    const auto screen = Screen::mainScreen();
+    if (!screen) return frame;
+    const Rect visible = screen->visibleFrame();
+    const auto fit = [](double origin, double length, double areaOrigin, double areaLength, double& newLength) {
+        newLength = std::min(length, areaLength);
+        return std::clamp(origin, areaOrigin, areaOrigin + areaLength - newLength);
+    };
+    Rect moved = frame;
+    moved.x = fit(frame.x, frame.width, visible.x, visible.width, moved.width);
+    moved.y = fit(frame.y, frame.height, visible.y, visible.height, moved.height);
+    return moved;
+}
+
 }  // namespace
 
 bool Window::setFrameAutosaveName(std::string name) {
@@ -315,10 +332,10 @@ bool Window::setFrameAutosaveName(std::string name) {
     myAutosaveName = std::move(name);
     if (myAutosaveName.empty()) return true;
     if (auto text = application.userDefaults()->stringForKey(autosaveKey(myAutosaveName))) {
-        // A frame that no longer meets the screen (a smaller monitor now, or a position a
-        // display server reported wrongly) would leave the window out of reach: keep the
-        // computed one instead.
-        if (auto frame = parseFrame(*text); frame && meetsMainScreen(*frame)) applyFrame(*frame, false);
+        // A frame that no longer meets the screen (a smaller monitor now) would leave the window
+        // out of reach: the computed one stays. One that meets it only in part (a title bar
+        // above the screen's top) comes fully onto it, so every control of the window is reachable.
+        if (auto frame = parseFrame(*text); frame && meetsMainScreen(*frame)) applyFrame(onMainScreen(*frame), false);
     }
     return true;
 }

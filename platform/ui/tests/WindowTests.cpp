@@ -255,6 +255,34 @@ TEST(FrameAutosave, RestoresTheSavedFrameSavesChangesAndKeepsNamesUnique) {
     EXPECT_EQ(other->frame(), Rect(20, 100, 400, 528));
 }
 
+TEST(FrameAutosave, ARestoredFramePartlyOffTheVisibleAreaMovesFullyOntoIt) {
+    // The visible area is 0, 0, 1440 × 875 (the screen is 900 high).
+    struct Case {
+        const char* saved;
+        Rect restored;
+        const char* why;
+    } cases[] = {
+        {"890 542 390 598", {890, 277, 390, 598}, "top edge 265 above the visible area: down by that"},
+        {"890 -121 390 598", {890, 0, 390, 598}, "bottom edge below the screen: up onto it"},
+        {"1300 100 390 598", {1050, 100, 390, 598}, "right edge past the screen: left by the excess"},
+        {"-50 -20 390 598", {0, 0, 390, 598}, "both to the left and below"},
+        {"100 -100 600 1200", {100, 0, 600, 875}, "taller than the visible area: as tall as it, at its bottom"},
+        {"-100 100 2000 400", {0, 100, 1440, 400}, "wider than the visible area: as wide as it"},
+        {"20 30 390 598", {20, 30, 390, 598}, "wholly on it: as saved"},
+    };
+    auto defaults = Application::shared().userDefaults();
+    Windows windows;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string name = std::string("Restored ") + c.saved;
+        ASSERT_TRUE(defaults->setString("NSWindow Frame " + name, c.saved));
+        auto window = windows.make({0, 0, 300, 300}, WindowStyle::Titled | WindowStyle::Resizable);
+        ASSERT_TRUE(window->setFrameAutosaveName(name));
+        EXPECT_EQ(window->frame(), c.restored);
+        window->close();
+    }
+}
+
 TEST(WindowLifetime, CloseTellsObserversAndReleasesUnlessAskedNotTo) {
     auto isListed = [](const Window* window) {
         for (const auto& listed : Application::shared().windows()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DisplayTestSupport.h"
 #include "qv/foundation/UserDefaults.h"
@@ -71,6 +72,83 @@ TEST_F(Placement, WindowsStandWhereTheirFramesSayAndMovesReachTheModel) {
     const auto saved = Application::shared().userDefaults()->stringForKey("NSWindow Frame Placement");
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, "50 " + std::to_string(static_cast<int>(moved.y)) + " 300 228");
+    Application::shared().setUserDefaults(nullptr);
+}
+
+// Waits until the window stands on the X server where its model frame says, then a little
+// longer for the configure events of the move to come back: they must not move the model.
+::testing::AssertionResult standsAtItsFrame(Window& window, Rect expected) {
+    GtkWindow* gtkWindow = gtkWindowOf(window);
+    const double screenHeight = Screen::mainScreen()->frame().height;
+    const Point wanted{expected.x, screenHeight - expected.maxY()};
+    const bool there = waitUntil([&] { return topLeftOnScreen(gtkWindow) == wanted; });
+    settle(150);
+    const Point at = topLeftOnScreen(gtkWindow);
+    if (!there || at != wanted)
+        return ::testing::AssertionFailure() << "the X window's top left is at " << at.x << ", " << at.y << ", not "
+                                             << wanted.x << ", " << wanted.y;
+    if (window.frame() != expected) {
+        return ::testing::AssertionFailure() << "the model's frame reads " << window.frame().x << " "
+                                             << window.frame().y << " " << window.frame().width << " "
+                                             << window.frame().height;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Placement, AFrameReadsBackAsSetThroughShowMoveHideAndShowAgain) {
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) GTEST_SKIP() << "window positions are requests on X11 only";
+    using namespace WindowStyle;
+    // 300 × 178 with its title bar, made at 100, 200.
+    auto window = makeWindow({100, 200, 300, 150}, Titled | Closable | Resizable);
+    ASSERT_EQ(window->frame(), Rect(100, 200, 300, 178));
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+    EXPECT_TRUE(standsAtItsFrame(*window, {100, 200, 300, 178})) << "shown";
+
+    window->setFrameOrigin({420, 310});
+    EXPECT_TRUE(standsAtItsFrame(*window, {420, 310, 300, 178})) << "moved";
+
+    window->orderOut();
+    ASSERT_TRUE(waitUntil([&] { return !gtk_widget_get_mapped(GTK_WIDGET(gtkWindowOf(*window))); }));
+    settle(50);
+    EXPECT_EQ(window->frame(), Rect(420, 310, 300, 178)) << "hidden";
+    ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+    EXPECT_TRUE(standsAtItsFrame(*window, {420, 310, 300, 178})) << "shown again";
+
+    window->setContentSize({360, 240});  // the top edge stays
+    EXPECT_TRUE(waitUntil([&] { return allocatedSize(contentAreaOf(*window)) == Size{360, 240}; }));
+    EXPECT_TRUE(standsAtItsFrame(*window, {420, 220, 360, 268})) << "resized";
+}
+
+TEST_F(Placement, AnAutosavedFrameSurvivesThreeLaunchesUnchanged) {
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) GTEST_SKIP() << "window positions are requests on X11 only";
+    testsupport::TempDirectory directory;
+    const std::string preferences = directory / "preferences.conf";
+    const Rect visible = Screen::mainScreen()->visibleFrame();
+    std::vector<std::string> saved;
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch + 1));
+        // Each launch reads the preferences from the file anew, as a new process does.
+        Application::shared().setUserDefaults(foundation::UserDefaults::withFile(preferences));
+        // A utility panel in the lower right corner of the visible area, as the help window starts.
+        const Size content{390, 570};
+        auto window = makeWindow({visible.maxX() - content.width, visible.minY(), content.width, content.height},
+                                 WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable |
+                                     WindowStyle::UtilityWindow);
+        ASSERT_TRUE(window->setFrameAutosaveName("Placement Help Window"));
+        ASSERT_NO_FATAL_FAILURE(showAndWait(*window));
+        // The first launch is moved once (by the user, say), which saves its frame; the later
+        // ones restore it.
+        if (launch == 0) window->setFrameOrigin({visible.maxX() - 430, visible.minY() + 30});
+        EXPECT_TRUE(standsAtItsFrame(*window, window->frame()));
+        window->close();
+        window.reset();
+        settle(20);
+        const auto text = Application::shared().userDefaults()->stringForKey("NSWindow Frame Placement Help Window");
+        ASSERT_TRUE(text.has_value());
+        saved.push_back(*text);
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_EQ(saved[2], saved[0]);
     Application::shared().setUserDefaults(nullptr);
 }
 
