@@ -49,7 +49,10 @@ private:
         gtk_widget_set_margin_top(label, inset(bounds.maxY() - text.maxY()));
         gtk_widget_set_margin_bottom(label, inset(text.minY() - bounds.minY()));
         const double lineHeight = sizeOfLine("X", myField.font()).height;
-        gtk_label_set_wrap(GTK_LABEL(label), text.height >= 2 * lineHeight);
+        const LineBreakMode mode = myField.lineBreakMode();
+        gtk_label_set_wrap(GTK_LABEL(label), mode == LineBreakMode::WordWrapping && text.height >= 2 * lineHeight);
+        gtk_label_set_ellipsize(GTK_LABEL(label),
+                                mode == LineBreakMode::TruncatingTail ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
     }
 
     TextField& myField;

@@ -42,15 +42,18 @@ void strokeRect(cairo_t* cairo, Rect rect, Color color) {
 }
 
 // Text in the measuring context's fonts, so it lands where the metrics say. A width of zero or
-// less draws one line.
+// less draws one line; so does a truncating one, ended with an ellipsis where it is too wide.
 void drawText(cairo_t* cairo, const std::string& text, const Font& font, Rect area, Color color, bool centred,
-              double fraction) {
+              double fraction, bool truncating = false) {
     if (text.empty()) return;
     glib::GObjectPtr<PangoLayout> layout(pango_layout_new(measuringContext()));
     pango_layout_set_font_description(layout.get(), fontDescription(font));
     pango_layout_set_text(layout.get(), text.c_str(), -1);
     if (!centred && area.width > 0) {
-        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+        if (truncating)
+            pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+        else
+            pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
         pango_layout_set_width(layout.get(), pangoWidth(area.width));
     }
     PangoRectangle logical;
@@ -105,7 +108,8 @@ void drawTextField(cairo_t* cairo, const TextField& field, Rect bounds) {
     Rect area = flipped(field.titleRectForBounds(field.bounds()), field.bounds().height);
     double fraction = field.isEnabled() ? 1 : 0.5;
     if (!field.stringValue().empty()) {
-        drawText(cairo, field.stringValue(), field.font(), area, field.textColor().value_or(Black), false, fraction);
+        drawText(cairo, field.stringValue(), field.font(), area, field.textColor().value_or(Black), false, fraction,
+                 field.lineBreakMode() == LineBreakMode::TruncatingTail);
     } else if (field.placeholderString()) {
         drawText(cairo, *field.placeholderString(), field.font(), area, Grey, false, fraction);
     }

@@ -64,6 +64,11 @@ void TextField::setTextColor(std::optional<Color> color) {
     contentChanged();
 }
 
+void TextField::setLineBreakMode(LineBreakMode mode) {
+    myLineBreakMode = mode;
+    contentChanged();
+}
+
 Rect TextField::titleRectForBounds(Rect bounds) const {
     double frame = (myBezeled || myBordered) ? 1 : 0;
     return {bounds.x + 2 + frame, bounds.y + frame, std::max(0.0, bounds.width - 4 - 2 * frame),

@@ -108,7 +108,11 @@ long QVAlert::runModalWindow() {
     frame.height += geometry.growth;
     window->setFrame(frame, true);
 
-    content->addSubview(makeLabel(geometry.messageFrame, messageFont, myMessageText));
+    // The message has one line of fixed width: one that is too long ends with an ellipsis
+    // rather than being cut off inside a letter.
+    auto message = makeLabel(geometry.messageFrame, messageFont, myMessageText);
+    message->setLineBreakMode(qv::ui::LineBreakMode::TruncatingTail);
+    content->addSubview(message);
 
     auto iconView = qv::ui::ImageView::make(geometry.iconFrame);
     iconView->setImage(alert::alertIcon(myAlertStyle == Critical, {alert::kIconSize, alert::kIconSize}));

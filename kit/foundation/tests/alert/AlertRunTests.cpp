@@ -141,6 +141,9 @@ TEST_F(AlertRun, WindowStyleAndTexts) {
     EXPECT_EQ(informative.font(), Font::labelFont(11));
     EXPECT_EQ(message.stringValue(), "Scan finished");
     EXPECT_EQ(message.font(), kMessageFont);
+    // One line: a message too wide for it ends with an ellipsis; the informative text wraps.
+    EXPECT_EQ(message.lineBreakMode(), qv::ui::LineBreakMode::TruncatingTail);
+    EXPECT_EQ(informative.lineBreakMode(), qv::ui::LineBreakMode::WordWrapping);
     for (const auto* field : {&informative, &message}) {
         EXPECT_FALSE(field->isSelectable());
         EXPECT_FALSE(field->isEditable());

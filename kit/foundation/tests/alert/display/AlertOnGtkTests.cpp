@@ -9,6 +9,7 @@
 
 #include <qv/ui/Application.h>
 #include <qv/ui/Button.h>
+#include <qv/ui/TextField.h>
 
 #include <gdk/gdkkeysyms.h>
 
@@ -108,6 +109,37 @@ TEST_F(AlertOnGtk, ShowsTheModelsLayoutAndEndsWithThePressedKeyOrButton) {
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(shownContent, modelContent);
         EXPECT_EQ(placedButton, modelButton);
+    }
+}
+
+TEST_F(AlertOnGtk, AMessageWiderThanItsLineEndsWithAnEllipsis) {
+    struct Case {
+        std::string message;
+        bool ellipsized;
+    } cases[] = {
+        {"Stop the scan?", false},
+        {"The folder /home/someone/Documents/Projects/2026/Archive cannot be read before closing.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto alert = alertWith({"OK"});
+        alert->setMessageText(c.message);
+        bool shownEllipsized = !c.ellipsized;
+        std::string shownText;
+        const long code = runAndAct(*alert, [&](Window& window) {
+            // The message is the field in the bold font.
+            for (const auto& view : window.contentView()->subviews()) {
+                auto field = std::dynamic_pointer_cast<TextField>(view);
+                if (!field || field->stringValue() != c.message) continue;
+                GtkLabel* label = GTK_LABEL(widgetOf(*field));
+                shownText = gtk_label_get_text(label);
+                shownEllipsized = pango_layout_is_ellipsized(gtk_label_get_layout(label));
+            }
+            Application::shared().stopModalWithCode(1000);
+        });
+        EXPECT_EQ(code, 1000);
+        EXPECT_EQ(shownText, c.message);
+        EXPECT_EQ(shownEllipsized, c.ellipsized);
     }
 }
 

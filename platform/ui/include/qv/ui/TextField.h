@@ -12,6 +12,10 @@
 
 namespace qv::ui {
 
+// What a field does with text it cannot show whole (the platform's values). Wrapping fields
+// less than two lines high show one line cut at the frame.
+enum class LineBreakMode { WordWrapping = 0, TruncatingTail = 4 };
+
 class QV_UI_EXPORT TextField : public Control {
 public:
     static std::shared_ptr<TextField> make(Rect frame = {});
@@ -38,6 +42,9 @@ public:
     void setDrawsBackground(bool draws);
     std::optional<Color> textColor() const { return myTextColor; }
     void setTextColor(std::optional<Color> color);
+    // TruncatingTail: one line, ended with an ellipsis where it is wider than the text area.
+    LineBreakMode lineBreakMode() const { return myLineBreakMode; }
+    void setLineBreakMode(LineBreakMode mode);
 
     // The text area inside bounds: inset 2 points left and right, and 1 more point on every side
     // for a bezel or border.
@@ -57,6 +64,7 @@ private:
     bool myBordered = false;
     bool myDrawsBackground = true;
     std::optional<Color> myTextColor;
+    LineBreakMode myLineBreakMode = LineBreakMode::WordWrapping;
 };
 
 }  // namespace qv::ui
