@@ -15,6 +15,8 @@ void showAlert(std::string message, std::string informative, AlertKind kind) {
         alert->setInformativeText(informative);
         alert->setAlertStyle(kind == AlertKind::Critical ? kit::QVAlert::Critical : kit::QVAlert::Warning);
         alert->addButtonWithTitle("OK");
+        // A notice with only OK: Escape dismisses it too, as on every desktop.
+        alert->setDismissesWithEscape(true);
         alert->runModal();
     });
 }

@@ -347,10 +347,16 @@ void Window::saveFrame() {
 }
 
 bool Window::performKeyEquivalent(std::string_view key, unsigned modifiers) {
-    if (!myContentView || key.empty()) return false;
+    if (key.empty()) return false;
     Button* found = nullptr;
-    if (!findKeyEquivalent(*myContentView, key, modifiers, found)) return false;
-    return found->performClick();
+    if (myContentView && findKeyEquivalent(*myContentView, key, modifiers, found)) return found->performClick();
+    if (key == "\x1b" && modifiers == 0 && myCancelAction) {
+        // Copied: the action may close the window and drop what holds it.
+        const auto action = myCancelAction;
+        action();
+        return true;
+    }
+    return false;
 }
 
 double Window::backingScaleFactor() const {

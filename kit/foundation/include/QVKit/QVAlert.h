@@ -58,6 +58,12 @@ public:
     const std::optional<std::string>& informativeText() const { return myInformativeText; }
     void setInformativeText(std::optional<std::string> text) { myInformativeText = std::move(text); }
 
+    // Off by default, where Escape answers only a later button titled "Cancel". On: Escape
+    // also ends a run whose buttons leave it unused, with the first button's code, as desktop
+    // users expect of a notice whose only button is OK.
+    bool dismissesWithEscape() const { return myDismissesWithEscape; }
+    void setDismissesWithEscape(bool dismisses) { myDismissesWithEscape = dismisses; }
+
     // The window of the run in progress (none outside runModalWindow); for tests and tools
     // that look at the alert while it is up.
     std::shared_ptr<QVWindow> window() const { return myWindow.lock(); }
@@ -67,6 +73,7 @@ private:
     std::optional<std::string> myMessageText;
     unsigned long myAlertStyle = Warning;
     std::optional<std::string> myInformativeText;
+    bool myDismissesWithEscape = false;
     std::weak_ptr<QVWindow> myWindow;
 };
 

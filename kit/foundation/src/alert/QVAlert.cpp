@@ -118,6 +118,11 @@ long QVAlert::runModalWindow() {
     iconView->setImage(alert::alertIcon(myAlertStyle == Critical, {alert::kIconSize, alert::kIconSize}));
     content->addSubview(iconView);
 
+    if (myDismissesWithEscape && !myButtonTitles.empty()) {
+        // Buttons keep Escape where one has it; the window's cancel action hears it otherwise.
+        window->setCancelAction([] { qv::ui::Application::shared().stopModalWithCode(1000); });
+    }
+
     const long code = qv::ui::Application::shared().runModalForWindow(window);
     window->close();
     myWindow.reset();

@@ -240,6 +240,30 @@ TEST_F(AlertRun, KeysAndClicksEndTheRunWithTheButtonsCode) {
     }
 }
 
+TEST_F(AlertRun, EscapeDismissesANoticeOnlyWhenAskedAndNoButtonHasIt) {
+    struct Case {
+        std::vector<std::string> titles;
+        bool dismissesWithEscape;
+        long code;  // -1: Escape did nothing, the run was stopped afterwards
+    } cases[] = {
+        {{"OK"}, false, -1},  // the alert's own rules: Escape belongs to a later Cancel only
+        {{"OK"}, true, 1000},
+        {{"Stop Scan", "Cancel"}, true, 1001},  // the Cancel button keeps it
+        {{"Save", "Don't Save"}, true, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.titles[0] << (c.dismissesWithEscape ? " dismissing" : ""));
+        auto alert = makeAlert(c.titles);
+        alert->setDismissesWithEscape(c.dismissesWithEscape);
+        Shown shown;
+        const long code = run(*alert, shown, [](Shown&) {
+            HeadlessDriver::typeKey("\x1b");
+            qv::ui::Application::shared().stopModalWithCode(-1);  // ends nothing when Escape already has
+        });
+        EXPECT_EQ(code, c.code);
+    }
+}
+
 TEST_F(AlertRun, UnmatchedTitleAndNoButtons) {
     auto alert = makeAlert({"OK", "Cancel"});
     Shown shown;

@@ -81,7 +81,9 @@ TEST_F(AlertOnGtk, ShowsTheModelsLayoutAndEndsWithThePressedKeyOrButton) {
         unsigned long key;  // 0: click the button named by clickTitle instead
         std::string clickTitle;
         long code;
+        bool dismissesWithEscape = false;
     } cases[] = {
+        {{"OK"}, GDK_KEY_Escape, "", 1000, true},
         {{"Stop Scan", "Cancel"}, GDK_KEY_Return, "", 1000},
         {{"Stop Scan", "Cancel"}, GDK_KEY_Escape, "", 1001},
         {{"Save", "Don't Save", "Cancel"}, GDK_KEY_d, "", 1001},
@@ -92,6 +94,7 @@ TEST_F(AlertOnGtk, ShowsTheModelsLayoutAndEndsWithThePressedKeyOrButton) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.titles[0] << " / " << (c.key ? "key" : c.clickTitle));
         auto alert = alertWith(c.titles);
+        alert->setDismissesWithEscape(c.dismissesWithEscape);
         Size shownContent, modelContent;
         Rect placedButton, modelButton;
         const long code = runAndAct(*alert, [&](Window& window) {

@@ -138,8 +138,12 @@ public:
     const std::string& frameAutosaveName() const { return myAutosaveName; }
 
     // Clicks the first enabled, visible button of the content view tree (depth first) whose key
-    // equivalent and modifier mask match; false when none does.
+    // equivalent and modifier mask match. Escape without modifiers that no button answers runs
+    // the cancel action, where there is one. False when nothing took the key.
     bool performKeyEquivalent(std::string_view key, unsigned modifiers = 0);
+    // What Escape does when no button has it as its key equivalent (the platform's cancel
+    // operation); none by default, which leaves the key unused.
+    void setCancelAction(std::function<void()> action) { myCancelAction = std::move(action); }
 
     // The main screen's scale (1 without a screen).
     double backingScaleFactor() const;
@@ -182,6 +186,7 @@ private:
     Rect myFrame;
     unsigned myStyleMask;
     bool myTransparentTitlebar = false;
+    std::function<void()> myCancelAction;
     std::string myTitle;
     std::shared_ptr<View> myContentView;
     std::shared_ptr<Toolbar> myToolbar;
