@@ -15,7 +15,9 @@
 namespace qv::fs {
 namespace {
 
-constexpr unsigned wantedStatus = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS;
+// A directory's marks come with the same look-up at no cost.
+constexpr unsigned wantedStatus =
+    STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_BLOCKS | STATX_MTIME | STATX_CTIME;
 
 EntryAnswer answerFrom(const struct statx& status) {
     EntryAnswer answer;
@@ -137,16 +139,47 @@ bool DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& dire
     return done();
 }
 
+std::size_t DirectoryPrefetcher::entriesAheadLocked() const {
+    return myPaceEntries == 0 ? myBudget.entries : std::min(myBudget.entries, myPaceEntries);
+}
+
 bool DirectoryPrefetcher::fitsLocked() const {
     // A worker starts while the look-ahead is below its budget; the directory
     // it reads may take it past by at most one directory's worth per worker.
-    return myHeldEntries < myBudget.entries && myHeldBytes < myBudget.bytes;
+    return myHeldEntries < entriesAheadLocked() && myHeldBytes < myBudget.bytes;
 }
 
 bool DirectoryPrefetcher::roomAgainLocked() const {
     // Woken again only once a quarter of the budget is free, not for every
     // directory the walk leaves: the walk then runs on what is ahead of it.
-    return myHeldEntries <= myBudget.entries / 4 * 3 && myHeldBytes <= myBudget.bytes / 4 * 3;
+    return myHeldEntries <= entriesAheadLocked() / 4 * 3 && myHeldBytes <= myBudget.bytes / 4 * 3;
+}
+
+void DirectoryPrefetcher::notePaceLocked(std::size_t taken) {
+    // Measured over stretches of an eighth of a lifetime: as many entries may
+    // be held as the walk took in half a lifetime, and at least a few
+    // directories' worth, so that a walk held up (by a slow reader, or by the
+    // machine) finds little read ahead that it must read again.
+    myPaceTaken += taken;
+    const std::int64_t now = myClock();
+    const std::int64_t stretch = myBudget.answerLifetime.count() / 8;
+    if (myPaceSince == 0) {
+        myPaceSince = now;
+        return;
+    }
+    const std::int64_t elapsed = now - myPaceSince;
+    if (elapsed < stretch) {
+        return;
+    }
+    const double perHalfLifetime =
+        static_cast<double>(myPaceTaken) * static_cast<double>(myBudget.answerLifetime.count() / 2) /
+        static_cast<double>(elapsed);
+    const std::size_t floor = 4 * myBudget.entriesPerDirectory;
+    const std::size_t pace = std::max(floor, static_cast<std::size_t>(perHalfLifetime));
+    // Rises at once, falls by halves: one slow stretch does not empty the look-ahead.
+    myPaceEntries = myPaceEntries == 0 || pace > myPaceEntries ? pace : std::max(pace, myPaceEntries / 2);
+    myPaceSince = now;
+    myPaceTaken = 0;
 }
 
 namespace {
@@ -301,6 +334,7 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
             auto child = std::make_shared<PrefetchedDirectory>();
             child->path = buildPath(directory.path, name);
             child->order = directory.orderOf(i);
+            child->marks = marksFrom(status);
             directory.children.emplace_back(static_cast<std::uint32_t>(i), std::move(child));
         }
     }
@@ -360,9 +394,12 @@ void DirectoryPrefetcher::release(std::span<const std::shared_ptr<PrefetchedDire
     {
         std::lock_guard lock(myLock);
         const bool wasFull = !roomAgainLocked();
+        std::size_t taken = 0;
         for (const auto& directory : directories) {
+            taken += directory->chargedEntries;
             releaseLocked(directory, dropped);
         }
+        notePaceLocked(taken);
         if (wasFull && roomAgainLocked()) {
             wakeWorkersLocked(myPending.size());  // there is room again
         }

@@ -88,6 +88,8 @@ private:
                        std::vector<std::shared_ptr<PrefetchedDirectory>>& dropped);
     void wakeWorkersLocked(std::size_t jobs);
     bool fitsLocked() const;
+    std::size_t entriesAheadLocked() const;
+    void notePaceLocked(std::size_t taken);
     bool roomAgainLocked() const;
 
     const PrefetchBudget myBudget;
@@ -100,6 +102,12 @@ private:
                         LaterInWalk>
         myPending;
     std::size_t myHeldEntries = 0;
+    // How much the walk takes in the time an answer lives, from what it gives
+    // back: the look-ahead holds no more than that (within the budget), so
+    // that what is read ahead is taken before it is too old to be.
+    std::size_t myPaceEntries = 0;
+    std::int64_t myPaceSince = 0;
+    std::size_t myPaceTaken = 0;
     std::size_t myHeldBytes = 0;
     std::size_t myPeakEntries = 0;
     std::size_t myPeakBytes = 0;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,10 @@ struct PrefetchedDirectory {
     std::int64_t startPosition = 0;
     // The directory that was listed; a later slice must find the same one.
     FileIdentity listed;
+    // The directory's marks as the look-up in its parent saw them, before it
+    // was listed (none for a directory the walk asked for first): a listing
+    // taken too late stands if they have not moved since.
+    std::optional<DirectoryMarks> marks;
     // When its names were listed and its entries looked up (the clock's
     // reading before the listing began): the age of every answer in it.
     std::int64_t readAt = 0;

@@ -358,10 +358,10 @@ core::Result<std::unique_ptr<DirectoryReader>> PrefetchingFileSystem::opendir(co
         // Cancelled while waiting: the walk reads nothing more of it either way.
         return core::failure(core::posixError(ECANCELED, "Stopped waiting for the directory " + path));
     }
-    if (directory && !directory->declined && myPrefetcher->isStale(*directory)) {
-        // Listed too long ago (the walk was held up): listed again now, by
-        // the walk, and what lies below read ahead anew, while what was read
-        // below the old listing gives its room back to the look-ahead.
+    if (directory && !directory->declined && myPrefetcher->isStale(*directory) && !stillAsListed(path, *directory)) {
+        // Changed since it was listed (or not known not to have): listed
+        // again now, by the walk, and what lies below read ahead anew, while
+        // what was read below the old listing gives its room back.
         std::shared_ptr<PrefetchedDirectory> old = std::move(directory);
         directory = myPrefetcher->add(path, old->order);
         leave(std::move(old));
@@ -385,6 +385,12 @@ core::Result<std::unique_ptr<DirectoryReader>> PrefetchingFileSystem::opendir(co
     frame.questionsLeft = directory->questions;
     myFrames.push_back(std::move(frame));
     return std::make_unique<PrefetchedReader>(std::move(directory), *myPrefetcher);
+}
+
+bool PrefetchingFileSystem::stillAsListed(const std::string& path, const PrefetchedDirectory& directory) const {
+    // The listing stands; its entries, as old as it is, are looked up again as the walk takes them.
+    const std::optional<DirectoryMarks> now = directory.marks ? marksAt(path) : std::nullopt;
+    return now && *now == *directory.marks;
 }
 
 std::size_t PrefetchingFileSystem::peakEntries() const { return myPrefetcher->peakEntries(); }

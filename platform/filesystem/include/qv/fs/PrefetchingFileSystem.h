@@ -8,7 +8,8 @@
 // a run of regular files with one link, the workers add up and the walk
 // takes whole (takePlainFiles). Every answer carries the time it was read:
 // one older than the budget's answer lifetime is looked up again when the
-// walk takes it, and a listing that old is listed again.
+// walk takes it, and a listing that old is listed again if the directory's
+// modification or change time has moved since.
 // Workers list the directories it is going to enter, nearest first, and look
 // every entry up relative to the directory they listed, each opened by its
 // whole path; so an answer is always about an entry of the directory at that
@@ -47,9 +48,10 @@ struct PrefetchBudget {
     std::size_t bytesPerDirectory = 192 * 1024;
     // An answer older than this when the walk takes it (a walk held up, by
     // a reader slow to take its output, say) is looked up again, and a
-    // listing that old is listed again: the walk counts entries as they are
-    // when it reaches them, give or take this. It also bounds how far ahead
-    // reading pays, which is why the budget above is small.
+    // listing that old is listed again if the directory has changed since:
+    // the walk counts entries as they are when it reaches them, give or take
+    // this. It also bounds how far ahead reading pays, which is why the
+    // budget above is small.
     std::chrono::nanoseconds answerLifetime = std::chrono::milliseconds(50);
 };
 
@@ -113,6 +115,9 @@ private:
         bool interrupted = false;  // the wait for a slice was given up
     };
     Place locate(const std::string& path);
+    // A listing too old to be taken as it is: whether the directory at path
+    // still has the marks its parent's look-up saw before it was listed.
+    bool stillAsListed(const std::string& path, const PrefetchedDirectory& directory) const;
 
     // Leaves the directories the walk has come back out of: the frame that
     // holds parent's entries ends up on top. False when no frame does.
