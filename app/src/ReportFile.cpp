@@ -10,7 +10,7 @@
 #include <ctime>
 #include <memory>
 
-#include "DisplayPath.h"
+#include "ReportNames.h"
 #include "ReportNamespaces.h"
 #include "compression/DataCompression.h"
 #include "qv/core/FileIO.h"
@@ -48,19 +48,23 @@ std::string escaped(std::string_view text) {
                 out += "&#13;";
                 break;
             default:
-                // XML 1.0 has no other control characters at all.
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\xEF\xBF\xBD";
-                } else {
-                    out += c;
-                }
+                // Names reach here in a form XML can carry (escaped where they are not).
+                out += c;
         }
     }
     return out;
 }
 
-// Text and attribute values: file-system names as UTF-8, then escaped.
-std::string text(std::string_view raw) { return escaped(displayPath(raw)); }
+// A file-system name as text: as it is when XML can carry it, else its escaped form (which reads
+// as the name with its odd bytes spelt out).
+std::string text(std::string_view raw) { return escaped(listedReportName(raw)); }
+
+// The name attribute of an element, with the marker when the name is in its escaped form.
+std::string nameAttribute(const char* attribute, std::string_view raw) {
+    const bool plain = ::report_vocabulary::xmlCarriesName(raw);
+    return std::string(" ") + attribute + "=\"" + text(raw) + "\"" +
+           (plain ? "" : std::string(" ") + ::report_vocabulary::kEscapedAttribute + "=\"true\"");
+}
 
 std::string isoTime(std::chrono::system_clock::time_point time, const char* format = "%Y-%m-%dT%H:%M:%SZ") {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
@@ -72,6 +76,10 @@ std::string isoTime(std::chrono::system_clock::time_point time, const char* form
 }
 
 }  // namespace
+
+std::string listedReportName(std::string_view raw) {
+    return ::report_vocabulary::xmlCarriesName(raw) ? std::string(raw) : ::report_vocabulary::escapedName(raw);
+}
 
 std::string reportXML(const ScanResult& scan) {
     std::string volume;
@@ -93,13 +101,13 @@ std::string reportXML(const ScanResult& scan) {
     xml += "    <dc:subject>storage</dc:subject>\n";
     xml += "  </gd:metadata>\n";
     xml += "  <clearspace:storage>\n";
-    xml += "    <clearspace:volume mount=\"" + text(scan.root) + "\"" + volume + ">\n";
-    xml += "      <clearspace:scan root=\"" + text(scan.root) + "\" started=\"" + isoTime(scan.started) +
+    xml += "    <clearspace:volume" + nameAttribute("mount", scan.root) + volume + ">\n";
+    xml += "      <clearspace:scan" + nameAttribute("root", scan.root) + " started=\"" + isoTime(scan.started) +
            "\" finished=\"" + isoTime(scan.finished) + "\" cancelled=\"" + (scan.cancelled ? "true" : "false") +
            "\"/>\n";
     for (const auto& folder : scan.largest) {
-        xml += "      <clearspace:folder path=\"" + text(folder.path) + "\" blocks=\"" + std::to_string(folder.blocks) +
-               "\"/>\n";
+        xml += "      <clearspace:folder" + nameAttribute("path", folder.path) + " blocks=\"" +
+               std::to_string(folder.blocks) + "\"/>\n";
     }
     xml += "    </clearspace:volume>\n";
     xml += "  </clearspace:storage>\n";

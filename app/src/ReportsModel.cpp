@@ -2,10 +2,39 @@
 
 #include <algorithm>
 
+#include "ReportFile.h"
+
 namespace qv::app {
 
 using core::Value;
 using foundation::keyValueProperty;
+
+core::Array ReportsModel::listFiles(const std::vector<std::string>& files) {
+    myFiles.clear();
+    core::Array shown;
+    for (const auto& file : files) {
+        const std::string readable = listedReportName(file);
+        std::string name = readable;
+        for (int copy = 2; fileShownAs(name); ++copy) name = readable + " (" + std::to_string(copy) + ")";
+        myFiles.emplace_back(name, file);
+        shown.emplace_back(name);
+    }
+    return shown;
+}
+
+std::optional<std::string> ReportsModel::fileShownAs(const std::string& shown) const {
+    for (const auto& [name, file] : myFiles) {
+        if (name == shown) return file;
+    }
+    return std::nullopt;
+}
+
+std::string ReportsModel::shownName(const std::string& file) const {
+    for (const auto& [name, listed] : myFiles) {
+        if (listed == file) return name;
+    }
+    return listedReportName(file);
+}
 
 const foundation::KeyValueProperties& ReportsModel::keyValueProperties() const {
     static const foundation::KeyValueProperties properties = {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ReportFile.h"
+#include "ReportNames.h"
+#include "ReportsModel.h"
+#include "xml/XMLDocument.h"
 #include "ReportPreview.h"
 #include "qv/core/Bundle.h"
 #include "compression/DataCompression.h"
@@ -35,13 +38,90 @@ TEST(ReportFile, TheReportCarriesTheScanWithNamesAsEscapedText) {
         << xml;
     EXPECT_NE(xml.find("<clearspace:folder path=\"/data\" blocks=\"4096\"/>"), std::string::npos);
     // Markup characters escaped, the tab kept as a reference, a byte that is no UTF-8 and a
-    // control character (which XML cannot hold) each shown as U+FFFD.
-    EXPECT_NE(
-        xml.find("<clearspace:folder path=\"/data/a &quot;&lt;b&gt;&quot; &amp; 'c'&#9;t\xEF\xBF\xBD\xEF\xBF\xBD\" "
-                 "blocks=\"1024\"/>"),
-        std::string::npos)
+    // control character (which XML cannot hold) spelt out in the escaped form, which the element
+    // marks.
+    EXPECT_NE(xml.find("<clearspace:folder path=\"/data/a &quot;&lt;b&gt;&quot; &amp; 'c'&#9;t\\xFF\\x01\" "
+                       "escaped=\"true\" blocks=\"1024\"/>"),
+              std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<dc:title>Storage scan of /data</dc:title>"), std::string::npos);
+}
+
+// Folder names are bytes; the report must give every one back byte for byte and still parse,
+// and the preview must show it readably. Names XML can carry are written as they are.
+TEST(ReportFile, EveryFolderNameSurvivesASaveAndAPreviewByteForByte) {
+    const struct {
+        const char* label;
+        std::string name;
+        const char* shown;  // as the report and the preview show it
+        bool escaped;
+    } cases[] = {
+        {"plain", "photos 2024", "photos 2024", false},
+        {"a backslash in a name XML carries", "back\\slash\\x41", "back\\slash\\x41", false},
+        {"tab, line feed, carriage return", "a\tb\nc\rd", nullptr, false},
+        {"U+FFFE", "x\xEF\xBF\xBEy", "x\\xEF\\xBF\\xBEy", true},
+        {"U+FFFF", "\xEF\xBF\xBF", "\\xEF\\xBF\\xBF", true},
+        {"U+FFFD stays", "\xEF\xBF\xBD", "\xEF\xBF\xBD", false},
+        {"a control character", std::string("nul\x01\x1F\x7F", 6), "nul\\x01\\x1F", true},
+        {"a byte that is no UTF-8", "caf\xE9", "caf\\xE9", true},
+        {"an overlong form", "\xC0\xAF", "\\xC0\\xAF", true},
+        {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80", true},
+        {"a cut character and a backslash", "\xE2\x82\\", "\\xE2\\x82\\\\", true},
+        {"UTF-8 beside an odd byte", "gr\xC3\xBC\xDF\xFF", "gr\xC3\xBC\\xDF\\xFF", true},
+    };
+    core::Bundle::setMainBundle(core::Bundle::bundleWithPath(QV_APP_TEST_BUNDLE));
+    testsupport::TempDirectory folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScanResult scan = sampleScan("/data/" + c.name);
+        scan.largest = {{8, scan.root + "/" + c.name}};
+        testsupport::TempDirectory saved;
+        const auto path = saveReport(scan, saved.path());
+        ASSERT_TRUE(path);
+        const auto xml = preview::ungzip(testsupport::readBytes(*path));
+        ASSERT_TRUE(xml);
+        std::optional<core::Error> error;
+        const auto document = preview::XMLDocument::initWithData(*xml, &error);
+        ASSERT_TRUE(document && document->xmlDocument()) << (error ? error->text() : "");
+        for (const char* element : {"folder/@path", "volume/@mount", "volume/clearspace:scan/@root"}) {
+            const std::string base = std::string("//clearspace:") + element;
+            const auto owner = base.substr(0, base.rfind("/@"));
+            const auto text = document->nodeAtXPath("string(" + base + ")")->text().value_or("");
+            const bool marked = document->nodeAtXPath("string(" + owner + "/@escaped)")->text() == "true";
+            EXPECT_EQ(marked, c.escaped) << element;
+            const std::string expected = std::string(element).starts_with("folder") ? scan.largest[0].path : scan.root;
+            EXPECT_EQ(::report_vocabulary::nameInReport(text, marked), expected) << element;
+        }
+        const auto html = reportPreviewHTML(*path);
+        ASSERT_TRUE(html) << html.error().text();
+        if (c.shown != nullptr) EXPECT_NE(html->find(c.shown), std::string::npos) << *html;
+    }
+}
+
+// The escaped form reads back only as it is written; unmarked names are taken as they stand.
+TEST(ReportFile, EscapedNamesReadBackOnlyWhenWellFormed) {
+    const std::pair<const char*, std::optional<std::string>> forms[] = {
+        {"a\\\\b", "a\\b"}, {"\\x41\\x0A", "A\n"},  {"\\", std::nullopt},  {"\\x4", std::nullopt},
+        {"\\x4g", std::nullopt}, {"\\xab", std::nullopt}, {"\\n", std::nullopt}, {"", ""},
+    };
+    for (const auto& [form, name] : forms) EXPECT_EQ(::report_vocabulary::nameInReport(form, true), name) << form;
+    EXPECT_EQ(::report_vocabulary::nameInReport("\\x41", false), "\\x41");
+}
+
+// The Reports list shows names readably; a name that is not UTF-8 still stands for its file, and
+// two files that read the same stay apart.
+TEST(ReportsModel, ListedNamesStandForTheirFilesByteForByte) {
+    ReportsModel model;
+    const std::vector<std::string> files = {"a.qvreport", "caf\xE9.qvreport", "caf\\xE9.qvreport", "\xFF.qvreport"};
+    const core::Array shown = model.listFiles(files);
+    const core::Array expected = {core::Value("a.qvreport"), core::Value("caf\\xE9.qvreport"),
+                                  core::Value("caf\\xE9.qvreport (2)"), core::Value("\\xFF.qvreport")};
+    EXPECT_EQ(shown, expected);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(model.fileShownAs(*shown[i].string()), files[i]) << i;
+        EXPECT_EQ(model.shownName(files[i]), *shown[i].string()) << i;
+    }
+    EXPECT_FALSE(model.fileShownAs("missing.qvreport"));
 }
 
 TEST(ReportFile, SavingMakesANewFileEveryTimeAndNeverWritesThroughALink) {
