@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -39,13 +40,21 @@ bool isRuntime(const std::string& library) {
     return runtimeLibraries.contains(library);
 }
 
+// The core by its link name, unversioned or with its version after it.
+bool isCore(const std::string& library) {
+    const std::string name = "libQVCore.so";
+    if (library == name) return true;
+    if (!library.starts_with(name + ".") || library.size() == name.size() + 1) return false;
+    return library.find_first_not_of("0123456789.", name.size() + 1) == std::string::npos;
+}
+
 TEST(LinkedLibraries, TheProgramNeedsOnlyTheCoreAndTheRuntime) {
     const std::set<std::string> needed = neededLibraries(DISKMETER_PROGRAM);
     // Both present, so that a listing that could not be read does not pass for a clean one.
-    EXPECT_TRUE(needed.contains("libQVCore.so")) << "diskmeter does not link the core";
+    EXPECT_EQ(std::count_if(needed.begin(), needed.end(), isCore), 1) << "diskmeter does not link the core";
     EXPECT_TRUE(needed.contains("libc.so.6"));
     for (const std::string& library : needed) {
-        EXPECT_TRUE(library == "libQVCore.so" || isRuntime(library)) << "diskmeter needs " << library;
+        EXPECT_TRUE(isCore(library) || isRuntime(library)) << "diskmeter needs " << library;
     }
 }
 
