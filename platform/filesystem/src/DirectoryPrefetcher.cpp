@@ -171,9 +171,9 @@ void DirectoryPrefetcher::notePaceLocked(std::size_t taken) {
     if (elapsed < stretch) {
         return;
     }
-    const double perHalfLifetime =
-        static_cast<double>(myPaceTaken) * static_cast<double>(myBudget.answerLifetime.count() / 2) /
-        static_cast<double>(elapsed);
+    const double perHalfLifetime = static_cast<double>(myPaceTaken) *
+                                   static_cast<double>(myBudget.answerLifetime.count() / 2) /
+                                   static_cast<double>(elapsed);
     const std::size_t floor = 4 * myBudget.entriesPerDirectory;
     const std::size_t pace = std::max(floor, static_cast<std::size_t>(perHalfLifetime));
     // Rises at once, falls by halves: one slow stretch does not empty the look-ahead.
