@@ -10,6 +10,7 @@
 #include "qv/ui/Button.h"
 #include "qv/ui/ImageView.h"
 #include "qv/ui/PopUpButton.h"
+#include "qv/ui/ScrollView.h"
 #include "qv/ui/SearchField.h"
 #include "qv/ui/TextField.h"
 
@@ -112,6 +113,8 @@ std::unique_ptr<ViewPeer> makeGtkViewPeer(View& view) {
             return makePopUpButtonPeer(static_cast<PopUpButton&>(view));
         case ViewKind::SearchField:
             return makeSearchFieldPeer(static_cast<SearchField&>(view));
+        case ViewKind::ScrollView:
+            return makeScrollViewPeer(static_cast<ScrollView&>(view));
         case ViewKind::Custom:
             return std::make_unique<GtkViewPeer>(view, customWidget(view));
         case ViewKind::Plain:

@@ -137,6 +137,7 @@ void drawView(cairo_t* cairo, const View& view) {
             break;
         }
         case ViewKind::Plain:
+        case ViewKind::ScrollView:
         case ViewKind::Custom:
             break;
     }

@@ -3,12 +3,14 @@
 
 #include "alert/QVAlertIcon.h"
 #include "alert/QVAlertLayout.h"
+#include "alert/QVTextSizingInternal.h"
 
 #include <qv/core/Bundle.h>
 #include <qv/ui/Application.h>
 #include <qv/ui/Button.h>
 #include <qv/ui/ImageView.h>
 #include <qv/ui/Screen.h>
+#include <qv/ui/ScrollView.h>
 #include <qv/ui/StandardAlert.h>
 #include <qv/ui/TextField.h>
 #include <qv/ui/TextMetrics.h>
@@ -99,8 +101,21 @@ long QVAlert::runModalWindow() {
         content->addSubview(button);
     }
 
-    informative->setFrame(geometry.informativeFrame);
-    content->addSubview(informative);
+    if (geometry.informativeTextHeight > geometry.informativeFrame.height) {
+        // The screen cut the text: the window keeps the size the screen allows and the field
+        // scrolls through the whole text, which would be out of reach otherwise.
+        auto scroll = qv::ui::ScrollView::make(geometry.informativeFrame);
+        // Measured as wrappedContentSize measures, but every line: that counts only what fits
+        // into the screen's height.
+        const double whole = alert::wholeContentSize(*informative).height;
+        informative->setFrame(
+            {0, 0, geometry.informativeFrame.width, std::max(whole, geometry.informativeTextHeight)});
+        scroll->setDocumentView(informative);
+        content->addSubview(scroll);
+    } else {
+        informative->setFrame(geometry.informativeFrame);
+        content->addSubview(informative);
+    }
 
     // Grow by the informative text's extra height, half of it downwards.
     Rect frame = window->frame();

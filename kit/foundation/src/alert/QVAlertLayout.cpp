@@ -72,6 +72,7 @@ AlertGeometry layOutAlert(const AlertMeasurements& measured) {
     g.informativeInitialHeight = g.informativeFrame.height;
 
     double needed = std::max(kInformativeMinimumHeight, measured.informativeHeight(g.informativeFrame));
+    g.informativeTextHeight = needed;
     const double limit = measured.screenHeight - (g.buttonHeight + 8) - (kInitialContentHeight - initialHeight);
     needed = std::min(needed, limit);
     g.informativeFrame.height = needed;

@@ -52,6 +52,9 @@ struct AlertGeometry {
     double buttonHeight = 0;  // BH
     qv::ui::Rect informativeFrame;
     double informativeInitialHeight = 0;  // the field's height before it grew
+    // The height the informative text needs (at least the minimum). Taller than the field when
+    // the screen cut it: the field then scrolls through a text of this height.
+    double informativeTextHeight = 0;
     double growth = 0;                    // D: the window grows by this, half of it downwards
     double contentHeight = 0;             // Hc
     qv::ui::Rect messageFrame;

@@ -11,6 +11,7 @@
 #include <qv/ui/HeadlessDriver.h>
 #include <qv/ui/ImageView.h>
 #include <qv/ui/Screen.h>
+#include <qv/ui/ScrollView.h>
 #include <qv/ui/TextField.h>
 #include <qv/ui/TextMetrics.h>
 
@@ -44,6 +45,7 @@ struct Shown {
     std::vector<std::shared_ptr<qv::ui::Button>> buttons;
     std::vector<std::shared_ptr<qv::ui::TextField>> fields;  // informative first, then message
     std::shared_ptr<qv::ui::ImageView> icon;
+    std::shared_ptr<qv::ui::ScrollView> informativeScroll;  // holds the informative field when cut
 };
 
 class AlertRun : public ::testing::Test {
@@ -80,6 +82,11 @@ protected:
                 if (auto button = std::dynamic_pointer_cast<qv::ui::Button>(view)) shown.buttons.push_back(button);
                 if (auto field = std::dynamic_pointer_cast<qv::ui::TextField>(view)) shown.fields.push_back(field);
                 if (auto image = std::dynamic_pointer_cast<qv::ui::ImageView>(view)) shown.icon = image;
+                if (auto scroll = std::dynamic_pointer_cast<qv::ui::ScrollView>(view)) {
+                    shown.informativeScroll = scroll;
+                    if (auto field = std::dynamic_pointer_cast<qv::ui::TextField>(scroll->documentView()))
+                        shown.fields.insert(shown.fields.begin(), field);
+                }
             }
             act(shown);
         });
@@ -184,7 +191,21 @@ TEST_F(AlertRun, InformativeTextGrowsTheWindowUpToTheScreen) {
         const double buttonHeight = shown.buttons[0]->frame().height;
         const double messageHeight = qv::ui::sizeOfLine("Message", kMessageFont).height;
         const double initialHeight = std::round(115 - 8 - buttonHeight - messageHeight - 8);
-        const Rect field = shown.fields[0]->frame();
+        const bool cut = std::string(c.name) == "cut to the screen";
+        // A cut text scrolls in a view at the field's place; the whole text is in the field.
+        EXPECT_EQ(shown.informativeScroll != nullptr, cut) << c.name;
+        const Rect field = cut && shown.informativeScroll ? shown.informativeScroll->frame() : shown.fields[0]->frame();
+        if (cut && shown.informativeScroll) {
+            const auto& text = *shown.fields[0];
+            EXPECT_TRUE(shown.informativeScroll->hasVerticalScroller());
+            EXPECT_EQ(text.frame().width, field.width);
+            EXPECT_EQ(text.frame().maxY(), field.height) << "the text's top at the field's top";
+            // Every line, beyond the screen's height that wrappedContentSize stops at.
+            const Font font = Font::labelFont(11);
+            EXPECT_EQ(text.frame().height,
+                      qv::ui::wrappedTextHeight(c.text, font, text.titleRectForBounds(text.bounds()).width - 4) + 3);
+            EXPECT_GT(text.frame().height, 4 * c.screenHeight) << "all of the text";
+        }
         const double growth = shown.contentRect.height - 123;
         EXPECT_NEAR(field.height - initialHeight, growth, 1.0) << c.name;
         EXPECT_GE(field.height, 43) << c.name;

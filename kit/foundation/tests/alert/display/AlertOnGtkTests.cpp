@@ -9,9 +9,13 @@
 
 #include <qv/ui/Application.h>
 #include <qv/ui/Button.h>
+#include <qv/ui/Screen.h>
+#include <qv/ui/ScrollView.h>
 #include <qv/ui/TextField.h>
 
 #include <gdk/gdkkeysyms.h>
+
+#include <cmath>
 
 namespace qv::kit {
 namespace {
@@ -40,8 +44,10 @@ protected:
             +[](gpointer data) -> gboolean {
                 auto* script = static_cast<Script*>(data);
                 const auto window = script->alert->window();
+                // GTK allocates whole points: a content height the screen cut may have a fraction.
+                const auto rounded = [](Size size) { return Size{std::round(size.width), std::round(size.height)}; };
                 if (window && !script->acted && window->isVisible() &&
-                    allocatedSize(contentAreaOf(*window)) == window->contentRect().size()) {
+                    allocatedSize(contentAreaOf(*window)) == rounded(window->contentRect().size())) {
                     script->acted = true;
                     settle(50);
                     script->act(*window);
@@ -144,6 +150,40 @@ TEST_F(AlertOnGtk, AMessageWiderThanItsLineEndsWithAnEllipsis) {
         EXPECT_EQ(shownText, c.message);
         EXPECT_EQ(shownEllipsized, c.ellipsized);
     }
+}
+
+TEST_F(AlertOnGtk, AnInformativeTextCutByTheScreenScrollsThroughAllOfIt) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "Folder " + std::to_string(i) + " could not be read. ";
+    auto alert = alertWith({"OK"});
+    alert->setInformativeText(text);
+    double scrollHeight = 0, documentHeight = 0, upper = -1, pageSize = -1, labelHeight = -1;
+    bool scrolledToTheEnd = false;
+    const long code = runAndAct(*alert, [&](Window& window) {
+        for (const auto& view : window.contentView()->subviews()) {
+            auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+            if (!scroll) continue;
+            scrollHeight = scroll->frame().height;
+            documentHeight = scroll->documentView()->frame().height;
+            GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(widgetOf(*scroll)));
+            waitUntil([&] { return gtk_adjustment_get_upper(vertical) > gtk_adjustment_get_page_size(vertical); });
+            upper = gtk_adjustment_get_upper(vertical);
+            pageSize = gtk_adjustment_get_page_size(vertical);
+            labelHeight = gtk_widget_get_height(widgetOf(*scroll->documentView()));
+            gtk_adjustment_set_value(vertical, upper - pageSize);
+            scrolledToTheEnd = gtk_adjustment_get_value(vertical) == upper - pageSize;
+        }
+        Application::shared().stopModalWithCode(1000);
+    });
+    EXPECT_EQ(code, 1000);
+    ASSERT_GT(scrollHeight, 0) << "no scrolling informative field";
+    // The window stays within the screen; the text is all there, as tall as it needs.
+    EXPECT_LT(scrollHeight, Screen::mainScreen()->frame().height);
+    EXPECT_GT(documentHeight, 2 * scrollHeight);
+    EXPECT_EQ(upper, documentHeight);
+    EXPECT_NEAR(pageSize, scrollHeight, 0.5);  // GTK allocates whole points
+    EXPECT_EQ(labelHeight, documentHeight);
+    EXPECT_TRUE(scrolledToTheEnd);
 }
 
 TEST_F(AlertOnGtk, StandardAlertReturnsThePressedButton) {

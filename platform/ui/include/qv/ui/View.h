@@ -22,7 +22,7 @@ class ViewPeer;
 class Window;
 
 // What a backend makes for a view.
-enum class ViewKind { Plain, Button, TextField, ImageView, PopUpButton, SearchField, Custom };
+enum class ViewKind { Plain, Button, TextField, ImageView, PopUpButton, SearchField, ScrollView, Custom };
 
 // Autoresizing mask bits (the platform's values): which of the view's margins and sizes
 // follow a change of its superview's size.
