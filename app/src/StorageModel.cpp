@@ -20,8 +20,8 @@ const foundation::KeyValueProperties& StorageModel::keyValueProperties() const {
             "running", [](const StorageModel& m) { return m.myRunning; },
             [](StorageModel& m, const Value& v) { m.myRunning = v.boolean().value_or(false); }),
         keyValueProperty<StorageModel>(
-            "folders", [](const StorageModel& m) { return m.myFolders; },
-            [](StorageModel& m, const Value& v) { m.myFolders = v.array() ? *v.array() : core::Array{}; }),
+            "tree", [](const StorageModel& m) { return m.myTree; },
+            [](StorageModel& m, const Value& v) { m.myTree = v.string() ? *v.string() : std::string(); }),
     };
     return properties;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the Storage page shows, as bound properties: the folder to scan (the page may edit it),
-// the scanner's percentage, a status line, whether a scan runs, and the largest folders of the
-// last scan. Native code changes it through setValueForKey, so the page follows. Main thread only.
+// the scanner's percentage, a status line, whether a scan runs, and what the folder tree and its
+// picture show (JSON text the page draws from; see StoragePage). Native code changes it through setValueForKey, so the page follows. Main thread only.
 
 #include <string>
 
@@ -19,7 +19,7 @@ public:
     double myProgress = 0;
     std::string myStatus;
     bool myRunning = false;
-    core::Array myFolders;  // "size  path" lines, largest first
+    std::string myTree;
 };
 
 }  // namespace qv::app

@@ -5,36 +5,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QVKit/QVAlert.h>
+
+#include <glib.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "Alerts.h"
 #include "DisplayPath.h"
 #include "DisplayText.h"
+#include "FolderActions.h"
 #include "FolderChooser.h"
 #include "PageTemplate.h"
+#include "StoragePageMarkup.h"
+#include "Treemap.h"
+#include "qv/foundation/JSON.h"
+#include "qv/foundation/MainQueue.h"
 
 namespace qv::app {
 namespace {
 
 using core::Value;
+using Index = FolderTree::Index;
 
-const char* const body = R"(<h2>Storage</h2>
-<div class="row">
-  <label>Folder <input id="folder" type="text" size="52" bind-value="storage.folder"></label>
-  <button id="choose" action="chooseFolder:">Choose&#8230;</button>
-</div>
-<div class="row">
-  <button id="scan" class="default" action="startScan:">Scan</button>
-  <button id="cancel" action="cancelScan:">Cancel</button>
-</div>
-<div class="row">
-  <progress id="progress" max="100" bind-value="storage.progress"></progress>
-  <span id="percent" bind-value="storage.progress"></span>&#8201;%
-</div>
-<p id="status" class="secondary" bind-value="storage.status"></p>
-<h3>Largest folders</h3>
-<ul id="folders" class="list" bind-value="storage.folders"></ul>)";
+// The picture shows this many of a folder's largest children; the rest share one tile.
+constexpr std::size_t PictureTiles = 120;
+// Ten times a second at most: more would cost the walk time and look no livelier.
+constexpr auto PublishInterval = std::chrono::milliseconds(100);
+
+std::string sizeText(std::uint64_t blocks) { return scanreader::humanSize(blocks * 512); }
 
 // Why a folder cannot be scanned, or none when it can be read.
 std::optional<std::string> unreadable(const std::string& folder) {
@@ -59,13 +61,73 @@ StoragePage::StoragePage(ui::Rect frame, PageRouter router) : myView(kit::QVWebV
     });
     myDelegate->add("startScan:", [this](const Value&) { scanFolder(myModel->myFolder); });
     myDelegate->add("cancelScan:", [this](const Value&) { cancelScan(); });
+    myDelegate->add("showRows:", [this](const Value& message) {
+        const Value* first = message.find("first");
+        if (!myTree || !first || !first->number()) return;
+        const double asked = std::max(0.0, *first->number());
+        const std::size_t rows = myRows.rows(*myTree).size();
+        myFirstRow = std::min(static_cast<std::size_t>(asked), rows ? rows - 1 : 0);
+        publish();
+    });
+    myDelegate->add("toggleFolder:", [this](const Value& message) {
+        if (const auto folder = folderOf(message)) {
+            myRows.setExpanded(*folder, !myRows.expanded(*folder));
+            publish();
+        }
+    });
+    myDelegate->add("selectFolder:", [this](const Value& message) {
+        if (const auto folder = folderOf(message)) select(*folder);
+    });
+    myDelegate->add("goUp:", [this](const Value&) {
+        if (myTree && mySelected != FolderTree::Root) select(myTree->parent(mySelected));
+    });
+    myDelegate->add("moveSelection:", [this](const Value& message) {
+        const Value* by = message.find("by");
+        if (!myTree || !by || !by->number()) return;
+        const auto& rows = myRows.rows(*myTree);
+        const double row = static_cast<double>(myRows.rowOf(*myTree, mySelected).value_or(0));
+        const double moved = std::clamp(row + *by->number(), 0.0, static_cast<double>(rows.size() - 1));
+        select(rows[static_cast<std::size_t>(moved)].folder);
+    });
+    myDelegate->add("treeKey:", [this](const Value& message) {
+        const Value* key = message.find("key");
+        if (!myTree || !key || !key->string()) return;
+        const bool open = myRows.expanded(mySelected);
+        if (*key->string() == "expand" && myTree->hasChildren(mySelected)) {
+            if (!open) {
+                myRows.setExpanded(mySelected, true);
+                publish(true);
+            } else if (const auto& children = myTree->sortedChildren(mySelected); !children.empty()) {
+                select(children.front());
+            }
+        } else if (*key->string() == "collapse") {
+            if (open && myTree->hasChildren(mySelected)) {
+                myRows.setExpanded(mySelected, false);
+                publish(true);
+            } else if (mySelected != FolderTree::Root) {
+                select(myTree->parent(mySelected));
+            }
+        }
+    });
+    myDelegate->add("openFolder:", [this](const Value&) {
+        if (myTree) showInFileManager(myTree->path(mySelected));
+    });
+    myDelegate->add("copyPath:", [this](const Value&) {
+        if (myTree) copyPathToClipboard(displayPath(myTree->path(mySelected)));
+    });
+    myDelegate->add("trashFolder:", [this](const Value&) { trashSelected(); });
     myDelegate->addRouting(router);
     myView->setDelegate(myDelegate);
-    const std::string page = pageTemplate("Storage", "storage", "scanning", body);
+    const std::string style = storagePageStyle();
+    myView->addDynamicCSSResource("StoragePage", core::Data(style.begin(), style.end()));
+    const std::string page = pageTemplate("Storage", "storage", "scanning", storagePageBody());
     myView->load(core::ByteView(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
 }
 
-StoragePage::~StoragePage() = default;
+StoragePage::~StoragePage() {
+    *myAlive = false;
+    if (myPublishSource) g_source_remove(myPublishSource);
+}
 
 void StoragePage::set(const Value& value, const char* key) {
     if (auto written = myModel->setValueForKey(value, key); !written) {
@@ -98,6 +160,8 @@ bool StoragePage::scanFolder(const std::string& folder) {
     events.progress = [this](std::uint64_t percent) { set(Value(static_cast<double>(percent)), "progress"); };
     events.directory = [this](std::uint64_t blocks, const std::string& path) {
         myLargest->add(blocks, path);
+        myTree->add(blocks, path);
+        schedulePublish();
         ++myRunning->directories;
         // The count goes to the page a few times a second, not once a folder.
         const auto now = std::chrono::steady_clock::now();
@@ -116,8 +180,13 @@ bool StoragePage::scanFolder(const std::string& folder) {
     }
     qv_log_info("Scanning %s", folder);
     myScan = std::move(*scan);
+    myTree = std::make_unique<FolderTree>(folder);
+    myRows.clear();
+    myRows.setExpanded(FolderTree::Root, true);
+    mySelected = FolderTree::Root;
+    myFirstRow = 0;
+    publish();
     set(Value(0.0), "progress");
-    set(Value(core::Array{}), "folders");
     set(Value(true), "running");
     set(Value("Scanning " + displayPath(folder) + "\u2026"), "status");
     return true;
@@ -135,22 +204,200 @@ void StoragePage::finish(bool cancelled) {
     result.finished = std::chrono::system_clock::now();
     result.cancelled = cancelled;
     result.largest = myLargest->largestFirst();
-    core::Array lines;
-    for (const auto& folder : result.largest) {
-        lines.emplace_back(scanreader::humanSize(folder.blocks * 512) + "  " + displayPath(folder.path));
-    }
+    myTree->finish();
     qv_log_info("Scan of %s %s: %s folders with data", result.root, cancelled ? "cancelled" : "finished",
                 std::to_string(result.directories));
     // The scan is over: the bar shows the end whatever the scanner's last percentage was (it
     // counts against the whole volume, so a small folder never moves it).
     if (!cancelled) set(Value(100.0), "progress");
-    set(Value(std::move(lines)), "folders");
     set(Value(false), "running");
+    publish();
     set(Value(cancelled ? "Cancelled: the sizes below are partial."
-                        : "Finished: " + std::to_string(result.directories) + " folders with data."),
+                        : "Finished: " + std::to_string(result.directories) + " folders with data, " +
+                              sizeText(myTree->blocks(FolderTree::Root)) + "."),
         "status");
     myLastResult = result;
     if (myScanFinishedHandler) myScanFinishedHandler(result);
+}
+
+std::optional<Index> StoragePage::folderOf(const Value& message) const {
+    const Value* folder = message.find("folder");
+    if (!myTree || !folder || !folder->number() || *folder->number() < 0) return std::nullopt;
+    // The page may be older than the tree: what it names must still be there.
+    const auto index = static_cast<double>(*folder->number());
+    if (index >= static_cast<double>(myTree->count())) return std::nullopt;
+    if (!myTree->present(static_cast<Index>(index))) return std::nullopt;
+    return static_cast<Index>(index);
+}
+
+void StoragePage::select(Index folder) {
+    if (!myTree || !myTree->present(folder)) return;
+    mySelected = folder;
+    myRows.reveal(*myTree, folder);
+    publish(true);
+}
+
+void StoragePage::schedulePublish() {
+    if (myPublishSource) return;
+    const auto since = std::chrono::steady_clock::now() - myLastPublished;
+    const auto wait = since >= PublishInterval ? std::chrono::milliseconds(0)
+                                               : std::chrono::duration_cast<std::chrono::milliseconds>(PublishInterval - since);
+    myPublishSource = g_timeout_add(
+        static_cast<guint>(wait.count()) + 1,
+        +[](gpointer data) -> gboolean {
+            auto& page = *static_cast<StoragePage*>(data);
+            page.myPublishSource = 0;
+            page.publish();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void StoragePage::publish(bool reveal) {
+    if (!myTree) return;
+    if (myPublishSource) {
+        g_source_remove(myPublishSource);
+        myPublishSource = 0;
+    }
+    myLastPublished = std::chrono::steady_clock::now();
+    const FolderTree& tree = *myTree;
+    const auto& rows = myRows.rows(tree);
+    const std::optional<std::size_t> selectedRow = myRows.rowOf(tree, mySelected);
+    if (reveal && selectedRow && (*selectedRow < myFirstRow || *selectedRow >= myFirstRow + StorageRowWindow)) {
+        myFirstRow = *selectedRow > 20 ? *selectedRow - 20 : 0;
+    }
+    myFirstRow = std::min(myFirstRow, rows.empty() ? 0 : rows.size() - 1);
+
+    core::Array shown;
+    for (std::size_t row = myFirstRow; row < std::min(rows.size(), myFirstRow + StorageRowWindow); ++row) {
+        const Index folder = rows[row].folder;
+        const Index parent = tree.parent(folder);
+        const double share = parent == FolderTree::None || tree.blocks(parent) == 0
+                                 ? 1.0
+                                 : static_cast<double>(tree.blocks(folder)) / static_cast<double>(tree.blocks(parent));
+        shown.emplace_back(core::Dictionary{
+            {"id", Value(folder)},
+            {"name", Value(displayPath(folder == FolderTree::Root ? tree.rootPath() : tree.name(folder)))},
+            {"size", Value(sizeText(tree.blocks(folder)))},
+            {"share", Value(std::min(share, 1.0))},
+            {"depth", Value(rows[row].depth)},
+            {"kids", Value(tree.hasChildren(folder))},
+            {"open", Value(myRows.expanded(folder))},
+        });
+    }
+
+    // The picture: the selected folder's largest children, the rest in one tile, and its own
+    // files, each in proportion to its size.
+    struct Piece {
+        std::int64_t id;
+        const char* kind;
+        std::string name;
+        std::uint64_t blocks;
+    };
+    std::vector<Piece> pieces;
+    const auto& children = tree.sortedChildren(mySelected);
+    std::uint64_t inChildren = 0, inRest = 0;
+    std::size_t restCount = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const std::uint64_t blocks = tree.blocks(children[i]);
+        inChildren += blocks;
+        if (i < PictureTiles) {
+            pieces.push_back({children[i], "folder", displayPath(tree.name(children[i])), blocks});
+        } else {
+            inRest += blocks;
+            ++restCount;
+        }
+    }
+    if (restCount) pieces.push_back({-1, "rest", std::to_string(restCount) + " smaller folders", inRest});
+    const std::uint64_t own = tree.blocks(mySelected) > inChildren ? tree.blocks(mySelected) - inChildren : 0;
+    if (own) pieces.push_back({-1, "files", "Files in this folder", own});
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.blocks > b.blocks; });
+    std::vector<double> sizes;
+    for (const auto& piece : pieces) sizes.push_back(static_cast<double>(piece.blocks));
+    const auto layout = squarify(sizes, StoragePictureWidth, StoragePictureHeight);
+    core::Array tiles;
+    const auto rounded = [](double value) { return std::round(value * 10) / 10; };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (layout[i].width <= 0 || layout[i].height <= 0) continue;
+        tiles.emplace_back(core::Dictionary{
+            {"id", Value(pieces[i].id)},
+            {"kind", Value(pieces[i].kind)},
+            {"name", Value(pieces[i].name)},
+            {"size", Value(sizeText(pieces[i].blocks))},
+            {"x", Value(rounded(layout[i].x))},
+            {"y", Value(rounded(layout[i].y))},
+            {"w", Value(rounded(layout[i].width))},
+            {"h", Value(rounded(layout[i].height))},
+        });
+    }
+
+    core::Array crumbs;
+    std::vector<Index> chain;
+    for (Index at = mySelected; at != FolderTree::None; at = tree.parent(at)) chain.push_back(at);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        crumbs.emplace_back(core::Dictionary{
+            {"id", Value(*it)},
+            {"name", Value(displayPath(*it == FolderTree::Root ? tree.rootPath() : tree.name(*it)))},
+        });
+    }
+
+    ++myPublished;
+    const Value state(core::Dictionary{
+        {"serial", Value(myPublished)},
+        {"rowCount", Value(rows.size())},
+        {"first", Value(myFirstRow)},
+        {"rows", Value(std::move(shown))},
+        {"selected", Value(mySelected)},
+        {"selectedRow", Value(selectedRow ? static_cast<std::int64_t>(*selectedRow) : -1)},
+        {"reveal", Value(reveal)},
+        {"tiles", Value(std::move(tiles))},
+        {"crumbs", Value(std::move(crumbs))},
+        {"selectedText", Value(displayPath(tree.path(mySelected)) + " \u2014 " + sizeText(tree.blocks(mySelected)))},
+        {"canAct", Value(!isScanning())},
+    });
+    myPublishedGeneration = tree.generation();
+    set(Value(foundation::writeJSONString(state).value_or("")), "tree");
+}
+
+void StoragePage::trashSelected() {
+    if (!myTree) return;
+    if (isScanning()) {
+        showAlert("A scan is running.", "Wait for the scan to end before you move a folder to the trash.");
+        return;
+    }
+    if (mySelected == FolderTree::Root) {
+        showAlert("The scanned folder itself is not moved to the trash.",
+                  "Select a folder inside it, in the tree or in the picture.");
+        return;
+    }
+    const Index folder = mySelected;
+    const FolderTree* tree = myTree.get();
+    const std::string path = tree->path(folder);
+    const std::string size = sizeText(tree->blocks(folder));
+    // Asked on a later turn, so the page's message has been answered before the modal run.
+    foundation::MainQueue::async([this, alive = std::weak_ptr<bool>(myAlive), folder, tree, path, size] {
+        auto confirm = kit::QVAlert::init();
+        confirm->setAlertStyle(kit::QVAlert::Critical);
+        confirm->setMessageText("Move \u201C" + displayPath(tree->name(folder)) + "\u201D (" + size + ") to the trash?");
+        confirm->setInformativeText("The folder " + displayPath(path) + " and everything in it, " + size +
+                                    ", go to the trash. You can put it back from there until the trash is emptied.");
+        confirm->addButtonWithTitle("Move to Trash");
+        confirm->addButtonWithTitle("Cancel");
+        const long answer = confirm->runModal();
+        if (alive.expired() || answer != 1000) return;
+        // The tree may have been replaced by another scan while the question was open.
+        if (myTree.get() != tree || !tree->present(folder) || tree->path(folder) != path) return;
+        if (auto trashed = moveToTrash(path); !trashed) {
+            showAlert("The folder " + displayPath(path) + " could not be moved to the trash.",
+                      trashed.error().text() + ". Nothing was deleted.", AlertKind::Critical);
+            return;
+        }
+        qv_log_info("Moved %s to the trash", path);
+        const Index parent = myTree->parent(folder);
+        myTree->remove(folder);
+        set(Value("Moved " + displayPath(path) + " (" + size + ") to the trash."), "status");
+        select(parent);
+    });
 }
 
 }  // namespace qv::app

@@ -1,8 +1,11 @@
 #pragma once
 
-// The Storage page: a folder (typed, or from the desktop's chooser), a scan of it by diskmeter
-// with live progress through the bound model, Cancel, and the largest folders at the end. One
-// scan at a time: a second one is refused with an alert. Main thread only.
+// The Storage page: a folder (typed, or from the desktop's chooser) scanned by diskmeter with
+// live progress through the bound model, Cancel, and what the scan found as a tree of folders
+// sorted by size beside a treemap of the selected folder, which can be opened, copied or moved
+// to the trash. The tree fills in while the walk runs; the page gets it at most ten times a
+// second, and only the rows it shows. One scan at a time: a second one is refused with an alert.
+// Main thread only.
 
 #include <QVKit/QVWebView.h>
 
@@ -10,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+#include "FolderRows.h"
+#include "FolderTree.h"
 #include "PageDelegate.h"
 #include "PageRouter.h"
 #include "ScanResult.h"
@@ -20,7 +25,7 @@ namespace qv::app {
 
 class StoragePage {
 public:
-    // How many of the largest folders a scan keeps.
+    // How many of the largest folders a scan keeps for its report.
     static constexpr std::size_t LargestFolderCount = 12;
 
     StoragePage(ui::Rect frame, PageRouter router);
@@ -41,9 +46,25 @@ public:
         myScanFinishedHandler = std::move(handler);
     }
 
+    // The folders of the last (or running) scan; none before the first.
+    const FolderTree* tree() const { return myTree.get(); }
+    // The folder selected in the tree and shown in the picture.
+    FolderTree::Index selected() const { return mySelected; }
+    // Selects folder (its ancestors expand) and shows its children in the picture.
+    void select(FolderTree::Index folder);
+    // Asks to move the selected folder to the trash: a critical alert naming it and its size,
+    // and on confirmation the trash; the tree then drops it. Never while a scan runs.
+    void trashSelected();
+    // How many times the page's bound tree was sent since the page was made.
+    std::uint64_t published() const { return myPublished; }
+
 private:
     void set(const core::Value& value, const char* key);
     void finish(bool cancelled);
+    // Sends what the page shows now; during a scan, no more than ten times a second.
+    void publish(bool reveal = false);
+    void schedulePublish();
+    std::optional<FolderTree::Index> folderOf(const core::Value& message) const;
 
     std::shared_ptr<kit::QVWebView> myView;
     std::shared_ptr<StorageModel> myModel = std::make_shared<StorageModel>();
@@ -54,6 +75,17 @@ private:
     std::chrono::steady_clock::time_point myLastCountShown;
     std::optional<ScanResult> myLastResult;
     std::function<void(const ScanResult&)> myScanFinishedHandler;
+
+    std::unique_ptr<FolderTree> myTree;
+    FolderRows myRows;
+    FolderTree::Index mySelected = FolderTree::Root;
+    std::size_t myFirstRow = 0;
+    std::uint64_t myPublished = 0;
+    std::uint64_t myPublishedGeneration = ~0ull;
+    unsigned myPublishSource = 0;
+    std::chrono::steady_clock::time_point myLastPublished;
+    // Lets a confirmation that comes back after the page is gone do nothing.
+    std::shared_ptr<bool> myAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace qv::app

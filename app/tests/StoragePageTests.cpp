@@ -21,10 +21,10 @@ class StoragePageTest : public AppTest {
 protected:
     kit::QVWebView& page() { return *myWindow->storage().view(); }
 
-    std::string folderList() {
-        return evaluate(page(), "Array.from(document.querySelectorAll('#folders li')).map(e => e.textContent)"
-                                ".join('\\n')");
-    }
+    // The tree's rows as the page shows them: "size name" per line.
+    static constexpr const char* treeRows =
+        "Array.from(document.querySelectorAll('#tree-space .folder-row'))"
+        ".map(r => r.querySelector('.size').textContent + ' ' + r.querySelector('.name').textContent).join('\\n')";
 
     // Chains of directories as deep as paths may grow, a small file at every level: a walk that
     // takes long enough for a cancel to land midway, however fast the machine lists entries.
@@ -64,23 +64,27 @@ TEST_F(StoragePageTest, AScanFollowsThroughTheBoundModelToTheEndAndListsTheLarge
 
     startScan(myTree.path());
     EXPECT_TRUE(pageShows(page(), "document.getElementById('progress').value", "100"));
-    EXPECT_TRUE(pageShows(page(), "document.getElementById('status').textContent", "Finished: 6 folders with data."));
 
     const auto size = [&](std::initializer_list<const char*> files) {
         long long blocks = 0;
         for (const char* file : files) blocks += testsupport::blocksOf(myTree / file);
         return scanreader::humanSize(static_cast<std::uint64_t>(blocks) * 512);
     };
+    const std::string whole = size({"photos/2025/a.jpg", "photos/b.jpg", "music/c.ogg", "notes/d.txt", "<em>marked/e.bin"});
+    EXPECT_TRUE(pageShows(page(), "document.getElementById('status').textContent",
+                          "Finished: 6 folders with data, " + whole + "."));
     const std::string root = myTree.path();
-    const std::string expected =
-        size({"photos/2025/a.jpg", "photos/b.jpg", "music/c.ogg", "notes/d.txt", "<em>marked/e.bin"}) + "  " + root +
-        "\n" + size({"photos/2025/a.jpg", "photos/b.jpg"}) + "  " + root + "/photos\n" + size({"photos/2025/a.jpg"}) +
-        "  " + root + "/photos/2025\n" + size({"music/c.ogg"}) + "  " + root + "/music\n" + size({"<em>marked/e.bin"}) +
-        "  " + root + "/<em>marked\n" + size({"notes/d.txt"}) + "  " + root + "/notes";
-    EXPECT_TRUE(pageShows(
-        page(), "Array.from(document.querySelectorAll('#folders li')).map(e => e.textContent).join('\\n')", expected))
-        << folderList();
-    EXPECT_EQ(evaluate(page(), "document.querySelectorAll('#folders em').length"), "0") << "a name became markup";
+    // Every folder expanded: the tree's rows, largest first below each folder.
+    for (FolderTree::Index folder = 0; folder < myWindow->storage().tree()->count(); ++folder) {
+        myWindow->storage().select(folder);
+    }
+    myWindow->storage().select(FolderTree::Root);
+    const std::string rows = whole + " " + root + "\n" + size({"photos/2025/a.jpg", "photos/b.jpg"}) + " photos\n" +
+                             size({"photos/2025/a.jpg"}) + " 2025\n" + size({"music/c.ogg"}) + " music\n" +
+                             size({"<em>marked/e.bin"}) + " <em>marked\n" + size({"notes/d.txt"}) + " notes";
+    EXPECT_TRUE(pageShows(page(), treeRows, rows)) << evaluate(page(), treeRows);
+    EXPECT_EQ(evaluate(page(), "document.querySelectorAll('#tree em, #picture em').length"), "0")
+        << "a name became markup";
     EXPECT_EQ(evaluate(page(), "window.unreloaded"), "yes");
 
     const auto& result = myWindow->storage().lastResult();
@@ -106,7 +110,7 @@ TEST_F(StoragePageTest, CancelMidwayLeavesThePartialSizes) {
     EXPECT_LT(result->directories, 4 * ((3900 - myTree.path().size()) / 2));
     const std::uint64_t whole = 4 * ((3900 - myTree.path().size()) / 2) * testsupport::blocksOf(myTree / "c0/f");
     EXPECT_LT(result->largest.front().blocks, whole);
-    EXPECT_TRUE(pageShows(page(), "document.querySelectorAll('#folders li').length > 0", "true"));
+    EXPECT_TRUE(pageShows(page(), "document.querySelectorAll('#tree-space .folder-row').length > 1", "true"));
     EXPECT_NE(evaluate(page(), "document.getElementById('progress').value"), "100");
     EXPECT_TRUE(myAlerts->shown().empty());
 }
