@@ -10,6 +10,9 @@ DiagnosticsWindow::DiagnosticsWindow() {
         {120, 120, 860, 640},
         WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable | WindowStyle::Miniaturizable, false);
     myWindow->setTitle("Diagnostics");
+    // Small enough for a half screen, large enough that the Reports page keeps a preview of some
+    // height below its controls.
+    myWindow->setContentMinSize({640, 520});
     myHelp = std::make_shared<HelpMenu>();
     auto toolbar = ui::Toolbar::make("diagnostics");
     toolbar->setDelegate(myHelp);

@@ -17,6 +17,12 @@ const char* const style = R"(<style>
   .row { margin: 10px 0; }
   select.reports { width: 100%; }
   iframe.preview { width: 100%; height: 340px; border: 1px solid rgba(127,127,127,0.4); background: transparent; }
+  /* The Reports page is as tall as the window: the preview takes the height the rest leaves and
+     scrolls by itself, so the page never gets a scroll bar of its own. */
+  html { height: 100%; }
+  body[data-page="reports"] { box-sizing: border-box; height: 100%; display: flex; flex-direction: column; overflow: hidden; }
+  body[data-page="reports"] > * { flex: none; }
+  body[data-page="reports"] iframe.preview { flex: 1 1 0; min-height: 0; height: auto; box-sizing: border-box; display: block; }
 </style>)";
 
 }  // namespace
@@ -36,7 +42,7 @@ std::string pageTemplate(const std::string& title, const std::string& page, cons
            "action=\"showHelpAnchor:\" data-anchor=\"" +
            helpAnchor + "\">?</button></nav>";
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title>" + style +
-           "</head>\n<body>\n" + nav + "\n" + body + "\n</body></html>\n";
+           "</head>\n<body data-page=\"" + page + "\">\n" + nav + "\n" + body + "\n</body></html>\n";
 }
 
 }  // namespace qv::app
