@@ -74,11 +74,26 @@ TEST_F(StorageScanTest, AWalkReportsEveryFolderInPostOrderFromAPrivateDirectoryT
     EXPECT_TRUE(runDirectories(myTemporary.path()).empty()) << "the private directory outlived the scan";
 }
 
+// A scanner that holds diskmeter back until its control file (the third argument) says
+// "cancel": the child cannot finish its walk before the cancel is written, however fast it is.
+std::string scannerHeldUntilCancel(const testsupport::TempDirectory& directory, const std::string& diskmeter) {
+    const std::string path = directory / "held-diskmeter";
+    testsupport::writeFile(path, "#!/bin/sh\n"
+                                 "i=0\n"
+                                 "until grep -q cancel \"$3\" 2>/dev/null || [ $i -ge 2000 ]; do\n"
+                                 "  i=$((i + 1)); sleep 0.005\n"
+                                 "done\n"
+                                 "exec '" + diskmeter + "' \"$@\"\n");
+    ::chmod(path.c_str(), 0700);
+    return path;
+}
+
 TEST_F(StorageScanTest, ACancelWrittenAtOnceStopsTheWalkBeforeItCountsAnything) {
     // diskmeter reads what the control file already holds before it walks.
     myTree.makeFile("a/one", 20000);
     Seen seen;
-    auto scan = StorageScan::start(scanner(), myTree.path(), recordInto(seen));
+    testsupport::TempDirectory programs;
+    auto scan = StorageScan::start(scannerHeldUntilCancel(programs, scanner()), myTree.path(), recordInto(seen));
     ASSERT_TRUE(scan) << scan.error().text();
     ASSERT_TRUE((*scan)->cancel());
     ASSERT_TRUE(runUntil([&] { return seen.cancelled.has_value(); }));

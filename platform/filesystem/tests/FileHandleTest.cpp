@@ -80,8 +80,14 @@ TEST(FileHandle, RegularFileHandsOverWhatIsThereThenWhatIsAppended) {
     appendTo(writer.get(), "second");
     EXPECT_TRUE(log.waitForJoined("firstsecond"));
     handle.setReadabilityHandler(nullptr);
+    // A second watch of the same file hears "third": by then the ended one would have had it too.
+    PieceLog witness;
+    qv::fs::FileHandle other(::open(path.c_str(), O_RDONLY | O_NONBLOCK), true);
+    ::lseek(other.fileDescriptor(), 0, SEEK_END);
+    watch(other, witness);
     appendTo(writer.get(), "third");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(witness.waitForJoined("third"));
+    other.setReadabilityHandler(nullptr);
     EXPECT_EQ(log.pieces().size(), 2u) << "a handler ran after the watch ended";
 }
 
