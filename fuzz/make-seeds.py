@@ -198,3 +198,21 @@ seeds("control_file", {
     "bad-utf8": b"cancel\xff",
     "multibyte": "cancel \u00e9\u4e2d\U0001F600",
 })
+
+seeds("help_index", {
+    "blocks": "Title: A\nDescr: First\na.html\n\nTitle: B &amp; b\nDescr: Second\nsub/b.html#part\n\n",
+    "unfinished": "Title: A\nDescr: First\nc d.html",
+    "spaces-and-cr": " \tTitle:   A \nDescr: D\r\na.html\r\n\n\nDescr: carried\nTitle: T\nc d.html\n\n",
+    "climbing": "Title: A\nDescr: D\n../../etc/passwd\n\nTitle: B\nDescr: D\n/etc/passwd\n\n",
+    "not-utf8": b"Title: A\xff\nDescr: D\na.html\n\n",
+    "wide-spaces": "\u3000Title: \u00e9t\u00e9\u00a0\nDescr: \u2003x\na.html\n\n",
+})
+
+seeds("help_page_text", {
+    "page.html": "<html><head><title>T</title><style>p{}</style></head><body><h1>Big</h1><p>Alpha &amp;\n beta"
+                 "</p><script>var x = '<p>';</script><pre>  kept\n  lines</pre><table><tr><td>a<td>b</table>"
+                 "<p>Gamma<br>Delta &rsquo; &#x263A; &#0; &#xD800;</p></body></html>",
+    "charset.html": b"<meta charset=\"iso-8859-1\"><p>caf\xe9</p>",
+    "fragment.html": "The scanner&rsquo;s <em>output</em> protocol",
+    "broken.html": b"<p><b><i>unclosed <!-- comment <![CDATA[x]]> \xff\xfe <noscript>hidden</noscript>",
+})

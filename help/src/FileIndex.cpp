@@ -1,9 +1,6 @@
 #include "FileIndex.h"
 
-#include <qv/core/Path.h>
-#include <qv/foundation/URL.h>
-
-#include <sys/stat.h>
+#include <qv/core/UTF8.h>
 
 namespace qv::help {
 namespace {
@@ -38,15 +35,11 @@ std::string_view trimmed(std::string_view line) {
     return line;
 }
 
-bool isExistingFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
 }  // namespace
 
-QVHelpFileTable parseFileIndex(std::string_view text, const std::string& basePath, const PageTextReader& readText) {
-    QVHelpFileTable table;
+std::vector<FileIndexBlock> parseFileIndex(std::string_view text, const PageFinder& findPage) {
+    std::vector<FileIndexBlock> blocks;
+    if (!qv::core::isValidUTF8(text)) return blocks;
     std::optional<std::string> page, title, description;
     std::size_t start = 0;
     // Every piece between line feeds counts, so text ending with a line feed ends with an
@@ -57,16 +50,7 @@ QVHelpFileTable parseFileIndex(std::string_view text, const std::string& basePat
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (line.empty()) {
             if (!page) continue;
-            auto pageText = readText(*page);
-            if (title && description && pageText) {
-                qv::core::Dictionary entry;
-                entry["path"] = *page;
-                entry["url"] = qv::foundation::URL::fileURLWithPath(*page).absoluteString();
-                entry["title"] = *title;
-                entry["description"] = *description;
-                entry["text"] = std::move(*pageText);
-                table[*page] = std::make_shared<const qv::core::Dictionary>(std::move(entry));
-            }
+            if (title && description) blocks.push_back({std::move(*page), std::move(*title), std::move(*description)});
             page.reset(), title.reset(), description.reset();
             continue;
         }
@@ -75,12 +59,11 @@ QVHelpFileTable parseFileIndex(std::string_view text, const std::string& basePat
             title = std::string(content.substr(7));
         } else if (content.starts_with("Descr: ")) {
             description = std::string(content.substr(7));
-        } else {
-            const auto absolute = qv::core::appendingPathComponent(basePath, line.substr(0, line.find('#')));
-            if (isExistingFile(absolute)) page = absolute;
+        } else if (auto found = findPage(line.substr(0, line.find('#')))) {
+            page = std::move(*found);
         }
     }
-    return table;
+    return blocks;
 }
 
 }  // namespace qv::help

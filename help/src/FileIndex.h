@@ -1,20 +1,29 @@
 #pragma once
 
 // The help book's file index: blocks of a "Title: " line, a "Descr: " line and a page line,
-// each block ended by an empty line, read into the file table. A page is kept only when its
-// block is complete and its text could be read.
-
-#include <QVHelp/QVHelpManager.h>
+// each block ended by an empty line. Reading it gives the complete blocks in file order; the
+// manager then reads their pages' texts and keeps a block only when its text could be read.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv::help {
 
-using PageTextReader = std::function<std::optional<std::string>(const std::string& absolutePath)>;
+struct FileIndexBlock {
+    std::string page;  // the absolute path the page finder gave
+    std::string title;
+    std::string description;
+};
 
-QVHelpFileTable parseFileIndex(std::string_view text, const std::string& basePath, const PageTextReader& readText);
+// The absolute path of the page a page line names (its part before "#"), or none when it names
+// no page (no regular file inside the language folder).
+using PageFinder = std::function<std::optional<std::string>(std::string_view relative)>;
+
+// Every complete block, in order (a later block for a page replaces an earlier one when the
+// table is built). Text that is not valid UTF-8 has no lines, so no blocks.
+std::vector<FileIndexBlock> parseFileIndex(std::string_view text, const PageFinder& findPage);
 
 }  // namespace qv::help

@@ -2,6 +2,7 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
+#include <qv/core/UTF8.h>
 
 #include <array>
 #include <cstring>
@@ -119,6 +120,23 @@ bool declaresCharset(std::string_view html) {
     return false;
 }
 
+// The parser hands bytes it could not decode through as they are; search folds the text as
+// UTF-8, so each such byte becomes U+FFFD.
+std::string wellFormed(std::string text) {
+    if (qv::core::isValidUTF8(text)) return text;
+    std::string repaired;
+    repaired.reserve(text.size() + 16);
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto valid = qv::core::validUTF8PrefixLength(rest);
+        repaired.append(rest.substr(0, valid));
+        if (valid == rest.size()) break;
+        qv::core::appendUTF8(repaired, U'\uFFFD');
+        rest.remove_prefix(valid + 1);
+    }
+    return repaired;
+}
+
 struct ContextDeleter {
     void operator()(htmlParserCtxt* context) const { htmlFreeParserCtxt(context); }
 };
@@ -146,7 +164,7 @@ std::optional<std::string> visibleTextOfHTML(std::string_view html) {
                                           HTML_PARSE_NONET | HTML_PARSE_NOBLANKS);
     htmlParseDocument(context.get());
     context->userData = nullptr;
-    return std::move(state.text);
+    return wellFormed(std::move(state.text));
 }
 
 }  // namespace qv::help

@@ -2,11 +2,11 @@
 // its own with a Close button that Escape presses.
 #include <QVHelp/QVHelpManager.h>
 
-#include <qv/core/Bundle.h>
 #include <qv/core/CheckedFormat.h>
 #include <qv/core/Path.h>
 #include <qv/ui/TextMetrics.h>
 
+#include "BookFiles.h"
 #include "HelpStrings.h"
 
 namespace qv::help {
@@ -15,21 +15,6 @@ namespace {
 using qv::ui::LayoutAttribute;
 using qv::ui::LayoutConstraint;
 using qv::ui::LayoutRelation;
-
-// A page names a picture of the shared folder; a name that would leave it (absolute, or with a
-// ".." component) names none.
-bool staysInFolder(std::string_view name) {
-    if (name.empty() || name.front() == '/') return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const auto end = name.find('/', start);
-        const auto part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (part == "..") return false;
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return true;
-}
 
 std::shared_ptr<LayoutConstraint> equal(const std::shared_ptr<qv::ui::View>& first, LayoutAttribute attribute,
                                         const std::shared_ptr<qv::ui::View>& second, LayoutAttribute secondAttribute,
@@ -41,13 +26,13 @@ std::shared_ptr<LayoutConstraint> equal(const std::shared_ptr<qv::ui::View>& fir
 
 void QVHelpManager::showPreview(const std::string& name) {
     std::optional<qv::ui::Image> image;
-    const auto app = qv::core::Bundle::mainBundle();
-    const qv::core::Value* folder = app ? app->objectForInfoDictionaryKey("CFBundleHelpBookFolder") : nullptr;
-    if (app && folder && folder->string() && staysInFolder(name)) {
-        const auto book = qv::core::appendingPathComponent(app->resourcePath(), *folder->string());
-        const auto path = qv::core::appendingPathComponent(
-            book, qv::core::formatChecked("Contents/Resources/shrd/%@", qv::core::Value(name)));
-        if (auto loaded = qv::ui::Image::fromFile(path)) image = std::move(*loaded);
+    // Opened beneath the shared folder, then decoded from that very file: a picture reached
+    // through a link out of the folder, or anything but a regular file, shows nothing.
+    if (mySharedFolder && qv::core::isNameBeneath(name)) {
+        if (const auto file = qv::core::openRegularFileBeneath(mySharedFolder->descriptor(), name, maximumBookFileSize)) {
+            const auto opened = qv::core::formatChecked("/proc/self/fd/%d", file->descriptor.get());
+            if (auto loaded = qv::ui::Image::fromFile(opened)) image = std::move(*loaded);
+        }
     }
     showPreviewWindow();
     myPreviewImageView->setImage(std::move(image));

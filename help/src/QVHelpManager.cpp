@@ -10,6 +10,7 @@
 #include <qv/foundation/UserDefaults.h>
 #include <qv/ui/Application.h>
 
+#include "BookFiles.h"
 #include "EntryFields.h"
 #include "FileIndex.h"
 #include "HelpStrings.h"
@@ -49,6 +50,9 @@ std::shared_ptr<QVHelpManager> QVHelpManager::init() {
     if (const auto book = helpBookPath()) {
         manager->myBasePath = qv::core::appendingPathComponent(
             qv::core::appendingPathComponent(*book, "Contents/Resources"), helpLocalizedString("en.lproj"));
+        manager->myLanguageFolder = std::make_shared<const BookFolder>(*manager->myBasePath);
+        manager->mySharedFolder = std::make_shared<const BookFolder>(
+            qv::core::appendingPathComponent(*book, "Contents/Resources/shrd"));
     }
     manager->myHistory.clear();
     manager->myHistoryIndex = 0;
@@ -89,29 +93,58 @@ std::optional<Value> QVHelpManager::helpBundleDictionaryValue(std::string_view k
 void QVHelpManager::readAnchorIndex() {
     myHelpIndex.reset();
     const auto name = helpBundleDictionaryValue("QVHelpHelpIndex");
-    if (!myBasePath || !name || !name->string()) return;
-    const auto bytes = qv::core::readFile(qv::core::appendingPathComponent(*myBasePath, *name->string()));
+    if (!myLanguageFolder || !name || !name->string()) return;
+    const auto bytes = myLanguageFolder->read(*name->string());
     if (!bytes || bytes->empty()) return;
-    myHelpIndex = qv::core::readPropertyListData(std::span<const std::uint8_t>(bytes->data(), bytes->size()));
+    myHelpIndex = qv::core::readPropertyListData(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 void QVHelpManager::readFileIndex() {
     myHelpFiles.clear();
     const auto name = helpBundleDictionaryValue("QVHelpHelpFiles");
-    if (myBasePath && name && name->string()) {
-        const auto text = qv::core::readTextFile(qv::core::appendingPathComponent(*myBasePath, *name->string()));
-        if (text) {
-            myHelpFiles =
-                parseFileIndex(*text, *myBasePath, [this](const std::string& path) { return readSearchText(path); });
+    if (myLanguageFolder && name && name->string()) {
+        if (const auto text = myLanguageFolder->read(*name->string())) {
+            const auto& folder = *myLanguageFolder;
+            const auto blocks = parseFileIndex(*text, [&folder](std::string_view relative) -> std::optional<std::string> {
+                // A page is a regular file beneath the language folder; the index's own
+                // spelling of it (doubled slashes, "./") stays in the page's path.
+                if (!qv::core::isNameBeneath(relative) || !folder.holds(relative)) return std::nullopt;
+                return qv::core::appendingPathComponent(folder.path(), relative);
+            });
+            for (const auto& block : blocks) {
+                auto pageText = readSearchText(block.page);
+                if (!pageText) continue;
+                qv::core::Dictionary entry;
+                entry["path"] = block.page;
+                entry["url"] = qv::foundation::URL::fileURLWithPath(block.page).absoluteString();
+                entry["title"] = block.title;
+                entry["description"] = block.description;
+                entry["text"] = std::move(*pageText);
+                myHelpFiles[block.page] = std::make_shared<const qv::core::Dictionary>(std::move(entry));
+            }
         }
     }
     buildFoldedTexts();
 }
 
 std::optional<std::string> QVHelpManager::readSearchText(const std::string& path) const {
-    const auto bytes = qv::core::readTextFile(path);
+    const auto bytes = myLanguageFolder ? myLanguageFolder->readPath(path) : std::nullopt;
     if (!bytes) return std::nullopt;
     return visibleTextOfHTML(*bytes);
+}
+
+bool QVHelpManager::isBookURL(const qv::foundation::URL& url) const {
+    const auto path = url.filePath();
+    if (!path) return false;
+    for (const auto& folder : {myLanguageFolder, mySharedFolder}) {
+        if (!folder) continue;
+        if (*path == folder->path() || *path == folder->path() + "/") return folder->isOpen();
+        const auto name = folder->nameOf(*path);
+        if (!name) continue;
+        return folder->admits(*name);
+    }
+    return false;
 }
 
 void QVHelpManager::buildFoldedTexts() {

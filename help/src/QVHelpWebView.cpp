@@ -118,7 +118,7 @@ bool QVHelpWebView::canGoForward() const {
 
 bool QVHelpWebView::decidePolicyForURL(const URL& url) {
     const auto delegate = myDelegate.lock();
-    if (url.isFileURL()) {
+    if (url.isFileURL() && (!delegate || delegate->isBookURL(url))) {
         if (!delegate) return true;
         delegate->addURLToHistory(url);
         return !delegate->isSearchURL(url);

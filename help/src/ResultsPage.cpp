@@ -3,9 +3,9 @@
 #include <QVHelp/QVHelpManager.h>
 
 #include <qv/core/CheckedFormat.h>
-#include <qv/core/FileIO.h>
 #include <qv/core/Path.h>
 
+#include "BookFiles.h"
 #include "EntryFields.h"
 #include "HelpStrings.h"
 
@@ -30,9 +30,8 @@ void replaceAll(std::string& page, std::string_view placeholder, std::string_vie
 
 void QVHelpManager::loadSearchResultsTemplate() {
     const auto name = helpBundleDictionaryValue("QVHelpSearchResults");
-    if (!myBasePath || !name || !name->string()) return;
-    auto text = qv::core::readTextFile(qv::core::appendingPathComponent(*myBasePath, *name->string()));
-    if (text) mySearchResultsTemplate = std::move(*text);
+    if (!myLanguageFolder || !name || !name->string()) return;
+    if (auto text = myLanguageFolder->read(*name->string())) mySearchResultsTemplate = std::move(*text);
 }
 
 std::string QVHelpManager::loadSearchResultsIconPath() const {

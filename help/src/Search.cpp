@@ -10,10 +10,50 @@
 
 #include "ByteSearch.h"
 #include "EntryFields.h"
+#include "PageText.h"
 
 namespace qv::help {
 
 using qv::foundation::URL;
+
+namespace {
+
+// A term stays one path component of its search URL whatever it holds: "/" and "%" are
+// written as %2F and %25 in the component, so no term can name a folder or a file.
+std::string componentOfTerm(std::string_view term) {
+    std::string component;
+    component.reserve(term.size());
+    for (const char c : term) {
+        if (c == '/') {
+            component += "%2F";
+        } else if (c == '%') {
+            component += "%25";
+        } else {
+            component.push_back(c);
+        }
+    }
+    return component;
+}
+
+std::string termOfComponent(std::string_view component) {
+    std::string term;
+    term.reserve(component.size());
+    for (std::size_t i = 0; i < component.size(); ++i) {
+        const auto rest = component.substr(i, 3);
+        if (rest == "%2F" || rest == "%2f") {
+            term.push_back('/');
+            i += 2;
+        } else if (rest == "%25") {
+            term.push_back('%');
+            i += 2;
+        } else {
+            term.push_back(component[i]);
+        }
+    }
+    return term;
+}
+
+}  // namespace
 
 void QVHelpManager::performSearch(qv::ui::Control& sender) {
     const auto* field = dynamic_cast<qv::ui::TextField*>(&sender);
@@ -25,7 +65,7 @@ void QVHelpManager::performSearch(qv::ui::Control& sender) {
 std::optional<URL> QVHelpManager::searchURL(const std::string& term) const {
     if (!myBasePath) return std::nullopt;
     return URL::fileURLWithPath(
-        qv::core::appendingPathComponent(*myBasePath, qv::core::formatChecked("search-%@", qv::core::Value(term))));
+        qv::core::appendingPathComponent(*myBasePath, qv::core::formatChecked("search-%@", qv::core::Value(componentOfTerm(term)))));
 }
 
 std::optional<std::string> QVHelpManager::searchTermOfURL(const URL& url) const {
@@ -33,7 +73,7 @@ std::optional<std::string> QVHelpManager::searchTermOfURL(const URL& url) const 
     if (!url.path().starts_with(*myBasePath)) return std::nullopt;
     const auto component = url.lastPathComponent();
     if (!component.starts_with("search-")) return std::nullopt;
-    return component.substr(7);
+    return termOfComponent(std::string_view(component).substr(7));
 }
 
 bool QVHelpManager::isSearchURL(const URL& url) {
@@ -76,7 +116,11 @@ void QVHelpManager::searchForItemsWithSearchString(
 }
 
 std::vector<std::string> QVHelpManager::localizedTitlesForItem(const QVHelpFileEntry& item) const {
-    return {item ? entryText(*item, "title") : std::string()};
+    // The index's titles may carry markup and character references for the results page; the
+    // Help menu shows text, so they are read as HTML once.
+    if (!item) return {std::string()};
+    const auto& title = entryText(*item, "title");
+    return {visibleTextOfHTML(title).value_or(title)};
 }
 
 void QVHelpManager::performActionForItem(const QVHelpFileEntry& item) {

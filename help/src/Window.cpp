@@ -65,6 +65,10 @@ void QVHelpManager::setup() {
         "preview");
 
     myWindow->setContentView(myWebView);
+    // The title bar names the book.
+    if (const auto title = helpBundleDictionaryValue("HPDBookTitle"); title && title->string()) {
+        myWindow->setTitle(*title->string());
+    }
 
     const auto app = qv::core::Bundle::mainBundle();
     const qv::core::Value* bookName = app ? app->objectForInfoDictionaryKey("CFBundleHelpBookName") : nullptr;

@@ -1,6 +1,8 @@
 // The file index read into the file table: which blocks make entries, and with what.
 #include "HelpFixture.h"
 
+#include <qv/core/UTF8.h>
+
 #include <map>
 
 namespace qv::help::test {
@@ -64,6 +66,11 @@ TEST_F(FileIndexTest, BlocksMakeEntriesOnlyWhenCompleteAndEnded) {
          {{"b.html", "B|Second"}}},
         {"markup stays", "Title: <em>A</em>\nDescr: a &amp; b\na.html\n\n", {{"a.html", "<em>A</em>|a &amp; b"}}},
         {"a line of spaces is not empty", "Title: A\nDescr: First\na.html\n  ", {}},
+        {"text that is not UTF-8 has no lines",
+         "Title: A\nDescr: First\na.html\n\nTitle: B\xFF\nDescr: Second\nb.html\n\n",
+         {}},
+        {"nor has a truncated sequence", "Title: A\nDescr: First\na.html\n\n\xE2\x80", {}},
+        {"UTF-8 titles stay", "Title: Größe\nDescr: First\na.html\n\n", {{"a.html", "Größe|First"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(tableFor(c.index), c.expected) << c.name;
 }
@@ -78,6 +85,19 @@ TEST_F(FileIndexTest, EntryCarriesFileURLAndVisibleText) {
     EXPECT_NE(field(entry, "url").find("a%20b.html"), std::string::npos);
     EXPECT_EQ(field(entry, "text"), "Big\nAlpha & beta\nGamma\nDelta");
     EXPECT_EQ(entry->size(), 5u);
+}
+
+TEST_F(FileIndexTest, PageTextIsWellFormedWhateverThePageHolds) {
+    // The parser decodes what it can (here it falls back to Latin-1 after the bad bytes) and
+    // passes the rest through; what reaches the table is UTF-8 either way.
+    for (const std::string body : {"<p>The scanner&\xFF\xFFrsquo;s caf\xC3</p>", "<pre>\xED\xA0\x80 \xF8</pre>"}) {
+        writePage("a.html", body);
+        tableFor("Title: A\nDescr: D\na.html\n\n");
+        ASSERT_EQ(myManager->helpFiles().size(), 1u);
+        const auto text = field(myManager->helpFiles().begin()->second, "text");
+        EXPECT_TRUE(qv::core::isValidUTF8(text)) << text;
+        EXPECT_FALSE(text.empty());
+    }
 }
 
 TEST_F(FileIndexTest, UnreadablePagesAreLeftOut) {

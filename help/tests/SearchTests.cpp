@@ -127,17 +127,17 @@ TEST_F(SearchTest, SearchFromTheFieldGoesThroughTheHistory) {
     EXPECT_NE(lastHTML().find("(7 results)"), std::string::npos);
 }
 
-TEST_F(SearchTest, TermWithASeparatorIsNoSearchAndStaysInTheHistory) {
+TEST_F(SearchTest, TermWithASeparatorIsOneSearchOfTheWholeTerm) {
     makeShownManager();
     const auto url = *myManager->searchURL("input/output");
-    EXPECT_EQ(url.lastPathComponent(), "output");
-    const auto pagesBefore = modern().callsNamed("loadHTMLString").size();
-    EXPECT_TRUE(navigate(url));
-    EXPECT_EQ(modern().callsNamed("loadHTMLString").size(), pagesBefore);
-    EXPECT_EQ(historyTexts().back(), "output");
-    // A separator inside the last component's own text is another matter: "search-a" under a
-    // sub-folder of the book is still a search of "a".
-    EXPECT_FALSE(navigate(*myManager->searchURL("x/search-single")));
+    EXPECT_EQ(url.lastPathComponent(), "search-input%2Foutput");
+    EXPECT_EQ(url.URLByDeletingLastPathComponent(), fileURL("x").URLByDeletingLastPathComponent());
+    EXPECT_FALSE(navigate(url));
+    EXPECT_EQ(myManager->currentSearch(), "input/output");
+    EXPECT_EQ(historyTexts().back(), "search-input%2Foutput");
+    // A search URL a page links to in a sub-folder of the book is still a search of its last
+    // component.
+    EXPECT_FALSE(navigate(fileURL("sub/search-single")));
     EXPECT_EQ(myManager->currentSearch(), "single");
 }
 
@@ -173,6 +173,35 @@ TEST_F(SearchTest, HelpMenuSearchGivesEveryMatchAndOpensOne) {
     EXPECT_TRUE(manager->window()->isVisible());
     EXPECT_EQ(modern().callsNamed("loadRequest").back().arguments.at(0), fileURL("p1.html").absoluteString());
     EXPECT_EQ(manager->currentSearch(), "");
+}
+
+TEST_F(SearchTest, HelpMenuTitlesAreTextWithReferencesDecodedOnce) {
+    const struct {
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {"The scanner&rsquo;s output protocol", "The scanner\u2019s output protocol"},
+        {"Fish &amp;amp; chips", "Fish &amp; chips"},
+        {"&#x263A; and &#9731;", "\u263A and \u2603"},
+        {"<em>Big</em> &lt;tag&gt;", "Big <tag>"},
+        {"Plain", "Plain"},
+    };
+    std::string index;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        writePage("t" + std::to_string(i) + ".html", "<p>titled page</p>");
+        index += std::string("Title: ") + cases[i].title + "\nDescr: D\nt" + std::to_string(i) + ".html\n\n";
+    }
+    myDirectory.write("App/Contents/Resources/Test.help/Contents/Resources/en.lproj/files.txt", index);
+    const auto manager = makeShownManager();
+    std::vector<QVHelpFileEntry> items;
+    manager->searchForItemsWithSearchString("titled", 0, [&](const auto& found) { items = found; });
+    ASSERT_EQ(items.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(manager->localizedTitlesForItem(items[i]), std::vector<std::string>{cases[i].shown}) << cases[i].title;
+    }
+    // The results page keeps the index's own markup.
+    manager->showMatches(items);
+    EXPECT_NE(lastHTML().find("The scanner&rsquo;s output protocol"), std::string::npos);
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ TEST_F(WindowTest, CloseButtonOfThePreviewPanel) {
     EXPECT_EQ(std::static_pointer_cast<qv::ui::Button>(close)->keyEquivalent(), "\x1b");
 }
 
+TEST_F(WindowTest, TitleBarNamesTheBook) {
+    EXPECT_EQ(makeShownManager()->window()->title(), "Test Help");
+}
+
 TEST_F(WindowTest, PreviewsReuseOnePanelAndStayInTheSharedFolder) {
     const auto pixels = [](std::uint8_t red) {
         return qv::ui::Image::fromPixels(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, red));

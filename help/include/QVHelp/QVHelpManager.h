@@ -37,6 +37,8 @@ class UserDefaults;
 
 namespace qv::help {
 
+class BookFolder;
+
 // One indexed page: "path", "url", "title", "description" and "text". Shared, so a match list
 // holds the table's own entries.
 using QVHelpFileEntry = std::shared_ptr<const qv::core::Dictionary>;
@@ -69,8 +71,12 @@ public:
     std::optional<qv::core::Value> helpBundleDictionaryValue(std::string_view key) const;
     void readAnchorIndex();
     void readFileIndex();
-    // The visible text of an HTML page; none when it cannot be read.
+    // The visible text of an HTML page inside the language folder; none when it cannot be read.
     std::optional<std::string> readSearchText(const std::string& path) const;
+    // Whether a file URL names something of the book (a page, a folder or a missing name in
+    // the language or shared folder, reached through no link out of it); other file URLs are
+    // outside links.
+    bool isBookURL(const qv::foundation::URL& url) const override;
     const std::optional<std::string>& basePath() const { return myBasePath; }
     const std::optional<qv::core::Value>& helpIndex() const { return myHelpIndex; }
     const QVHelpFileTable& helpFiles() const { return myHelpFiles; }
@@ -210,6 +216,9 @@ private:
     bool myShowShareButton = false;
     std::shared_ptr<QVHelpWebView> myWebView;
     std::optional<std::string> myBasePath;
+    // The language and shared folders, opened once: everything the viewer reads lies beneath.
+    std::shared_ptr<const BookFolder> myLanguageFolder;
+    std::shared_ptr<const BookFolder> mySharedFolder;
     std::optional<qv::core::Value> myHelpIndex;
     QVHelpFileTable myHelpFiles;
     std::shared_ptr<QVHelpDelegate> myDelegate;

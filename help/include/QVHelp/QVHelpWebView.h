@@ -1,8 +1,8 @@
 #pragma once
 
 // The help window's page view: a plain view that makes one engine view (modern unless api says
-// otherwise) on first layout or load, asks its delegate about every navigation (file URLs stay
-// and are recorded, everything else leaves for the outside world) and carries named page-script
+// otherwise) on first layout or load, asks its delegate about every navigation (the book's file
+// URLs stay and are recorded, everything else leaves for the outside world) and carries named page-script
 // handlers. Main thread only.
 
 #include <QVHelp/QVHelpExport.h>
@@ -25,7 +25,10 @@ namespace qv::help {
 class QVHELP_EXPORT QVHelpWebViewDelegate {
 public:
     virtual ~QVHelpWebViewDelegate() = default;
-    // Every navigation to a file URL: first this...
+    // Whether a file URL belongs to what the view shows (default: every one); a file URL that
+    // does not is treated as an outside link.
+    virtual bool isBookURL(const qv::foundation::URL&) const { return true; }
+    // Every navigation to a file URL of the book: first this...
     virtual void addURLToHistory(const qv::foundation::URL& url) = 0;
     // ...then this; true cancels the navigation (the delegate has dealt with it).
     virtual bool isSearchURL(const qv::foundation::URL& url) = 0;

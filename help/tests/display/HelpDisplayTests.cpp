@@ -130,6 +130,12 @@ TEST_F(HelpDisplayTest, FollowsALinkThenBackAndForwardByTheToolbarButtons) {
     EXPECT_EQ(manager().history().size(), start + 1);
 }
 
+TEST_F(HelpDisplayTest, TitleBarNamesTheBook) {
+    ASSERT_TRUE(showsPage("QV System Help"));
+    const char* title = gtk_window_get_title(qv::ui::test::gtkWindowOf(*manager().window()));
+    EXPECT_STREQ(title ? title : "", "QV System Help");
+}
+
 TEST_F(HelpDisplayTest, SearchTypedIntoTheFieldAndReturnedToThroughTheHistory) {
     ASSERT_TRUE(showsPage("QV System Help"));
     const auto start = manager().historyIndex();
