@@ -4,33 +4,50 @@
 
 namespace qv::kit {
 
-QVNumberFormatter::QVNumberFormatter() : myFormatter(std::make_unique<NumberFormatter>()) {
-    myFormatter->setMaximumFractionDigits(8);
-    myFormatter->setMaximumSignificantDigits(20);
+namespace {
+
+NumberFormatter defaultSettings() {
+    NumberFormatter settings;
+    settings.setMaximumFractionDigits(8);
+    settings.setMaximumSignificantDigits(20);
+    return settings;
 }
+
+}  // namespace
+
+QVNumberFormatter::QVNumberFormatter() : myFormatter(defaultSettings()) {}
 
 std::shared_ptr<QVNumberFormatter> QVNumberFormatter::sharedNumberFormatter() {
     return sharedInstance<QVNumberFormatter>();
 }
 
 std::string QVNumberFormatter::convertToString(const qv::core::Value& number) {
-    std::lock_guard<std::recursive_mutex> hold(myFormatterLock);
-    return myFormatter->stringFromNumber(number);
+    return myFormatter.use([&](NumberFormatter& wrapped) { return wrapped.stringFromNumber(number); });
 }
 
 std::optional<qv::core::Value> QVNumberFormatter::convertFromString(const std::string& text) {
-    std::lock_guard<std::recursive_mutex> hold(myFormatterLock);
-    return myFormatter->numberFromString(text);
+    return myFormatter.use([&](NumberFormatter& wrapped) { return wrapped.numberFromString(text); });
 }
 
 std::string QVNumberFormatter::locale() {
-    std::lock_guard<std::recursive_mutex> hold(myFormatterLock);
-    return myFormatter->locale();
+    return myFormatter.read([](const NumberFormatter& wrapped) { return wrapped.locale(); });
 }
 
 void QVNumberFormatter::setLocale(const std::string& identifier) {
-    std::lock_guard<std::recursive_mutex> hold(myFormatterLock);
-    if (myFormatter->locale() != identifier) myFormatter->setLocale(identifier);
+    myFormatter.change([&](NumberFormatter& wrapped) {
+        if (wrapped.locale() == identifier) return false;
+        wrapped.setLocale(identifier);
+        return true;
+    });
+}
+
+std::shared_ptr<const NumberFormatter> QVNumberFormatter::formatter() {
+    return myFormatter.read(
+        [](const NumberFormatter& wrapped) { return std::make_shared<const NumberFormatter>(wrapped); });
+}
+
+void QVNumberFormatter::changeFormatter(const std::function<void(NumberFormatter&)>& change) {
+    myFormatter.change([&](NumberFormatter& wrapped) { change(wrapped); });
 }
 
 }  // namespace qv::kit

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <charconv>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,6 +30,46 @@ void runTogether(Work work) {
         });
     for (auto& thread : threads) thread.join();
 }
+
+// Raises counter to at least value.
+void raiseTo(std::atomic<int>& counter, int value) {
+    for (int seen = counter.load(); seen < value && !counter.compare_exchange_weak(seen, value);) {}
+}
+
+// Changes numbered in the order they are made, and the highest whose call has returned: a
+// conversion that starts after change n returned must show change n or a later one, never
+// an earlier one (a replica that missed a change) and never one not made yet.
+struct NumberedChanges {
+    std::atomic<int> made = 0;      // counted up inside the change, under the formatter's lock
+    std::atomic<int> returned = 0;  // raised once the changing call has returned
+    std::atomic<int> converters = threadCount - changerCount;
+    std::atomic<int> stale = 0, conversions = 0;
+
+    static constexpr int changerCount = 2;
+
+    // A changer's loop until the converters are done: change(takeNumber) makes one change on the
+    // formatter and calls takeNumber() inside it for the change's number.
+    template <class Change>
+    void changeUntilConvertersAreDone(Change change) {
+        for (int round = 0; converters.load() > 0 && round < 5000; ++round) {
+            int number = 0;
+            change([&] { return number = ++made; });
+            raiseTo(returned, number);
+            std::this_thread::yield();
+        }
+    }
+
+    // A converter goes on for a number of conversions, and until the changers have made enough
+    // changes to meet many conversions (under a sanitizer they may start late).
+    bool keepConverting(int step) const { return step < 1500 || (made.load() < 200 && step < 200000); }
+
+    // Counts a conversion that showed change number shown, started when before had returned
+    // and ended when after had been made.
+    void check(int shown, int before, int after) {
+        ++conversions;
+        if (shown < before || shown > after) ++stale;
+    }
+};
 
 }  // namespace
 
@@ -109,4 +150,87 @@ TEST(FormatterConcurrency, SharedNumberFormatterServesManyThreads) {
         }
     });
     EXPECT_EQ(failures, 0);
+}
+
+// Changes from two threads and conversions from six, all on one formatter: every conversion
+// shows the settings of the latest change returned before it started, or of a later one.
+// Each change writes its number into the pattern, so every text tells which change it shows.
+TEST(FormatterConcurrency, ADateConversionStartedAfterAChangeShowsIt) {
+    const auto formatter = QVDateFormatter::init();
+    const Date date = Date::dateWithTimeIntervalSince1970(1577836800.0);
+    NumberedChanges changes;
+    runTogether([&](int index) {
+        if (index < NumberedChanges::changerCount) {
+            changes.changeUntilConvertersAreDone([&](auto takeNumber) {
+                formatter->changeFormatter([&](DateFormatter& wrapped) {
+                    wrapped.setDateFormat("'#" + std::to_string(takeNumber()) + "' yyyy");
+                });
+            });
+            return;
+        }
+        for (int step = 0; changes.keepConverting(step); ++step) {
+            const int before = changes.returned.load();
+            const std::string text = formatter->stringFromDate(date);
+            int shown = -1;
+            if (text == "2020-01-01 00:00:00.000 +0000")
+                shown = 0;  // the settings before any change
+            else if (text.starts_with("#") && text.ends_with(" 2020"))
+                std::from_chars(text.data() + 1, text.data() + text.size(), shown);
+            if (shown < 0) ADD_FAILURE() << "unexpected text " << text;
+            changes.check(shown, before, changes.made.load());
+        }
+        --changes.converters;
+    });
+    EXPECT_EQ(changes.stale, 0) << "of " << changes.conversions << " conversions, " << changes.made << " changes";
+    EXPECT_GE(changes.made, 200);
+}
+
+// The same for the number formatter. Its settings say less (a decimal separator and a count of
+// fraction digits: 30 states), so a text names its change only up to a multiple of 30; a
+// conversion during which 30 changes or more were made cannot be judged and is left out.
+TEST(FormatterConcurrency, ANumberConversionStartedAfterAChangeShowsIt) {
+    constexpr int states = 30;
+    const auto formatter = QVNumberFormatter::init();
+    formatter->changeFormatter([](NumberFormatter& wrapped) {
+        wrapped.setLocale("en_US");
+        wrapped.setMaximumFractionDigits(states / 2);
+    });
+    NumberedChanges changes;
+    runTogether([&](int index) {
+        if (index < NumberedChanges::changerCount) {
+            changes.changeUntilConvertersAreDone([&](auto takeNumber) {
+                formatter->changeFormatter([&](NumberFormatter& wrapped) {
+                    const int number = takeNumber();
+                    wrapped.setLocale(number % states < states / 2 ? "de_DE" : "en_US");
+                    wrapped.setMaximumFractionDigits(number % (states / 2) + 1);
+                });
+            });
+            return;
+        }
+        for (int step = 0; changes.keepConverting(step); ++step) {
+            const int before = changes.returned.load();
+            const std::string text = formatter->convertToString(qv::core::Value(1.0 / 3.0));
+            const int after = changes.made.load();
+            // "0,333" is a state below 15, "0.333" one from 15 on, with as many threes as the
+            // state (modulo 15) plus one.
+            const std::size_t threes = text.size() - 2;
+            if (text.size() < 3 || text.find_first_not_of('3', 2) != std::string::npos ||
+                (text.substr(0, 2) != "0," && text.substr(0, 2) != "0.")) {
+                ADD_FAILURE() << "unexpected text " << text;
+                continue;
+            }
+            const int state = int(threes) - 1 + (text[1] == '.' ? states / 2 : 0);
+            if (after - before >= states - 1) continue;
+            // The first change from before on with this state; 0 for the settings set before
+            // the run, which share their state with change 29.
+            int shown = before + ((state - before % states) % states + states) % states;
+            if (before == 0 && state == states - 1) shown = 0;
+            changes.check(shown, before, after);
+        }
+        --changes.converters;
+    });
+    EXPECT_EQ(changes.stale, 0) << "of " << changes.conversions << " judged conversions, " << changes.made
+                                << " changes";
+    EXPECT_GE(changes.made, 200);
+    EXPECT_GT(changes.conversions, 1000);
 }

@@ -28,10 +28,24 @@ TEST(QVNumberFormatter, ReadsOnlyWholeNumbers) {
     EXPECT_EQ(formatter->convertFromString(""), std::nullopt);
 }
 
-TEST(QVNumberFormatter, FollowsItsLocale) {
+// Each change is seen by the next conversion, also when conversions already built the wrapped
+// formatter for the settings before it.
+TEST(QVNumberFormatter, FollowsItsLocaleAndChanges) {
     const auto formatter = QVNumberFormatter::init();
+    formatter->setLocale("en_US");
+    EXPECT_EQ(formatter->convertToString(Value(2.5)), "2.5");
     formatter->setLocale("de_DE");
     EXPECT_EQ(formatter->locale(), "de_DE");
     EXPECT_EQ(formatter->convertToString(Value(2.5)), "2,5");
     EXPECT_EQ(formatter->convertFromString("2,5"), Value(2.5));
+
+    formatter->changeFormatter([](NumberFormatter& wrapped) { wrapped.setMaximumFractionDigits(1); });
+    EXPECT_EQ(formatter->convertToString(Value(2.25)), "2,2");
+    EXPECT_EQ(formatter->formatter()->maximumFractionDigits(), 1);
+    EXPECT_EQ(formatter->formatter()->maximumSignificantDigits(), 20);
+    // A copy handed out is the caller's: it never reaches back into the object.
+    auto copy = *formatter->formatter();
+    copy.setLocale("en_US");
+    EXPECT_EQ(formatter->locale(), "de_DE");
+    EXPECT_EQ(formatter->convertToString(Value(2.5)), "2,5");
 }

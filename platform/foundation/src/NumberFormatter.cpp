@@ -16,6 +16,18 @@ NumberFormatter::NumberFormatter() : myLocale(icu::Locale::getDefault().getName(
 
 NumberFormatter::~NumberFormatter() = default;
 
+NumberFormatter::NumberFormatter(const NumberFormatter& other)
+    : myLocale(other.myLocale), myMaximumFractionDigits(other.myMaximumFractionDigits),
+      myMaximumSignificantDigits(other.myMaximumSignificantDigits) {}
+
+NumberFormatter& NumberFormatter::operator=(const NumberFormatter& other) {
+    if (this != &other) *this = NumberFormatter(other);
+    return *this;
+}
+
+NumberFormatter::NumberFormatter(NumberFormatter&& other) noexcept = default;
+NumberFormatter& NumberFormatter::operator=(NumberFormatter&& other) noexcept = default;
+
 void NumberFormatter::setLocale(const std::string& identifier) {
     myLocale = identifier;
     myEngine.reset();

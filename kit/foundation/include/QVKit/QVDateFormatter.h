@@ -5,10 +5,10 @@
 
 #include <qv/core/Date.h>
 #include <qv/foundation/DateFormatter.h>
+#include <qv/foundation/FormatterReplicas.h>
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,8 +16,10 @@ namespace qv::kit {
 
 using DateFormatter = qv::foundation::DateFormatter;
 
-// A fixed date format. Thread-safe: conversions and every read or change of the wrapped
-// formatter run on the object's serial queue, so a shared instance may be changed at any time.
+// A fixed date format. Thread-safe: every read or change of the wrapped formatter runs on the
+// object's serial queue, so a shared instance may be changed at any time; conversions run on
+// the calling thread's replica of the wrapped formatter, so threads converting at the same time
+// do not wait for one another. A conversion that starts after a change has returned sees it.
 class QVKIT_EXPORT QVDateFormatter : public QVSynchronizable {
 public:
     static constexpr const char* defaultPattern = "yyyy-MM-dd HH:mm:ss.SSS Z";
@@ -55,13 +57,12 @@ public:
     void changeFormatter(const std::function<void(DateFormatter&)>& change);
 
 private:
-    // The queue serialises; the lock keeps the formatter single-threaded also when a caller
-    // replaces the queue while work is still running on the old one.
+    // Reads and changes: on the queue, which serialises them; the replicas' own lock keeps them
+    // whole also when a caller replaces the queue while work still runs on the old one.
     template <class Work>
-    auto onFormatter(Work&& work);
+    auto onQueue(Work&& work);
 
-    std::mutex myFormatterLock;
-    std::optional<DateFormatter> myFormatter;
+    qv::foundation::FormatterReplicas<std::optional<DateFormatter>> myFormatter;
 };
 
 // Gives each formatter class its own init() and sharedDateFormatter().

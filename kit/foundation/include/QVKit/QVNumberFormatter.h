@@ -3,10 +3,11 @@
 #include <QVKit/QVKitExport.h>
 
 #include <qv/core/Value.h>
+#include <qv/foundation/FormatterReplicas.h>
 #include <qv/foundation/NumberFormatter.h>
 
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,10 @@ namespace qv::kit {
 
 using NumberFormatter = qv::foundation::NumberFormatter;
 
-// A number format safe to share between threads: every conversion holds a recursive lock on
-// the wrapped formatter. At most 8 fraction digits (and 20 significant ones).
+// A number format safe to share between threads: reads and changes of the wrapped formatter
+// hold its lock, one at a time; conversions run on the calling thread's replica of it, so
+// threads converting at the same time do not wait for one another. A conversion that starts
+// after a change has returned sees it. At most 8 fraction digits (and 20 significant ones).
 class QVKIT_EXPORT QVNumberFormatter {
 public:
     QVNumberFormatter();
@@ -32,13 +35,15 @@ public:
     // An unchanged locale keeps the wrapped formatter's built state.
     void setLocale(const std::string& identifier);
 
-    // For settings beyond the defaults; hold formatterLock() while using it on a shared object.
-    NumberFormatter& formatter() { return *myFormatter; }
-    std::recursive_mutex& formatterLock() { return myFormatterLock; }
+    // A copy of the wrapped formatter's settings. Change the object through changeFormatter(),
+    // never through a formatter held outside it.
+    std::shared_ptr<const NumberFormatter> formatter();
+    // Runs change on the wrapped formatter, all of it before any other change and before every
+    // conversion that starts after this returns; change must not call back into this object.
+    void changeFormatter(const std::function<void(NumberFormatter&)>& change);
 
 private:
-    std::recursive_mutex myFormatterLock;
-    std::unique_ptr<NumberFormatter> myFormatter;
+    qv::foundation::FormatterReplicas<NumberFormatter> myFormatter;
 };
 
 }  // namespace qv::kit

@@ -17,8 +17,11 @@ class QV_FOUNDATION_EXPORT NumberFormatter {
 public:
     NumberFormatter();
     ~NumberFormatter();
-    NumberFormatter(const NumberFormatter&) = delete;
-    NumberFormatter& operator=(const NumberFormatter&) = delete;
+    // Copies take the settings; each copy builds its own engine.
+    NumberFormatter(const NumberFormatter& other);
+    NumberFormatter& operator=(const NumberFormatter& other);
+    NumberFormatter(NumberFormatter&& other) noexcept;
+    NumberFormatter& operator=(NumberFormatter&& other) noexcept;
 
     const std::string& locale() const { return myLocale; }
     void setLocale(const std::string& identifier);
