@@ -1,6 +1,11 @@
 #include "compression/GzipMemberReader.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "GzipFormat.h"
 #include "compression/QVZipData.h"
@@ -176,6 +181,69 @@ bool ungzipFile(const core::RegularFile& file, std::size_t maximumSize, const Un
     const auto read =
         core::readFileRange(file, 0, trailerStart, chunkSize, [&](core::ByteView chunk) { return reader.feed(chunk); });
     return read && *read && reader.finish();
+}
+
+namespace {
+
+// The windows between the unpacking thread and the consumer: full ones in order, and empty
+// buffers to fill, so that no more than kWindowsAhead are ever held.
+struct WindowQueue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<core::Data> full;
+    std::vector<core::Data> empty;
+    bool unpackingDone = false;
+    bool consumerStopped = false;
+};
+
+}  // namespace
+
+bool ungzipFileAhead(const core::RegularFile& file, std::size_t maximumSize, const UnpackedBytesConsumer& consume,
+                     std::size_t chunkSize) {
+    WindowQueue queue;
+    queue.empty.resize(kWindowsAhead);
+    bool intact = false;
+    std::thread unpacking([&] {
+        intact = ungzipFile(
+            file, maximumSize,
+            [&](core::ByteView window) {
+                std::unique_lock held(queue.lock);
+                queue.changed.wait(held, [&] { return queue.consumerStopped || !queue.empty.empty(); });
+                if (queue.consumerStopped) return false;
+                core::Data buffer = std::move(queue.empty.back());
+                queue.empty.pop_back();
+                held.unlock();
+                buffer.assign(window.begin(), window.end());
+                held.lock();
+                queue.full.push_back(std::move(buffer));
+                queue.changed.notify_all();
+                return true;
+            },
+            chunkSize);
+        const std::lock_guard held(queue.lock);
+        queue.unpackingDone = true;
+        queue.changed.notify_all();
+    });
+
+    bool consumed = true;
+    for (;;) {
+        core::Data window;
+        {
+            std::unique_lock held(queue.lock);
+            queue.changed.wait(held, [&] { return queue.unpackingDone || !queue.full.empty(); });
+            if (queue.full.empty()) break;
+            window = std::move(queue.full.front());
+            queue.full.pop_front();
+        }
+        consumed = consume(window);
+        const std::lock_guard held(queue.lock);
+        queue.empty.push_back(std::move(window));
+        if (!consumed) queue.consumerStopped = true;
+        queue.changed.notify_all();
+        if (!consumed) break;
+    }
+    unpacking.join();
+    return intact && consumed;
 }
 
 }  // namespace qv::preview

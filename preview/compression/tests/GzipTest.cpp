@@ -183,18 +183,43 @@ TEST(Gzip, HeaderFieldsAndDamage) {
         const auto opened = core::openRegularFile(path, UINT64_MAX);
         ASSERT_TRUE(opened) << label;
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{64} << 10}) {
-            core::Data streamed;
-            const bool intact = ungzipFile(
-                *opened, kUnlimitedSize,
-                [&](core::ByteView window) {
-                    streamed.insert(streamed.end(), window.begin(), window.end());
-                    return true;
-                },
-                chunk);
-            EXPECT_EQ(intact, accepted) << label << " in chunks of " << chunk;
-            if (accepted && intact) EXPECT_EQ(streamed, kContents) << label << " in chunks of " << chunk;
+            for (const auto unpack : {&ungzipFile, &ungzipFileAhead}) {
+                const char* how = unpack == &ungzipFile ? " in chunks of " : " unpacked ahead in chunks of ";
+                core::Data streamed;
+                const bool intact = unpack(
+                    *opened, kUnlimitedSize,
+                    [&](core::ByteView window) {
+                        streamed.insert(streamed.end(), window.begin(), window.end());
+                        return true;
+                    },
+                    chunk);
+                EXPECT_EQ(intact, accepted) << label << how << chunk;
+                if (accepted && intact) EXPECT_EQ(streamed, kContents) << label << how << chunk;
+            }
         }
     }
+}
+
+// Unpacked ahead on its own thread, a large member reaches the consumer whole and in order, and a
+// consumer that stops early stops the unpacking.
+TEST(Gzip, UnpackingAheadDeliversEveryWindowInOrderAndStopsWithTheConsumer) {
+    qv::testsupport::TempDirectory dir;
+    const core::Data data = testing::textBytes(9 * 1024 * 1024 + 17);
+    const auto path = dir / "large.gz";
+    qv::testsupport::writeFile(path, *gzip(data));
+    const auto opened = core::openRegularFile(path, UINT64_MAX);
+    ASSERT_TRUE(opened);
+    core::Data seen;
+    EXPECT_TRUE(ungzipFileAhead(*opened, kUnlimitedSize, [&](core::ByteView window) {
+        seen.insert(seen.end(), window.begin(), window.end());
+        return true;
+    }));
+    EXPECT_EQ(seen, data);
+    int windows = 0;
+    EXPECT_FALSE(ungzipFileAhead(*opened, kUnlimitedSize, [&](core::ByteView) { return ++windows < 2; }));
+    EXPECT_EQ(windows, 2);
+    // A ceiling below the contents refuses them, ahead as in place.
+    EXPECT_FALSE(ungzipFileAhead(*opened, data.size() - 1, [](core::ByteView) { return true; }));
 }
 
 TEST(Gzip, ExtraFieldRunningIntoTheTrailerIsRefused) {

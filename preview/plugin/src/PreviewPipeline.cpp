@@ -2,6 +2,7 @@
 
 #include "ApplicationAppearance.h"
 #include "compression/GzipMemberReader.h"
+#include "compression/QVZipData.h"
 #include "qv/core/Bundle.h"
 #include "qv/core/RegularFile.h"
 #include "xml/ErrorDomain.h"
@@ -39,11 +40,15 @@ core::Result<XMLDocumentPtr> readReport(const std::string& report, ResourceBudge
     const auto file = core::openRegularFile(report, budget.allowance().ceilingBytes);
     if (!file) return core::failure(file.error());
     budget.allowFor(file->size);
-    const ChargedBytes held(budget, kReadChunk);
+    // The read buffer, and the windows unpacked ahead on the unpacking thread.
+    const ChargedBytes held(budget, kReadChunk + kWindowsAhead * QVZipData::kWindowSize);
 
-    XMLStreamParser parser;
+    // Only what the stylesheet can show is kept, so the tree stays small whatever the lists hold.
+    XMLStreamParser parser({}, XMLStreamParser::Build::ForPreview);
     bool parserRefused = false;
-    const bool intact = ungzipFile(
+    // Unpacking runs a few windows ahead on a thread of its own, so that inflating overlaps
+    // parsing; the parser, the budget and everything the XML libraries allocate stay here.
+    const bool intact = ungzipFileAhead(
         *file, XMLDocument::kMaximumDataSize,
         [&](core::ByteView window) {
             budget.allowFor(parser.size() + window.size());

@@ -4,6 +4,7 @@
 
 #include "DocumentParsing.h"
 #include "EntityExpansion.h"
+#include "SelectiveBuilder.h"
 #include "xml/ErrorDomain.h"
 #include "xml/ResourceBudget.h"
 
@@ -19,7 +20,7 @@ core::Error limitError(const std::string& what) { return previewError("XML docum
 
 }  // namespace
 
-XMLStreamParser::XMLStreamParser(MarkupLimits limits) : myScanner(limits) {
+XMLStreamParser::XMLStreamParser(MarkupLimits limits, Build build) : myScanner(limits) {
     XMLDocument::initializeLibrary();
     myContext = xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, "");
     if (myContext == nullptr) {
@@ -27,6 +28,8 @@ XMLStreamParser::XMLStreamParser(MarkupLimits limits) : myScanner(limits) {
         return;
     }
     xmlCtxtUseOptions(myContext, kParseOptions | XML_PARSE_COMPACT);
+    // After the options, which set handlers of their own.
+    if (build == Build::ForPreview) mySelection = std::make_unique<SelectiveBuilder>(myContext);
 }
 
 XMLStreamParser::~XMLStreamParser() {

@@ -83,4 +83,12 @@ private:
 bool ungzipFile(const core::RegularFile& file, std::size_t maximumSize, const UnpackedBytesConsumer& consume,
                 std::size_t chunkSize = std::size_t{256} << 10);
 
+// ungzipFile with the reading and unpacking on a thread of its own, a few windows ahead of
+// consume, which runs on the calling thread: unpacking overlaps what consume does with the
+// bytes. The same result; consume sees the same windows in the same order. At most
+// kWindowsAhead windows of QVZipData::kWindowSize bytes wait at a time.
+inline constexpr std::size_t kWindowsAhead = 4;
+bool ungzipFileAhead(const core::RegularFile& file, std::size_t maximumSize, const UnpackedBytesConsumer& consume,
+                     std::size_t chunkSize = std::size_t{256} << 10);
+
 }  // namespace qv::preview

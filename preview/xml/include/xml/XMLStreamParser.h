@@ -9,6 +9,7 @@
 // Not thread-safe: one parser, one thread.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 #include <libxml/parser.h>
@@ -20,6 +21,8 @@
 
 namespace qv::preview {
 
+class SelectiveBuilder;
+
 class XMLStreamParser {
 public:
     // Entity references may expand to this many times the document's size (and to 1 MiB in any
@@ -27,7 +30,11 @@ public:
     static constexpr std::size_t kEntityExpansionFactor = 4;
     static constexpr std::size_t kEntityExpansionFloor = std::size_t{1} << 20;
 
-    explicit XMLStreamParser(MarkupLimits limits = {});
+    // Whole: the document as it is. ForPreview: what the preview stylesheet can show of a report,
+    // which gives the same page from a far smaller tree (PreviewSelection.h).
+    enum class Build { Whole, ForPreview };
+
+    explicit XMLStreamParser(MarkupLimits limits = {}, Build build = Build::Whole);
     ~XMLStreamParser();
     XMLStreamParser(const XMLStreamParser&) = delete;
     XMLStreamParser& operator=(const XMLStreamParser&) = delete;
@@ -46,6 +53,7 @@ private:
     bool overBudget();
 
     MarkupScanner myScanner;
+    std::unique_ptr<SelectiveBuilder> mySelection;
     xmlParserCtxtPtr myContext = nullptr;
     std::size_t mySize = 0;
     std::optional<core::Error> myError;
