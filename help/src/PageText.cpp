@@ -143,6 +143,8 @@ struct ContextDeleter {
 
 }  // namespace
 
+void prepareHTMLParsing() { xmlInitParser(); }
+
 std::optional<std::string> visibleTextOfHTML(std::string_view html) {
     if (html.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
     std::unique_ptr<htmlParserCtxt, ContextDeleter> context(

@@ -10,7 +10,10 @@
 
 namespace qv::help {
 
-// None when the parser cannot start on the bytes.
+// Sets the parser up once; called before pages are converted on several threads at once.
+void prepareHTMLParsing();
+
+// None when the parser cannot start on the bytes. Safe on several threads at once.
 std::optional<std::string> visibleTextOfHTML(std::string_view html);
 
 }  // namespace qv::help

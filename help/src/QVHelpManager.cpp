@@ -8,7 +8,12 @@
 #include <qv/core/PropertyList.h>
 #include <qv/foundation/TextFolding.h>
 #include <qv/foundation/UserDefaults.h>
+#include <qv/fs/PrefetchingFileSystem.h>
 #include <qv/ui/Application.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "BookFiles.h"
 #include "EntryFields.h"
@@ -112,20 +117,50 @@ void QVHelpManager::readFileIndex() {
                 if (!qv::core::isNameBeneath(relative) || !folder.holds(relative)) return std::nullopt;
                 return qv::core::appendingPathComponent(folder.path(), relative);
             });
+            const auto pages = readPages(blocks);
             for (const auto& block : blocks) {
-                auto pageText = readSearchText(block.page);
-                if (!pageText) continue;
+                const auto& page = pages.at(block.page);
+                if (!page.text) continue;
                 qv::core::Dictionary entry;
                 entry["path"] = block.page;
                 entry["url"] = qv::foundation::URL::fileURLWithPath(block.page).absoluteString();
                 entry["title"] = block.title;
                 entry["description"] = block.description;
-                entry["text"] = std::move(*pageText);
+                entry["text"] = *page.text;
                 myHelpFiles[block.page] = std::make_shared<const qv::core::Dictionary>(std::move(entry));
             }
+            buildFoldedTexts(pages);
+            return;
         }
     }
-    buildFoldedTexts();
+    buildFoldedTexts({});
+}
+
+std::map<std::string, QVHelpManager::PageRead, std::less<>>
+QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
+    std::map<std::string, PageRead, std::less<>> pages;
+    for (const auto& block : blocks) pages.try_emplace(block.page);
+    std::vector<std::pair<const std::string, PageRead>*> work;
+    work.reserve(pages.size());
+    for (auto& page : pages) work.push_back(&page);
+    // Each page is read, converted and folded on its own, so the pages are shared out among
+    // workers, one per core this process may run on; the table is then built in index order
+    // from what they made, exactly as one reader would have built it.
+    prepareHTMLParsing();
+    std::atomic<std::size_t> next{0};
+    const auto readSome = [&] {
+        for (std::size_t i = next++; i < work.size(); i = next++) {
+            auto& page = work[i]->second;
+            page.text = readSearchText(work[i]->first);
+            if (page.text) page.folded = qv::foundation::foldedForSearch(*page.text);
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(qv::fs::availableCores(), (work.size() + 7) / 8);
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(readSome);
+    readSome();
+    threads.clear();
+    return pages;
 }
 
 std::optional<std::string> QVHelpManager::readSearchText(const std::string& path) const {
@@ -147,7 +182,7 @@ bool QVHelpManager::isBookURL(const qv::foundation::URL& url) const {
     return false;
 }
 
-void QVHelpManager::buildFoldedTexts() {
+void QVHelpManager::buildFoldedTexts(const std::map<std::string, PageRead, std::less<>>& pages) {
     myFoldedTexts.clear();
     myFoldedStarts.clear();
     std::size_t size = 0;
@@ -157,7 +192,8 @@ void QVHelpManager::buildFoldedTexts() {
     myFoldedTexts.reserve(size);
     for (const auto& [path, entry] : myHelpFiles) {
         myFoldedStarts.emplace_back(myFoldedTexts.size(), entry);
-        myFoldedTexts += qv::foundation::foldedForSearch(entryText(*entry, "text"));
+        const auto read = pages.find(path);
+        myFoldedTexts += read != pages.end() ? read->second.folded : qv::foundation::foldedForSearch(entryText(*entry, "text"));
         // A NUL between pages, so no match runs from one page into the next.
         myFoldedTexts.push_back('\0');
     }

@@ -38,6 +38,7 @@ class UserDefaults;
 namespace qv::help {
 
 class BookFolder;
+struct FileIndexBlock;
 
 // One indexed page: "path", "url", "title", "description" and "text". Shared, so a match list
 // holds the table's own entries.
@@ -184,7 +185,15 @@ private:
     void setFontSize(std::int32_t size, std::string_view script);
     // The search term of a search URL; none for any other URL. No effects.
     std::optional<std::string> searchTermOfURL(const qv::foundation::URL& url) const;
-    void buildFoldedTexts();
+    // One page as the first reading made it: its text (none when unreadable) and folded text.
+    struct PageRead {
+        std::optional<std::string> text;
+        std::string folded;
+    };
+    // Every page the blocks name, read on as many threads as there are cores to run on.
+    std::map<std::string, PageRead, std::less<>> readPages(const std::vector<FileIndexBlock>& blocks) const;
+    // The folded copy of the table's texts, from the pages read where there (folded here else).
+    void buildFoldedTexts(const std::map<std::string, PageRead, std::less<>>& pages);
     std::shared_ptr<qv::ui::ToolbarItem> makeItem(const std::string& identifier, const std::string& labelKey,
                                                   std::shared_ptr<qv::ui::View> view) const;
     std::shared_ptr<qv::ui::ToolbarItem> createNavigationToolbar(const std::string& identifier);

@@ -1,0 +1,72 @@
+// The first reading of the book on several threads gives the same table and search text as one
+// reader: a book of a few hundred varied pages (some unreadable, some named twice by the index)
+// read with the process's threads on one core and on all of them.
+#include <sched.h>
+
+#include "EntryFields.h"
+#include "HelpFixture.h"
+
+namespace qv::help::test {
+namespace {
+
+using FirstReadingTest = HelpTest;
+
+struct Reading {
+    std::map<std::string, std::string> texts;  // path → title|description|text
+    std::size_t foldedSize = 0;
+    std::map<std::string, std::vector<std::string>> matches;  // term → matched paths
+};
+
+Reading readingOf(const std::shared_ptr<QVHelpManager>& manager, const std::vector<std::string>& terms) {
+    Reading reading;
+    for (const auto& [path, entry] : manager->helpFiles()) {
+        std::string fields;
+        for (const char* key : {"title", "description", "text", "url"}) fields += entryText(*entry, key) + "|";
+        reading.texts[path] = fields;
+    }
+    reading.foldedSize = manager->foldedTextSize();
+    for (const auto& term : terms)
+        for (const auto& match : manager->findMatches(term)) reading.matches[term].push_back(entryText(*match, "path"));
+    return reading;
+}
+
+TEST_F(FirstReadingTest, ManyThreadsReadWhatOneReads) {
+    std::string index;
+    const char* words[] = {"Größe", "scanner", "ÉTÉ", "protocol", "ﬁle", "naïve", "x", "<b>bold</b>", "&amp;", "日本"};
+    for (int i = 0; i < 300; ++i) {
+        const auto name = "p" + std::to_string(i) + ".html";
+        std::string body = "<html><body><h1>Page " + std::to_string(i) + "</h1>";
+        for (int j = 0; j <= i % 17; ++j) body += std::string("<p>") + words[(i * 7 + j) % 10] + " " + std::to_string(j) + "</p>";
+        if (i % 50 != 13) writePage(name, body + "</body></html>");  // some pages are missing
+        index += "Title: T" + std::to_string(i) + "\nDescr: D\n" + name + "\n\n";
+        if (i % 40 == 0) index += "Title: again " + std::to_string(i) + "\nDescr: E\n" + name + "\n\n";
+    }
+    myDirectory.write("App/Contents/Resources/Test.help/Contents/Resources/en.lproj/files.txt", index);
+    const std::vector<std::string> terms = {"grosse", "größe", "ete", "page 1", "x 3", "bold", "&", "日", "naive", "fi"};
+
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const auto alone = readingOf(makeManager(), terms);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    const auto together = readingOf(makeManager(), terms);
+
+    EXPECT_EQ(alone.texts.size(), 294u);
+    EXPECT_EQ(alone.texts, together.texts);
+    EXPECT_EQ(alone.foldedSize, together.foldedSize);
+    EXPECT_EQ(alone.matches, together.matches);
+    EXPECT_EQ(together.texts.at(page("p40.html")).substr(0, 11), "again 40|E|");
+    // The table's texts are those a single conversion of each page gives.
+    for (const auto& [path, entry] : myManager->helpFiles())
+        EXPECT_EQ(entryText(*entry, "text"), myManager->readSearchText(path).value_or("?")) << path;
+}
+
+}  // namespace
+}  // namespace qv::help::test
