@@ -55,7 +55,8 @@ ReportsPage::ReportsPage(ui::Rect frame, PageRouter router, std::function<const 
     myDelegate->addRouting(router);
     myView->setDelegate(myDelegate);
     mySelection = myModel->addObserver("selected", [this](const foundation::KeyValueChange&) {
-        if (!myModel->mySelected.empty() && myModel->mySelected != myPreviewed) preview(myModel->mySelected);
+        const auto file = myModel->fileShownAs(myModel->mySelected);
+        if (file && *file != myPreviewed) preview(*file);
     });
     // Every load rebuilds the page (activation does too): the preview goes back into the frame.
     myView->setReadyHandler([this] { showPreviewInPage(); });
@@ -83,8 +84,7 @@ bool ReportsPage::showFolder(const std::string& folder) {
         showAlert("The folder " + displayPath(folder) + " cannot be read.", names.error().text(), AlertKind::Critical);
         return false;
     }
-    core::Array shown;
-    for (const auto& name : *names) shown.emplace_back(displayPath(name));
+    core::Array shown = myModel->listFiles(*names);
     myListedFolder = folder;
     set(Value(displayPath(folder)), "folder");
     set(Value(std::move(shown)), "names");
@@ -126,12 +126,13 @@ bool ReportsPage::preview(const std::string& name) {
     const std::string path = myListedFolder + "/" + name;
     // Remembered first, so the choice made below announces nothing new.
     myPreviewed = name;
-    if (myModel->mySelected != name) set(Value(name), "names");
+    const std::string shown = myModel->shownName(name);
+    if (myModel->mySelected != shown) set(Value(shown), "names");
     auto html = reportPreviewHTML(path);
     if (!html) {
         myPreviewHTML.clear();
         showPreviewInPage();
-        showAlert("The report " + displayPath(name) + " gives no preview.", html.error().text(), AlertKind::Critical);
+        showAlert("The report " + shown + " gives no preview.", html.error().text(), AlertKind::Critical);
         return false;
     }
     myPreviewHTML = std::move(*html);
@@ -145,7 +146,7 @@ void ReportsPage::showPreviewInPage() {
     // A bound list shows its entries, not the native choice: that goes in with the preview.
     myView->executeJavaScript("document.getElementById('preview').srcdoc = " + scriptLiteral(myPreviewHTML) +
                               "; var list = document.getElementById('reports'); list.dataset.chosen = " +
-                              scriptLiteral(displayPath(myPreviewed)) + "; list.value = list.dataset.chosen; 1");
+                              scriptLiteral(myModel->shownName(myPreviewed)) + "; list.value = list.dataset.chosen; 1");
 }
 
 }  // namespace qv::app

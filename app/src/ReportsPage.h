@@ -33,7 +33,8 @@ public:
     std::optional<std::string> saveLastScan();
     // Shows the folder of the report and previews it; false (after an alert) when it gives none.
     bool openReport(const std::string& path);
-    // Previews the report of that name in the folder listed last.
+    // Previews the report file of that name (the file's own name, not the one the list shows) in
+    // the folder listed last.
     bool preview(const std::string& name);
     // The HTML of the preview shown; empty when none is.
     const std::string& previewHTML() const { return myPreviewHTML; }

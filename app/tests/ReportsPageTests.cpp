@@ -1,6 +1,8 @@
 // The Reports page end to end: a real scan saved as a report (gzip XML that the plug-in's own
 // code unpacks), listed, and previewed in this process by the real plug-in, following the
 // appearance; a report that gives no preview and a folder that cannot be read give alerts.
+#include <sys/stat.h>
+
 #include "AppFixture.h"
 #include "ReportFile.h"
 #include "compression/DataCompression.h"
@@ -132,6 +134,28 @@ TEST_F(ReportsPageTest, AReportPickedInTheListComesFromTheFolderItWasListedFrom)
     EXPECT_TRUE(pageShows(
         reports(), "document.getElementById('preview').srcdoc.includes('Laptop check before travelling')", "true"));
     EXPECT_TRUE(myAlerts->shown().empty());
+}
+
+// A report whose file name is not UTF-8 is listed readably, picked and previewed; a FIFO under a
+// report's name is not listed, and given at start it gives an alert at once instead of a hang.
+TEST_F(ReportsPageTest, AReportNamedInBytesThatAreNotUTF8IsPickedAndAFIFOIsRefused) {
+    testsupport::writeFile(myReports / "laptop\xFF.qvreport", testsupport::readBytes(QV_APP_TEST_SAMPLE_REPORT));
+    const std::string fifo = myReports / "fifo.qvreport";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    showReportsOf(myReports.path());
+    click(reports(), "list-reports");
+    ASSERT_TRUE(pageShows(reports(), "Array.from(document.getElementById('reports').options).map(o => o.value).join('|')",
+                          "laptop\\xFF.qvreport"));
+    evaluate(reports(), "var l = document.getElementById('reports'); l.value = l.options[0].value; "
+                        "l.dispatchEvent(new Event('change')); 1");
+    EXPECT_TRUE(pageShows(
+        reports(), "document.getElementById('preview').srcdoc.includes('Laptop check before travelling')", "true"));
+    EXPECT_TRUE(myAlerts->shown().empty());
+
+    myWindow->openArguments({fifo});
+    ASSERT_TRUE(runUntil([&] { return !myAlerts->shown().empty(); }));
+    EXPECT_EQ(myAlerts->shown()[0].message, "The report fifo.qvreport gives no preview.");
+    EXPECT_NE(myAlerts->shown()[0].informative.find("not a regular file"), std::string::npos);
 }
 
 }  // namespace
