@@ -21,4 +21,6 @@ void showAlert(std::string message, std::string informative, AlertKind kind) {
     });
 }
 
+std::string aboutItem(const std::string& shownName, const std::string& reason) { return shownName + "\n" + reason; }
+
 }  // namespace qv::app

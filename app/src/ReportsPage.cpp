@@ -81,7 +81,7 @@ void ReportsPage::set(const Value& value, const char* key) {
 bool ReportsPage::showFolder(const std::string& folder) {
     auto names = listReports(folder);
     if (!names) {
-        showAlert("The folder " + displayPath(folder) + " cannot be read.", names.error().text(), AlertKind::Critical);
+        showAlert(notice::FolderUnreadable, aboutItem(displayPath(folder), names.error().text()), AlertKind::Critical);
         return false;
     }
     core::Array shown = myModel->listFiles(*names);
@@ -97,16 +97,16 @@ bool ReportsPage::showFolder(const std::string& folder) {
 std::optional<std::string> ReportsPage::saveLastScan() {
     const auto& scan = myLastScan();
     if (!scan) {
-        showAlert("There is no scan to save.", "Scan a folder on the Storage page first.");
+        showAlert(notice::NoScanToSave, "Scan a folder on the Storage page first.");
         return std::nullopt;
     }
     if (myModel->myFolder.empty()) {
-        showAlert("Choose a folder for the report first.", "Reports are saved into the folder shown here.");
+        showAlert(notice::NoReportFolder, "Reports are saved into the folder shown here.");
         return std::nullopt;
     }
     auto saved = saveReport(*scan, myModel->myFolder);
     if (!saved) {
-        showAlert("The report could not be saved.", saved.error().text(), AlertKind::Critical);
+        showAlert(notice::ReportNotSaved, saved.error().text(), AlertKind::Critical);
         return std::nullopt;
     }
     qv_log_info("Saved the report %s", *saved);
@@ -132,7 +132,7 @@ bool ReportsPage::preview(const std::string& name) {
     if (!html) {
         myPreviewHTML.clear();
         showPreviewInPage();
-        showAlert("The report " + shown + " gives no preview.", html.error().text(), AlertKind::Critical);
+        showAlert(notice::NoPreview, aboutItem(shown, html.error().text()), AlertKind::Critical);
         return false;
     }
     myPreviewHTML = std::move(*html);

@@ -137,17 +137,17 @@ void StoragePage::set(const Value& value, const char* key) {
 
 bool StoragePage::scanFolder(const std::string& folder) {
     if (isScanning()) {
-        showAlert("A scan is already running.", "Wait for the scan of " + displayPath(myRunning->root) +
+        showAlert(notice::ScanRunning, "Wait for the scan of " + displayPath(myRunning->root) +
                                                     " to end, or cancel it, before you start another one.");
         return false;
     }
     if (auto reason = unreadable(folder)) {
-        showAlert("The folder " + displayPath(folder) + " cannot be read.", *reason, AlertKind::Critical);
+        showAlert(notice::FolderUnreadable, aboutItem(displayPath(folder), *reason), AlertKind::Critical);
         return false;
     }
     const auto scanner = StorageScan::locateScanner();
     if (!scanner) {
-        showAlert("The storage scanner is missing.", "diskmeter should be installed beside this program.",
+        showAlert(notice::ScannerMissing, "diskmeter should be installed beside this program.",
                   AlertKind::Critical);
         return false;
     }
@@ -175,7 +175,7 @@ bool StoragePage::scanFolder(const std::string& folder) {
     auto scan = StorageScan::start(*scanner, folder, std::move(events));
     if (!scan) {
         myRunning.reset();
-        showAlert("The scan could not start.", scan.error().text(), AlertKind::Critical);
+        showAlert(notice::ScanNotStarted, scan.error().text(), AlertKind::Critical);
         return false;
     }
     qv_log_info("Scanning %s", folder);
@@ -362,12 +362,12 @@ void StoragePage::publish(bool reveal) {
 void StoragePage::trashSelected() {
     if (!myTree) return;
     if (isScanning()) {
-        showAlert("A scan is running.", "Wait for the scan to end before you move a folder to the trash.");
+        showAlert(notice::TrashWhileScanning, "Wait for the scan to end before you move a folder to the trash.");
         return;
     }
     if (mySelected == FolderTree::Root) {
-        showAlert("The scanned folder itself is not moved to the trash.",
-                  "Select a folder inside it, in the tree or in the picture.");
+        showAlert(notice::RootNotTrashed, "The folder you scanned is not moved to the trash. Select a folder inside "
+                                          "it, in the tree or in the picture.");
         return;
     }
     const Index folder = mySelected;
@@ -388,8 +388,8 @@ void StoragePage::trashSelected() {
         // The tree may have been replaced by another scan while the question was open.
         if (myTree.get() != tree || !tree->present(folder) || tree->path(folder) != path) return;
         if (auto trashed = moveToTrash(path); !trashed) {
-            showAlert("The folder " + displayPath(path) + " could not be moved to the trash.",
-                      trashed.error().text() + ". Nothing was deleted.", AlertKind::Critical);
+            showAlert(notice::NotTrashed, aboutItem(displayPath(path), trashed.error().text() + ". Nothing was deleted."),
+                      AlertKind::Critical);
             return;
         }
         qv_log_info("Moved %s to the trash", path);

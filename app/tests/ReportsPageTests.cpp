@@ -3,6 +3,7 @@
 // appearance; a report that gives no preview and a folder that cannot be read give alerts.
 #include <sys/stat.h>
 
+#include "Alerts.h"
 #include "AppFixture.h"
 #include "ReportFile.h"
 #include "compression/DataCompression.h"
@@ -97,7 +98,8 @@ TEST_F(ReportsPageTest, AReportThatGivesNoPreviewAndAFolderThatCannotBeReadGiveA
     evaluate(reports(), "var l = document.getElementById('reports'); l.value = 'a-damaged.qvreport'; "
                         "l.dispatchEvent(new Event('change')); 1");
     ASSERT_TRUE(runUntil([&] { return !myAlerts->shown().empty(); }));
-    EXPECT_EQ(myAlerts->shown()[0].message, "The report a-damaged.qvreport gives no preview.");
+    EXPECT_EQ(myAlerts->shown()[0].message, notice::NoPreview);
+    EXPECT_TRUE(myAlerts->shown()[0].informative.starts_with("a-damaged.qvreport\n"));
     EXPECT_FALSE(myAlerts->shown()[0].informative.empty());
     EXPECT_TRUE(myWindow->reports().previewHTML().empty());
 
@@ -106,7 +108,8 @@ TEST_F(ReportsPageTest, AReportThatGivesNoPreviewAndAFolderThatCannotBeReadGiveA
     ASSERT_TRUE(runUntil([&] { return myWindow->reports().model()->myFolder == myReports / "missing"; }));
     click(reports(), "list-reports");
     ASSERT_TRUE(runUntil([&] { return myAlerts->shown().size() == 2; }));
-    EXPECT_EQ(myAlerts->shown()[1].message, "The folder " + (myReports / "missing") + " cannot be read.");
+    EXPECT_EQ(myAlerts->shown()[1].message, notice::FolderUnreadable);
+    EXPECT_TRUE(myAlerts->shown()[1].informative.starts_with(myReports / "missing" + "\n"));
 }
 
 TEST_F(ReportsPageTest, AReportGivenAtStartOpensWithItsPreview) {
@@ -154,7 +157,8 @@ TEST_F(ReportsPageTest, AReportNamedInBytesThatAreNotUTF8IsPickedAndAFIFOIsRefus
 
     myWindow->openArguments({fifo});
     ASSERT_TRUE(runUntil([&] { return !myAlerts->shown().empty(); }));
-    EXPECT_EQ(myAlerts->shown()[0].message, "The report fifo.qvreport gives no preview.");
+    EXPECT_EQ(myAlerts->shown()[0].message, notice::NoPreview);
+    EXPECT_TRUE(myAlerts->shown()[0].informative.starts_with("fifo.qvreport\n"));
     EXPECT_NE(myAlerts->shown()[0].informative.find("not a regular file"), std::string::npos);
 }
 

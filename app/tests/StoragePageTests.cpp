@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Alerts.h"
 #include "AppFixture.h"
 #include "DisplayText.h"
 #include "support/MainLoop.h"
@@ -136,8 +137,8 @@ TEST_F(StoragePageTest, AFolderThatCannotBeReadIsRefusedWithAnAlert) {
         std::string folder;
         std::string message;
     } cases[] = {
-        {myTree / "missing", "The folder " + (myTree / "missing") + " cannot be read."},
-        {file, "The folder " + file + " cannot be read."},
+        {myTree / "missing", notice::FolderUnreadable},
+        {file, notice::FolderUnreadable},
     };
     std::size_t seen = 0;
     for (const auto& c : cases) {
@@ -147,8 +148,8 @@ TEST_F(StoragePageTest, AFolderThatCannotBeReadIsRefusedWithAnAlert) {
         ++seen;
         EXPECT_FALSE(myWindow->storage().isScanning());
     }
-    EXPECT_EQ(myAlerts->shown()[0].informative, "No such file or directory.");
-    EXPECT_EQ(myAlerts->shown()[1].informative, "It is not a folder.");
+    EXPECT_EQ(myAlerts->shown()[0].informative, aboutItem(myTree / "missing", "No such file or directory."));
+    EXPECT_EQ(myAlerts->shown()[1].informative, aboutItem(file, "It is not a folder."));
 }
 
 }  // namespace

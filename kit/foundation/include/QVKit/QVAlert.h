@@ -45,6 +45,9 @@ public:
 
     // The width the button row needs in the font, with the padding between buttons.
     double buttonWidthForFont(const qv::ui::Font& font, double padding) const;
+    // How wide a message may be (in the bold 13-point font, as one line) and still show whole
+    // with the present buttons; a wider one ends with an ellipsis.
+    double messageLineWidth() const;
 
     // Every button's action: ends the modal run with the pressed button's response code.
     void click(const std::string& pressedTitle);

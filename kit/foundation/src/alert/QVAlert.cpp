@@ -51,6 +51,14 @@ double QVAlert::buttonWidthForFont(const Font& font, double padding) const {
     return alert::buttonRowWidth(widths, padding);
 }
 
+double QVAlert::messageLineWidth() const {
+    // The message field is the text width wide (the row less 26); its text area 2 less each side.
+    const double rowWidth = std::max(alert::kMinimumRowWidth, buttonWidthForFont(Font::systemFont(13), alert::kPadding));
+    auto field = qv::ui::TextField::make({0, 0, rowWidth - 26, 20});
+    field->setBezeled(false);
+    return field->titleRectForBounds(field->bounds()).width;
+}
+
 void QVAlert::click(const std::string& pressedTitle) {
     qv::ui::Application::shared().stopModalWithCode(alert::responseCodeFor(myButtonTitles, pressedTitle));
 }
