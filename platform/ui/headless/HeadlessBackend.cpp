@@ -76,6 +76,8 @@ HeadlessState& headlessState() {
     return *state;
 }
 
+HeadlessWindowPeer* headlessPeer(const Window& window) { return dynamic_cast<HeadlessWindowPeer*>(window.peer()); }
+
 std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
 }  // namespace qv::ui

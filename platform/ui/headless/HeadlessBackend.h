@@ -47,7 +47,10 @@ struct HeadlessState {
     std::vector<std::function<void()>> modalStartActions;
 };
 
-// The one state of the headless backend (made on first use, kept for the process).
-HeadlessState& headlessState();
+// The one state of the headless backend (made on first use, kept for the process). Exported,
+// with the peer lookup, for the headless driver (a test library of its own).
+QV_UI_EXPORT HeadlessState& headlessState();
+// The window's headless peer; null when another backend shows it.
+QV_UI_EXPORT HeadlessWindowPeer* headlessPeer(const Window& window);
 
 }  // namespace qv::ui

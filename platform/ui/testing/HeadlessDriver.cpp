@@ -36,7 +36,7 @@ void HeadlessDriver::setMainScreen(std::optional<Screen> screen) { headlessState
 std::vector<HeadlessWindowRecord> HeadlessDriver::windows() {
     std::vector<HeadlessWindowRecord> records;
     for (const auto& window : Application::shared().windows()) {
-        auto* peer = dynamic_cast<HeadlessWindowPeer*>(window->peer());
+        auto* peer = headlessPeer(*window);
         if (peer == nullptr) continue;
         records.push_back(
             {window, peer->shownFrame(), peer->shownTitle(), peer->isShown(), window->isKeyWindow(), peer->isModal()});
@@ -75,7 +75,7 @@ void HeadlessDriver::commitSearch(SearchField& field, std::string text) {
 void HeadlessDriver::resizeContent(Window& window, Size size) {
     window.userDidResizeContent(size);
     // Here the driver is the display server: what it shows is what the user made.
-    if (auto* peer = dynamic_cast<HeadlessWindowPeer*>(window.peer())) peer->frameChanged();
+    if (auto* peer = headlessPeer(window)) peer->frameChanged();
 }
 
 void HeadlessDriver::endModal(long code) { Application::shared().stopModalWithCode(code); }
