@@ -1,5 +1,13 @@
 # Build helpers shared by every component.
 
+# A library's public headers: every header below directory, declared as the target's HEADERS
+# file set with directory as its base. Its users in the build tree include from there, and
+# `cmake --install` puts exactly these files (and no other) into the include folder.
+function(qv_public_headers target directory)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${directory}/*.h)
+  target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${directory} FILES ${headers})
+endfunction()
+
 # One of our frameworks: a shared library with hidden internals (only what carries the
 # library's export macro leaves it), public headers in include/, private ones in src/.
 function(qv_framework_library target)
@@ -7,9 +15,8 @@ function(qv_framework_library target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
-  target_include_directories(${target}
-    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  qv_public_headers(${target} ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_features(${target} PUBLIC cxx_std_23)
   target_link_options(${target} PRIVATE "LINKER:--no-undefined")
 endfunction()

@@ -58,44 +58,46 @@ foreach(pair IN ITEMS QVFoundation:foundation QVUI:ui QVWeb:web QVPreviewService
   endif()
 endforeach()
 
-# Public headers: every include folder of the tree that a library hands its users is installed
-# into the include folder (qv/..., QVKit/..., QVHelp/...), and its users there are pointed at
-# the installed copy. Build-tree users keep the source folders.
-function(qv_install_public_headers target)
-  get_target_property(directories ${target} INTERFACE_INCLUDE_DIRECTORIES)
-  if(NOT directories)
-    return()
-  endif()
-  set(rewritten)
-  foreach(directory IN LISTS directories)
-    # A folder already marked as the build tree's (and only such a one) is installed all the same.
-    if(directory MATCHES "^\\$<BUILD_INTERFACE:([^$<>]+)>$")
-      set(directory ${CMAKE_MATCH_1})
-    elseif(directory MATCHES "^\\$<" OR NOT IS_ABSOLUTE "${directory}")
-      list(APPEND rewritten "${directory}")
-      continue()
-    endif()
-    install(DIRECTORY ${directory}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
-      FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp")
-    list(APPEND rewritten "$<BUILD_INTERFACE:${directory}>")
-  endforeach()
-  list(APPEND rewritten "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
-  list(REMOVE_DUPLICATES rewritten)
-  set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${rewritten}")
-endfunction()
-
-# Libraries find one another in their own folder.
+# Libraries find one another in their own folder. Each carries the project's version, and its
+# SONAME the major number (libQVKit.so.1 -> libQVKit.so.1.0.0), so an installed consumer keeps
+# the ABI it was linked against.
 foreach(target IN LISTS QV_PLATFORM_LIBRARIES QV_APPLICATION_LIBRARIES)
-  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
-  qv_install_public_headers(${target})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN"
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 endforeach()
 
+# The versioned library goes with the runtime, the unversioned link that the linker wants with
+# the development files, as do the declared public headers (each target's HEADERS file set,
+# qv_public_headers) and nothing else of the include folders.
 install(TARGETS ${QV_PLATFORM_LIBRARIES} EXPORT QVPlatformTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 foreach(target IN LISTS QV_APPLICATION_LIBRARIES)
   install(TARGETS ${target} EXPORT ${target}Targets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endforeach()
+
+# What the libraries declare as public headers, relative to the include folder, for the test
+# that compares the installed include folder with it.
+set(QV_DECLARED_HEADERS)
+foreach(target IN LISTS QV_PLATFORM_LIBRARIES QV_APPLICATION_LIBRARIES)
+  get_target_property(headers ${target} HEADER_SET)
+  get_target_property(bases ${target} HEADER_DIRS)
+  foreach(header IN LISTS headers)
+    foreach(base IN LISTS bases)
+      cmake_path(IS_PREFIX base "${header}" NORMALIZE inside)
+      if(inside)
+        cmake_path(RELATIVE_PATH header BASE_DIRECTORY ${base} OUTPUT_VARIABLE relative)
+        list(APPEND QV_DECLARED_HEADERS ${relative})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+list(SORT QV_DECLARED_HEADERS)
+list(JOIN QV_DECLARED_HEADERS "\n" QV_DECLARED_HEADERS_TEXT)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/declared-headers.txt CONTENT "${QV_DECLARED_HEADERS_TEXT}\n")
 
 # Resource bundles that a library looks up beside its own file (<libdir>/<name>.bundle).
 foreach(bundle IN ITEMS QVKit.bundle QVHelp.bundle)
@@ -202,7 +204,7 @@ function(qv_install_cmake_package package namespace dependencies)
   configure_package_config_file(${QV_PACKAGING_DIR}/cmake/QVPackageConfig.cmake.in
     ${CMAKE_BINARY_DIR}/packaging/${package}Config.cmake INSTALL_DESTINATION ${destination})
   write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/${package}ConfigVersion.cmake
-    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
   install(EXPORT ${package}Targets NAMESPACE ${namespace} DESTINATION ${destination} COMPONENT development)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/${package}Config.cmake
     ${CMAKE_BINARY_DIR}/packaging/${package}ConfigVersion.cmake DESTINATION ${destination} COMPONENT development)

@@ -1,9 +1,11 @@
-// The installed tree from outside: every deliverable in its GNUInstallDirs folder, run paths that
-// stay inside the prefix, an application developer's program built against it through
+// The installed tree from outside: every deliverable in its GNUInstallDirs folder, versioned
+// libraries with no test doubles in them, exactly the declared headers, run paths that stay
+// inside the prefix, an application developer's program built against it through
 // pkg-config and through the CMake package and run on the installed libraries and resources
 // alone, and the installed preview host on a sample report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -88,6 +90,86 @@ TEST(InstalledTreeTest, HoldsEveryDeliverableInItsFolder) {
         expected.push_back(tree.data("thumbnailers/qv-diagnostics.thumbnailer"));
     }
     for (const auto& path : expected) EXPECT_TRUE(fs::is_regular_file(path)) << path;
+}
+
+std::vector<std::string> installedLibraries() {
+    std::vector<std::string> names = {"QVCore", "QVFoundation", "QVUI", "QVWeb", "QVKit", "QVPreviewService"};
+    if (QV_TEST_WITH_HELP) names.push_back("QVHelp");
+    return names;
+}
+
+// The value of a dynamic-section entry such as (SONAME) in readelf -d output: "[value]".
+std::vector<std::string> dynamicEntries(const std::string& readelf, std::string_view tag) {
+    std::vector<std::string> values;
+    std::istringstream lines(readelf);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("(" + std::string(tag) + ")") == std::string::npos) continue;
+        const auto open = line.find('[');
+        const auto close = line.rfind(']');
+        if (open != std::string::npos && close > open) values.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return values;
+}
+
+// libX.so -> libX.so.MAJOR -> libX.so.VERSION, the SONAME the major one; the programs load the
+// libraries by their SONAMEs.
+TEST(InstalledTreeTest, LibrariesCarryVersionedSonames) {
+    const auto& tree = InstalledTree::shared();
+    for (const auto& name : installedLibraries()) {
+        const auto base = "lib" + name + ".so";
+        const auto soname = base + "." QV_TEST_SOVERSION;
+        SCOPED_TRACE(base);
+        ASSERT_TRUE(fs::is_symlink(tree.library(base)));
+        EXPECT_EQ(fs::read_symlink(tree.library(base)).string(), soname);
+        ASSERT_TRUE(fs::is_symlink(tree.library(soname)));
+        EXPECT_EQ(fs::read_symlink(tree.library(soname)).string(), base + "." QV_TEST_VERSION);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree.library(base + "." QV_TEST_VERSION))));
+        const auto dynamic = runProgram({QV_TEST_READELF, "-d", tree.library(soname)});
+        ASSERT_EQ(dynamic.exitStatus, 0) << dynamic.standardError;
+        EXPECT_EQ(dynamicEntries(dynamic.standardOutput, "SONAME"), std::vector<std::string>{soname});
+    }
+    const auto diskmeter = runProgram({QV_TEST_READELF, "-d", tree.program("diskmeter")});
+    ASSERT_EQ(diskmeter.exitStatus, 0) << diskmeter.standardError;
+    const auto needed = dynamicEntries(diskmeter.standardOutput, "NEEDED");
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libQVCore.so." QV_TEST_SOVERSION), needed.end());
+}
+
+// The scripted web engines and the headless driver are test libraries of their own: no shared
+// object in the prefix defines one of their symbols.
+TEST(InstalledTreeTest, ShippedObjectsHoldNoTestDoubles) {
+    const auto& tree = InstalledTree::shared();
+    std::vector<std::string> objects;
+    for (const auto& name : installedLibraries()) objects.push_back(tree.library("lib" + name + ".so"));
+    objects.push_back(tree.previewBundle() + "/Contents/Linux/Varnick4QL.so");
+    for (const auto& object : objects) {
+        const auto symbols = runProgram({QV_TEST_NM, "-D", "-C", "--defined-only", object});
+        ASSERT_EQ(symbols.exitStatus, 0) << symbols.standardError;
+        EXPECT_NE(symbols.standardOutput.find(" T "), std::string::npos) << object;  // nm read the table
+        std::istringstream lines(symbols.standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            for (const char* marker : {"Scripted", "HeadlessDriver"}) {
+                EXPECT_EQ(line.find(marker), std::string::npos) << object << ": " << line;
+            }
+        }
+    }
+}
+
+// The include folder holds exactly the headers the libraries declare (their HEADERS file sets).
+TEST(InstalledTreeTest, IncludeFolderHoldsTheDeclaredHeaders) {
+    const auto& tree = InstalledTree::shared();
+    const auto include = fs::path(tree.prefix()) / "include";
+    std::vector<std::string> installed;
+    for (const auto& entry : fs::recursive_directory_iterator(include)) {
+        if (!entry.is_directory()) installed.push_back(fs::relative(entry.path(), include).string());
+    }
+    std::sort(installed.begin(), installed.end());
+    std::vector<std::string> declared;
+    std::istringstream lines(testsupport::readFile(std::string(QV_TEST_BUILD_DIR) + "/packaging/declared-headers.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) declared.push_back(line);
+    }
+    ASSERT_FALSE(declared.empty());
+    EXPECT_EQ(installed, declared);
 }
 
 // Every installed program and shared object finds ours through $ORIGIN, never the build tree.
