@@ -224,7 +224,18 @@ if(TARGET qv-report-thumbnailer)
   install(FILES ${QV_PACKAGING_DIR}/desktop/qv-diagnostics.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers
     COMPONENT desktop)
 endif()
+# The launcher, the AppStream entry and the D-Bus service that starts the application when the
+# desktop activates it on the session bus, all under the application id. The service names
+# the program by its absolute path, known only when installing.
 if(TARGET qv-diagnostics)
-  install(FILES ${QV_PACKAGING_DIR}/desktop/qv-diagnostics.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+  set(QV_APPLICATION_ID org.qvsystem.Diagnostics)
+  install(FILES ${QV_PACKAGING_DIR}/desktop/${QV_APPLICATION_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+    COMPONENT desktop)
+  install(FILES ${QV_PACKAGING_DIR}/desktop/${QV_APPLICATION_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+    COMPONENT desktop)
+  install(CODE "
+    set(service \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services/${QV_APPLICATION_ID}.service\")
+    message(STATUS \"Installing: \${service}\")
+    file(WRITE \"\${service}\" \"[D-BUS Service]\\nName=${QV_APPLICATION_ID}\\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/qv-diagnostics\\n\")"
     COMPONENT desktop)
 endif()

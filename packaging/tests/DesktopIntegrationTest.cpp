@@ -1,6 +1,7 @@
 // The desktop files of the installed tree as a desktop reads them: the report type that
 // shared-mime-info gives reports by extension and by our writer's gzip header (and not to other
-// gzip files), a launcher entry that validates, and entries that all name the same type.
+// gzip files), a launcher entry that validates, and entries that all name the same type; the
+// launcher, the AppStream entry and the D-Bus service under the one application id.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,9 @@ namespace fs = std::filesystem;
 using testsupport::runProgram;
 
 constexpr const char* kReportType = "application/x-qv-diagnostics-report";
+constexpr const char* kApplicationId = "org.qvsystem.Diagnostics";
+
+std::string launcherName() { return std::string(kApplicationId) + ".desktop"; }
 
 std::string desktopSource(std::string_view name) {
     return std::string(QV_TEST_SOURCE_DIR) + "/packaging/desktop/" + std::string(name);
@@ -95,7 +99,7 @@ TEST(DesktopEntriesTest, NameTheReportTypeThePlugInDeclares) {
     const auto plist = testsupport::readFile(tree.previewBundle() + "/Contents/Info.plist");
     EXPECT_NE(plist.find(std::string("<string>") + kReportType + "</string>"), std::string::npos);
     EXPECT_NE(plist.find("<string>qvreport</string>"), std::string::npos);
-    for (const auto& entry : {desktopSource("qv-diagnostics.desktop"), desktopSource("qv-diagnostics.thumbnailer")}) {
+    for (const auto& entry : {desktopSource(launcherName()), desktopSource("qv-diagnostics.thumbnailer")}) {
         EXPECT_EQ(entryValue(entry, "MimeType"), std::string(kReportType) + ";") << entry;
     }
 }
@@ -103,8 +107,8 @@ TEST(DesktopEntriesTest, NameTheReportTypeThePlugInDeclares) {
 TEST(DesktopEntriesTest, LauncherValidatesAndStartsTheApplication) {
     if (std::string(QV_TEST_DESKTOP_FILE_VALIDATE).empty()) GTEST_SKIP() << "desktop-file-validate is not installed";
     // The installed launcher where the application is installed, else the one that would be.
-    const auto installed = InstalledTree::shared().data("applications/qv-diagnostics.desktop");
-    const auto launcher = QV_TEST_WITH_APPLICATION ? installed : desktopSource("qv-diagnostics.desktop");
+    const auto installed = InstalledTree::shared().data("applications/" + launcherName());
+    const auto launcher = QV_TEST_WITH_APPLICATION ? installed : desktopSource(launcherName());
     const auto validated = runProgram({QV_TEST_DESKTOP_FILE_VALIDATE, launcher});
     EXPECT_EQ(validated.exitStatus, 0) << validated.standardOutput << validated.standardError;
     EXPECT_EQ(validated.standardOutput, "");                       // no warnings either
@@ -114,6 +118,34 @@ TEST(DesktopEntriesTest, LauncherValidatesAndStartsTheApplication) {
     }
     EXPECT_EQ(entryValue(launcher, "Icon"), "qv-diagnostics");
     EXPECT_TRUE(fs::is_regular_file(InstalledTree::shared().data("icons/hicolor/scalable/apps/qv-diagnostics.svg")));
+}
+
+// The software centre's entry validates and names what the package gives: the launcher, the
+// report type and the programs; the desktop starts the application on the bus by its id.
+TEST(DesktopEntriesTest, AppStreamEntryAndBusServiceNameTheApplication) {
+    if (!QV_TEST_WITH_APPLICATION) GTEST_SKIP() << "built without the application";
+    const auto& tree = InstalledTree::shared();
+    const auto metainfo = tree.data("metainfo/" + std::string(kApplicationId) + ".metainfo.xml");
+    ASSERT_TRUE(fs::is_regular_file(metainfo));
+    if (std::string(QV_TEST_APPSTREAMCLI).empty()) {
+        ADD_FAILURE() << "appstreamcli (Debian: appstream) is not installed";
+    } else {
+        const auto validated = runProgram({QV_TEST_APPSTREAMCLI, "validate", "--no-net", "--explain", metainfo});
+        EXPECT_EQ(validated.exitStatus, 0) << validated.standardOutput << validated.standardError;
+    }
+    const auto text = testsupport::readFile(metainfo);
+    EXPECT_NE(text.find("<id>" + std::string(kApplicationId) + "</id>"), std::string::npos);
+    EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + launcherName() + "</launchable>"), std::string::npos);
+    EXPECT_NE(text.find("<mediatype>" + std::string(kReportType) + "</mediatype>"), std::string::npos);
+    for (const char* program : {"qv-diagnostics", "diskmeter", "preview-host", "qv-report-thumbnailer"}) {
+        EXPECT_NE(text.find("<binary>" + std::string(program) + "</binary>"), std::string::npos) << program;
+        EXPECT_TRUE(fs::exists(tree.program(program))) << program;
+    }
+    const auto launcher = tree.data("applications/" + launcherName());
+    EXPECT_EQ(entryValue(launcher, "DBusActivatable"), "true");
+    const auto service = tree.data("dbus-1/services/" + std::string(kApplicationId) + ".service");
+    EXPECT_EQ(entryValue(service, "Name"), kApplicationId);
+    EXPECT_EQ(fs::canonical(entryValue(service, "Exec")), fs::canonical(tree.program("qv-diagnostics")));
 }
 
 TEST(DesktopEntriesTest, ThumbnailerRunsTheInstalledProgram) {

@@ -83,7 +83,8 @@ TEST(InstalledTreeTest, HoldsEveryDeliverableInItsFolder) {
     }
     if (QV_TEST_WITH_APPLICATION) {
         expected.push_back(tree.program("qv-diagnostics"));
-        expected.push_back(tree.data("applications/qv-diagnostics.desktop"));
+        expected.push_back(tree.data("applications/org.qvsystem.Diagnostics.desktop"));
+        expected.push_back(tree.data("metainfo/org.qvsystem.Diagnostics.metainfo.xml"));
     }
     if (QV_TEST_WITH_THUMBNAILER) {
         expected.push_back(tree.program("qv-report-thumbnailer"));
