@@ -20,6 +20,7 @@
 #include "FileIndex.h"
 #include "HelpStrings.h"
 #include "PageText.h"
+#include "SearchIndex.h"
 
 namespace qv::help {
 
@@ -198,7 +199,13 @@ void QVHelpManager::buildFoldedTexts(const std::map<std::string, PageRead, std::
         myFoldedTexts.push_back('\0');
     }
     myFoldedTexts.shrink_to_fit();
+    std::vector<std::size_t> starts;
+    starts.reserve(myFoldedStarts.size());
+    for (const auto& [start, entry] : myFoldedStarts) starts.push_back(start);
+    mySignatures = std::make_shared<const TrigramSignatures>(myFoldedTexts, starts, qv::fs::availableCores());
 }
+
+std::size_t QVHelpManager::searchIndexSize() const { return mySignatures ? mySignatures->byteSize() : 0; }
 
 std::size_t QVHelpManager::foldedTextSize() const {
     return myFoldedTexts.capacity() + myFoldedStarts.capacity() * sizeof(myFoldedStarts[0]);

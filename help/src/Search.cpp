@@ -11,6 +11,7 @@
 #include "ByteSearch.h"
 #include "EntryFields.h"
 #include "PageText.h"
+#include "SearchIndex.h"
 
 namespace qv::help {
 
@@ -89,10 +90,33 @@ bool QVHelpManager::isSearchURL(const URL& url) {
 void QVHelpManager::search(const std::string& term) { showMatches(findMatches(term)); }
 
 std::vector<QVHelpFileEntry> QVHelpManager::findMatches(const std::string& term) const {
-    std::vector<QVHelpFileEntry> matches;
-    if (term.empty()) return matches;
+    if (term.empty()) return {};
     const std::string folded = qv::foundation::foldedForSearch(term);
-    if (folded.empty()) return matches;
+    if (folded.empty()) return {};
+    const auto candidates = mySignatures ? mySignatures->candidates(folded) : std::nullopt;
+    if (!candidates) return scanFolded(folded);
+    // Each candidate page is verified against its own text (its NUL included: a term without
+    // one cannot reach past it), so the matches are exactly those of the scan.
+    std::vector<QVHelpFileEntry> matches;
+    const std::string_view texts(myFoldedTexts);
+    for (const auto page : *candidates) {
+        const std::size_t begin = myFoldedStarts[page].first;
+        const std::size_t end = page + 1 < myFoldedStarts.size() ? myFoldedStarts[page + 1].first : texts.size();
+        const auto text = texts.substr(begin, end - begin);
+        if (findBytes(text, folded, 0) < text.size()) matches.push_back(myFoldedStarts[page].second);
+    }
+    return matches;
+}
+
+std::vector<QVHelpFileEntry> QVHelpManager::scanMatches(const std::string& term) const {
+    if (term.empty()) return {};
+    const std::string folded = qv::foundation::foldedForSearch(term);
+    if (folded.empty()) return {};
+    return scanFolded(folded);
+}
+
+std::vector<QVHelpFileEntry> QVHelpManager::scanFolded(const std::string& folded) const {
+    std::vector<QVHelpFileEntry> matches;
     // One pass over all the pages' folded texts; after a hit the scan goes on at the next page,
     // so each page is listed once, in the table's order.
     const std::size_t size = myFoldedTexts.size();

@@ -9,6 +9,7 @@
 #include <qv/core/PropertyList.h>
 
 #include <filesystem>
+#include <set>
 
 #include "testsupport/Files.h"
 #include "testsupport/RunProgram.h"
@@ -37,6 +38,25 @@ protected:
     }
     qv::testsupport::TempDirectory myDirectory;
 };
+
+TEST_F(BookContentTest, IndexedSearchFindsWhatTheScanFindsForEveryWordOfTheBook) {
+    const auto manager = QVHelpManager::init();
+    std::set<std::string> terms = {"a", "e", "é", "ü", "s", "sc", "ng", "zz", "übersicht", "DISK", "proto col"};
+    for (const auto& [path, entry] : manager->helpFiles()) {
+        const auto& text = *entry->at("text").string();
+        for (std::size_t start = 0; start < text.size();) {
+            auto end = text.find_first_of(" \n", start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) {
+                terms.insert(text.substr(start, end - start));
+                terms.insert(text.substr(start, std::min<std::size_t>(end + 6, text.size()) - start));
+            }
+            start = end + 1;
+        }
+    }
+    ASSERT_GE(terms.size(), 200u);
+    for (const auto& term : terms) EXPECT_EQ(manager->findMatches(term), manager->scanMatches(term)) << term;
+}
 
 TEST_F(BookContentTest, EveryPageIndexedAndEveryAnchorOnItsPage) {
     const auto manager = QVHelpManager::init();

@@ -3,13 +3,34 @@
 // read with the process's threads on one core and on all of them.
 #include <sched.h>
 
+#include <set>
+
 #include "EntryFields.h"
 #include "HelpFixture.h"
 
 namespace qv::help::test {
 namespace {
 
-using FirstReadingTest = HelpTest;
+class FirstReadingTest : public HelpTest {
+protected:
+    // pages pages of varied text in several scripts; every 50th (from the 13th) missing, every
+    // 40th named twice by the index.
+    void writeCorpus(int pages) {
+        std::string index;
+        const char* words[] = {"Größe", "scanner", "ÉTÉ", "protocol", "ﬁle", "naïve", "x", "<b>bold</b>", "&amp;", "日本",
+                               "Ærø", "straße", "İstanbul", "ǅemal", "Ωmega", "cañón", "résumé", "ﬀ", "ß", "Ⅻ"};
+        for (int i = 0; i < pages; ++i) {
+            const auto name = "p" + std::to_string(i) + ".html";
+            std::string body = "<html><body><h1>Page " + std::to_string(i) + "</h1>";
+            for (int j = 0; j <= i % 17; ++j)
+                body += std::string("<p>") + words[(i * 7 + j * 3) % 20] + " " + std::to_string(j * i % 97) + "</p>";
+            if (i % 50 != 13) writePage(name, body + "</body></html>");
+            index += "Title: T" + std::to_string(i) + "\nDescr: D\n" + name + "\n\n";
+            if (i % 40 == 0) index += "Title: again " + std::to_string(i) + "\nDescr: E\n" + name + "\n\n";
+        }
+        myDirectory.write("App/Contents/Resources/Test.help/Contents/Resources/en.lproj/files.txt", index);
+    }
+};
 
 struct Reading {
     std::map<std::string, std::string> texts;  // path → title|description|text
@@ -31,17 +52,7 @@ Reading readingOf(const std::shared_ptr<QVHelpManager>& manager, const std::vect
 }
 
 TEST_F(FirstReadingTest, ManyThreadsReadWhatOneReads) {
-    std::string index;
-    const char* words[] = {"Größe", "scanner", "ÉTÉ", "protocol", "ﬁle", "naïve", "x", "<b>bold</b>", "&amp;", "日本"};
-    for (int i = 0; i < 300; ++i) {
-        const auto name = "p" + std::to_string(i) + ".html";
-        std::string body = "<html><body><h1>Page " + std::to_string(i) + "</h1>";
-        for (int j = 0; j <= i % 17; ++j) body += std::string("<p>") + words[(i * 7 + j) % 10] + " " + std::to_string(j) + "</p>";
-        if (i % 50 != 13) writePage(name, body + "</body></html>");  // some pages are missing
-        index += "Title: T" + std::to_string(i) + "\nDescr: D\n" + name + "\n\n";
-        if (i % 40 == 0) index += "Title: again " + std::to_string(i) + "\nDescr: E\n" + name + "\n\n";
-    }
-    myDirectory.write("App/Contents/Resources/Test.help/Contents/Resources/en.lproj/files.txt", index);
+    writeCorpus(300);
     const std::vector<std::string> terms = {"grosse", "größe", "ete", "page 1", "x 3", "bold", "&", "日", "naive", "fi"};
 
     cpu_set_t all;
@@ -66,6 +77,42 @@ TEST_F(FirstReadingTest, ManyThreadsReadWhatOneReads) {
     // The table's texts are those a single conversion of each page gives.
     for (const auto& [path, entry] : myManager->helpFiles())
         EXPECT_EQ(entryText(*entry, "text"), myManager->readSearchText(path).value_or("?")) << path;
+}
+
+// Every word of the corpus, its first one and two letters, its upper-case and accent-free forms,
+// pairs of words, numbers, and terms found nowhere: the indexed search and the scan of every text
+// agree on each.
+TEST_F(FirstReadingTest, IndexedSearchFindsWhatTheScanFinds) {
+    writeCorpus(700);
+    const auto manager = makeManager();
+    EXPECT_GT(manager->searchIndexSize(), 0u);
+    EXPECT_LE(manager->searchIndexSize(), manager->foldedTextSize() / 4 + 4096);
+    std::set<std::string> terms = {"a", "e", "é", "É", "ß", "ss", "ae", "日", "日本", "本x", "1", "12", "96", "x 1",
+                                   "page 1", "page 69", "GRÖSSE", "grosse", "strasse", "istanbul", "dzemal", "omega",
+                                   "canon", "resume", "ff", "fi", "xii", "zz", "zzz", "nothing here", "p", "pa", "pag",
+                                   "\n", "e\n", "  ", " ", "4\ng", "<b>", "&", "&amp;", "bold 3", "t 1\npage"};
+    for (const auto& [path, entry] : manager->helpFiles()) {
+        const auto& text = entryText(*entry, "text");
+        std::size_t start = 0;
+        while (start < text.size()) {
+            auto end = text.find_first_of(" \n", start);
+            if (end == std::string::npos) end = text.size();
+            const auto word = text.substr(start, end - start);
+            if (!word.empty() && terms.size() < 600) {
+                terms.insert(word);
+                terms.insert(text.substr(start, std::min<std::size_t>(end + 4, text.size()) - start));
+            }
+            start = end + 1;
+        }
+    }
+    ASSERT_GE(terms.size(), 300u);
+    std::size_t found = 0;
+    for (const auto& term : terms) {
+        const auto indexed = manager->findMatches(term);
+        EXPECT_EQ(indexed, manager->scanMatches(term)) << term;
+        found += !indexed.empty();
+    }
+    EXPECT_GT(found, terms.size() / 2);
 }
 
 }  // namespace

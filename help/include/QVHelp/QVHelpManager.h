@@ -38,6 +38,7 @@ class UserDefaults;
 namespace qv::help {
 
 class BookFolder;
+class TrigramSignatures;
 struct FileIndexBlock;
 
 // One indexed page: "path", "url", "title", "description" and "text". Shared, so a match list
@@ -83,6 +84,8 @@ public:
     const QVHelpFileTable& helpFiles() const { return myHelpFiles; }
     // Bytes held by the folded copy of the page texts that search runs over.
     std::size_t foldedTextSize() const;
+    // Bytes held by the search index in front of it.
+    std::size_t searchIndexSize() const;
 
     // --- Navigation, history and font size.
     void showHelp();
@@ -114,6 +117,8 @@ public:
     std::optional<qv::foundation::URL> searchURL(const std::string& term) const;
     void search(const std::string& term);
     std::vector<QVHelpFileEntry> findMatches(const std::string& term) const;
+    // The same matches by reading every page's folded text: what the indexed search is held to.
+    std::vector<QVHelpFileEntry> scanMatches(const std::string& term) const;
     void showMatches(const std::vector<QVHelpFileEntry>& matches);
     // The results page for these matches from the book's template; none without a template.
     std::optional<std::string> resultsPage(const std::vector<QVHelpFileEntry>& matches);
@@ -194,6 +199,7 @@ private:
     std::map<std::string, PageRead, std::less<>> readPages(const std::vector<FileIndexBlock>& blocks) const;
     // The folded copy of the table's texts, from the pages read where there (folded here else).
     void buildFoldedTexts(const std::map<std::string, PageRead, std::less<>>& pages);
+    std::vector<QVHelpFileEntry> scanFolded(const std::string& folded) const;
     std::shared_ptr<qv::ui::ToolbarItem> makeItem(const std::string& identifier, const std::string& labelKey,
                                                   std::shared_ptr<qv::ui::View> view) const;
     std::shared_ptr<qv::ui::ToolbarItem> createNavigationToolbar(const std::string& identifier);
@@ -240,6 +246,8 @@ private:
     // each page's text starts.
     std::string myFoldedTexts;
     std::vector<std::pair<std::size_t, QVHelpFileEntry>> myFoldedStarts;
+    // Which pages may hold a term, checked before the texts are.
+    std::shared_ptr<const TrigramSignatures> mySignatures;
 };
 
 // The most recently initialised manager.

@@ -1,0 +1,76 @@
+#include "SearchIndex.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <thread>
+
+namespace qv::help {
+namespace {
+
+std::uint32_t trigramAt(std::string_view text, std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + 1])) << 8 |
+           static_cast<unsigned char>(text[i + 2]);
+}
+
+}  // namespace
+
+std::size_t TrigramSignatures::row(std::uint32_t trigram) const {
+    return static_cast<std::size_t>((trigram * 0x9E3779B1u) >> (32 - myHashBits));
+}
+
+TrigramSignatures::TrigramSignatures(std::string_view texts, const std::vector<std::size_t>& starts,
+                                     unsigned workers)
+    : myPages(starts.size()) {
+    if (myPages == 0) return;
+    // About two bits a byte of an average page, so a page of ordinary text sets a fraction of
+    // its signature and a term of a few trigrams rules out nearly every page that lacks it;
+    // at most a quarter of the text's size in all.
+    const std::size_t average = texts.size() / myPages;
+    myHashBits = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(average * 2)), 12, 17);
+    myWords = (myPages + 63) / 64;
+    while (myHashBits > 6 && (std::size_t{1} << myHashBits) * myWords * 8 > texts.size() / 4 + 4096) --myHashBits;
+    myRows.assign((std::size_t{1} << myHashBits) * myWords, 0);
+    // Workers take 64 pages at a time: one word of every row is theirs alone.
+    const std::size_t groups = myWords;
+    std::atomic<std::size_t> next{0};
+    const auto fill = [&] {
+        for (std::size_t group = next++; group < groups; group = next++) {
+            const std::size_t first = group * 64, last = std::min(myPages, first + 64);
+            for (std::size_t page = first; page < last; ++page) {
+                const std::size_t begin = starts[page];
+                const std::size_t end = (page + 1 < myPages ? starts[page + 1] : texts.size()) - 1;  // the NUL
+                const std::uint64_t bit = std::uint64_t{1} << (page % 64);
+                for (std::size_t i = begin; i + 3 <= end; ++i) myRows[row(trigramAt(texts, i)) * myWords + group] |= bit;
+            }
+        }
+    };
+    std::vector<std::jthread> threads;
+    for (unsigned i = 1; i < std::min<std::size_t>(workers, groups); ++i) threads.emplace_back(fill);
+    fill();
+}
+
+std::optional<std::vector<std::size_t>> TrigramSignatures::candidates(std::string_view term) const {
+    if (myPages == 0 || term.size() < 3 || term.find('\0') != std::string_view::npos) return std::nullopt;
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i + 3 <= term.size(); ++i) rows.push_back(row(trigramAt(term, i)));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<std::size_t> pages;
+    for (std::size_t word = 0; word < myWords; ++word) {
+        std::uint64_t bits = ~std::uint64_t{0};
+        for (const auto r : rows) {
+            bits &= myRows[r * myWords + word];
+            if (bits == 0) break;
+        }
+        while (bits != 0) {
+            const auto page = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (page < myPages) pages.push_back(page);
+            bits &= bits - 1;
+        }
+    }
+    return pages;
+}
+
+}  // namespace qv::help
