@@ -120,6 +120,7 @@ bool DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& dire
         return true;
     }
     myAwaited = directory.get();
+    const std::int64_t waitFrom = myClock();
     const auto done = [&] { return directory->state == PrefetchedDirectory::State::Done; };
     while (!done()) {
         if (!interrupted) {
@@ -136,6 +137,7 @@ bool DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& dire
         }
     }
     myAwaited = nullptr;
+    myWalkWaited += myClock() - waitFrom;
     return done();
 }
 
@@ -165,12 +167,18 @@ void DirectoryPrefetcher::notePaceLocked(std::size_t taken) {
     const std::int64_t stretch = myBudget.answerLifetime.count() / 8;
     if (myPaceSince == 0) {
         myPaceSince = now;
+        myPaceWaited = myWalkWaited;
         return;
     }
-    const std::int64_t elapsed = now - myPaceSince;
-    if (elapsed < stretch) {
+    if (now - myPaceSince < stretch) {
         return;
     }
+    // The walk's own pace: the time it waited for a worker (or the disk)
+    // does not count, or a look-ahead too short to keep it going would only
+    // grow shorter.
+    const std::int64_t elapsed =
+        std::max<std::int64_t>(now - myPaceSince - (myWalkWaited - myPaceWaited), stretch / 8);
+    myPaceWaited = myWalkWaited;
     const double perHalfLifetime = static_cast<double>(myPaceTaken) *
                                    static_cast<double>(myBudget.answerLifetime.count() / 2) /
                                    static_cast<double>(elapsed);
@@ -399,9 +407,11 @@ void DirectoryPrefetcher::release(std::span<const std::shared_ptr<PrefetchedDire
             taken += directory->chargedEntries;
             releaseLocked(directory, dropped);
         }
+        const std::size_t aheadBefore = entriesAheadLocked();
         notePaceLocked(taken);
-        if (wasFull && roomAgainLocked()) {
-            wakeWorkersLocked(myPending.size());  // there is room again
+        // Room again: the walk has taken enough, or its pace allows more ahead.
+        if ((wasFull || entriesAheadLocked() > aheadBefore) && roomAgainLocked()) {
+            wakeWorkersLocked(myPending.size());
         }
     }
     // Freed without the lock: no worker touches a directory once it is Done.

@@ -108,6 +108,8 @@ private:
     std::size_t myPaceEntries = 0;
     std::int64_t myPaceSince = 0;
     std::size_t myPaceTaken = 0;
+    std::int64_t myWalkWaited = 0;  // all the time the walk waited for a worker
+    std::int64_t myPaceWaited = 0;  // myWalkWaited when the stretch began
     std::size_t myHeldBytes = 0;
     std::size_t myPeakEntries = 0;
     std::size_t myPeakBytes = 0;
