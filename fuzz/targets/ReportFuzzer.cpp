@@ -4,6 +4,10 @@
 // reach nothing outside its report: AccessGuard sees every socket() and every open of the canary
 // files beside the report, and an HTML page must not carry a canary's text the report lacked.
 //
+// A page must also be the one the whole document gives: the plug-in's parse keeps only what the
+// stylesheet can show, and the same report parsed whole here and transformed by the bundle's own
+// stylesheet with the same parameters must give the same bytes.
+//
 // The process works inside its workspace, so reports name the canaries relatively as well as
 // through file: URLs and /proc/self/cwd/; corpus and artefact paths given to it must be
 // absolute.
@@ -32,6 +36,11 @@
 #include "qv/foundation/DesktopSettings.h"
 #include "qv/foundation/URL.h"
 
+#include <libxml/parser.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
 namespace {
 
 using qv::previewservice::GeneratorBundle;
@@ -43,6 +52,7 @@ struct Pipeline {
     GeneratorHost host;
     std::string contentType;
     std::string canaryText;  // a secret of this process: it can reach a page only by a read
+    xsltStylesheetPtr stylesheet = nullptr;  // the bundle's html.xsl, for the whole-document page
 };
 
 std::optional<Pipeline> pipeline;
@@ -81,6 +91,27 @@ void proveTheGuardSees(qv::fuzz::AccessGuard& guard) {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
+// The page of the whole document: parsed as the plug-in parses (recover mode, no entities
+// substituted, no DTD, no network) and transformed with the parameters the plug-in passes.
+std::optional<std::string> wholeDocumentPage(std::string_view report, bool dark) {
+    xmlDocPtr document = xmlReadMemory(report.data(), static_cast<int>(report.size()), "", nullptr,
+                                       XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (document == nullptr) return std::nullopt;
+    const char* parameters[] = {"language", "'en'", "appearance", dark ? "'DarkAqua'" : "'Aqua'",
+                                "quicklook", "'true'", nullptr};
+    xmlDocPtr result = xsltApplyStylesheet(pipeline->stylesheet, document, parameters);
+    std::optional<std::string> page;
+    xmlChar* text = nullptr;
+    int length = 0;
+    if (result != nullptr && xsltSaveResultToString(&text, &length, result, pipeline->stylesheet) == 0) {
+        page.emplace(text ? reinterpret_cast<const char*>(text) : "", static_cast<std::size_t>(length));
+    }
+    xmlFree(text);
+    if (result != nullptr) xmlFreeDoc(result);
+    xmlFreeDoc(document);
+    return page;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -93,7 +124,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
     const auto& workspace = qv::fuzz::Workspace::shared();
     if (::chdir(workspace.path().c_str()) != 0) giveUp("cannot enter " + workspace.path());
-    pipeline.emplace(Pipeline{std::move(*loaded), contentType, randomCanaryText()});
+    const auto stylesheetPath = opened->bundlePath / "Contents/Resources/html.xsl";
+    xsltStylesheetPtr stylesheet = xsltParseStylesheetFile(BAD_CAST stylesheetPath.c_str());
+    if (stylesheet == nullptr) giveUp("cannot compile " + stylesheetPath.string());
+    pipeline.emplace(Pipeline{std::move(*loaded), contentType, randomCanaryText(), stylesheet});
     writeCanaries(workspace, pipeline->canaryText);
     proveTheGuardSees(qv::fuzz::AccessGuard::install(workspace.path()));
     return 0;
@@ -126,5 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     QV_FUZZ_CHECK(unpacked.has_value());  // there is a page, so the plug-in could unpack it
     const std::string_view report(reinterpret_cast<const char*>(unpacked->data()), unpacked->size());
     if (!contains(report, pipeline->canaryText)) QV_FUZZ_CHECK(!contains(page, pipeline->canaryText));
+    // The plug-in accepted the report, so it declares no entity that reaches outside it.
+    const auto whole = wholeDocumentPage(report, size % 2);
+    QV_FUZZ_CHECK(whole.has_value());
+    if (*whole != page) std::fprintf(stderr, "fuzz_report: the page differs from the whole document's\n");
+    QV_FUZZ_CHECK(*whole == page);
     return 0;
 }
