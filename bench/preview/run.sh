@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# Times the preview plug-in's pieces against the standard tools, side by side in one run:
-#   end to end   preview-host on a ~100 MB report  vs  zcat report | xsltproc html.xsl -
-#   ungzip       preview_codec_tool ungzip         vs  gzip -dc
-#   gzip         preview_codec_tool gzip           vs  gzip -6
-#   CRC-32       QVCRC32                           vs  zlib crc32 (Google Benchmark)
+# Times the preview plug-in against the standard tools, side by side in one run:
+#   end to end   preview-host on generated reports (5, 50, 100 MB)  vs  zcat report | xsltproc html.xsl -
+#                with the plug-in's three parameters; wall time (hyperfine medians) and peak memory
+#                (medians of /usr/bin/time -f %M rounds), each as a ratio ours / peer
+#   samples      preview-host end to end on preview/samples/*.xml.gz, process start included
+#   thumbnailer  qv-report-thumbnailer on a sample without a display (summary card) and, when
+#                xvfb-run is there, with one (the page rendered by the web engine)
+#   ungzip       preview_codec_tool ungzip   vs  gzip -dc
+#   gzip         preview_codec_tool gzip     vs  gzip -6
+#   CRC-32       QVCRC32                     vs  zlib crc32 (Google Benchmark)
 # Prints medians, ratios (ours / theirs: below 1 is faster) and peak memory.
 #   BUILD_DIR   the build directory (default: build); needs the preview targets built
-#   MEGABYTES   report size (default: 100)
-#   RUNS        hyperfine runs per command (default: 5)
+#   MEGABYTES   report sizes (default: "5 50 100")
+#   RUNS        hyperfine runs per command (default: 5); MEMORY_RUNS rounds of /usr/bin/time (3)
+#   CORES       taskset core list for every command (default: all)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${BUILD_DIR:-$here/build}
-megabytes=${MEGABYTES:-100}
+sizes=${MEGABYTES:-5 50 100}
 runs=${RUNS:-5}
+memory_runs=${MEMORY_RUNS:-3}
+pin=()
+[ -n "${CORES:-}" ] && pin=(taskset -c "$CORES")
 
 host=$build/bin/preview-host
 bundle=$build/bundles/Varnick4QL.qlgenerator
@@ -20,6 +29,8 @@ stylesheet=$bundle/Contents/Resources/html.xsl
 codec=$build/bin/preview_codec_tool
 generator=$build/bin/preview_report_generator
 crcbench=$build/bin/preview_crc_benchmark
+thumbnailer=$build/bin/qv-report-thumbnailer
+samples=$here/preview/samples
 for needed in "$host" "$stylesheet" "$codec" "$generator" "$crcbench"; do
   [ -e "$needed" ] || { echo "run.sh: $needed is missing; build first (cmake --build $build)" >&2; exit 1; }
 done
@@ -29,42 +40,72 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qv-preview-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-report=$work/report.xml
-"$generator" --megabytes "$megabytes" "$report"
-gzip -6 -n -c "$report" > "$report.gz"
-echo "report: $(stat -c %s "$report") bytes of XML, $(stat -c %s "$report.gz") bytes gzip-compressed"
-
-# The plug-in passes these three parameters; the peer gets the same ones.
-xslt_peer="zcat '$report.gz' | xsltproc --nonet --stringparam language en --stringparam appearance Aqua --stringparam quicklook true '$stylesheet' - > /dev/null"
-ours_e2e="'$host' -o /dev/null '$bundle' '$report.gz'"
-ours_ungzip="'$codec' ungzip '$report.gz' /dev/null"
-peer_ungzip="gzip -dc '$report.gz' > /dev/null"
-ours_gzip="'$codec' gzip '$report' /dev/null"
-peer_gzip="gzip -6 -c '$report' > /dev/null"
-
-# Both sides must produce the same bytes, or the timing compares different work.
-"$host" -o "$work/ours.html" "$bundle" "$report.gz"
-sh -c "${xslt_peer%> /dev/null}> '$work/peer.html'"
-cmp -s "$work/ours.html" "$work/peer.html" || echo "run.sh: warning: preview-host and xsltproc output differ" >&2
-"$codec" ungzip "$report.gz" "$work/unpacked" && cmp -s "$work/unpacked" "$report" ||
-  { echo "run.sh: ungzip output differs from the report" >&2; exit 1; }
-rm -f "$work/ours.html" "$work/peer.html" "$work/unpacked"
+pinned() { printf '%s ' "${pin[@]}"; }
 
 # hyperfine's JSON lists the commands in order; pull out each median (seconds).
 medians() { awk -F': ' '/"median"/ { gsub(/[ ,]/, "", $2); print $2 }' "$1"; }
-peak_kb() { /usr/bin/time -v sh -c "$1" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
+# The median of MEMORY_RUNS peaks (KiB) of a shell command (the largest process of a pipeline).
+peak_kib() {
+  for _ in $(seq "$memory_runs"); do /usr/bin/time -f %M sh -c "$1" 2>&1 >/dev/null | tail -1; done |
+    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
 
 rows=()
 compare() {  # label ours peer
-  local json=$work/$1.json
+  local json=$work/compare.json
   hyperfine --warmup 1 --runs "$runs" --export-json "$json" --command-name "ours" "$2" --command-name "peer" "$3" >&2
   mapfile -t m < <(medians "$json")
-  rows+=("$(awk -v l="$1" -v a="${m[0]}" -v b="${m[1]}" -v ra="$(peak_kb "$2")" -v rb="$(peak_kb "$3")" \
-    'BEGIN { printf "%-12s %10.3f s %10.3f s %8.3fx %10.1f MiB %10.1f MiB", l, a, b, a / b, ra / 1024, rb / 1024 }')")
+  rows+=("$(awk -v l="$1" -v a="${m[0]}" -v b="${m[1]}" -v ra="$(peak_kib "$2")" -v rb="$(peak_kib "$3")" \
+    'BEGIN { printf "%-18s %9.3f s %9.3f s %7.3fx %9.1f MiB %9.1f MiB %7.3fx", l, a, b, a / b, ra / 1024, rb / 1024, ra / rb }')")
 }
-compare "end-to-end" "$ours_e2e" "$xslt_peer"
-compare "ungzip" "$ours_ungzip" "$peer_ungzip"
-compare "gzip" "$ours_gzip" "$peer_gzip"
+
+# The plug-in passes these three parameters; the peer gets the same ones.
+xslt() {
+  echo "zcat '$1' | $(pinned)xsltproc --nonet --stringparam language en --stringparam appearance Aqua --stringparam quicklook true '$stylesheet' -"
+}
+for megabytes in $sizes; do
+  report=$work/report-$megabytes.xml
+  "$generator" --megabytes "$megabytes" "$report"
+  gzip -6 -n -c "$report" > "$report.gz"
+  echo "report: $(stat -c %s "$report") bytes of XML, $(stat -c %s "$report.gz") bytes gzip-compressed" >&2
+  rm -f "$report"
+  # Both sides must produce the same bytes, or the timing compares different work.
+  "$host" -o "$work/ours.html" "$bundle" "$report.gz"
+  sh -c "$(xslt "$report.gz") > '$work/peer.html'"
+  cmp -s "$work/ours.html" "$work/peer.html" || { echo "run.sh: preview-host and xsltproc differ on $megabytes MB" >&2; exit 1; }
+  compare "end to end ${megabytes} MB" "$(pinned)'$host' -o /dev/null '$bundle' '$report.gz'" "$(xslt "$report.gz") > /dev/null"
+done
+
+# Typical reports, process start included.
+sample_rows=()
+for sample in "$samples"/*.xml.gz; do
+  json=$work/sample.json
+  hyperfine --warmup 3 --runs $((runs * 4)) -N --export-json "$json" "$(pinned)$host -o /dev/null $bundle $sample" >&2
+  sample_rows+=("$(awk -v l="$(basename "$sample")" -v a="$(medians "$json")" 'BEGIN { printf "%-18s %9.1f ms", l, a * 1000 }')")
+done
+if [ -x "$thumbnailer" ]; then
+  sample=$samples/laptop.xml.gz
+  json=$work/thumb.json
+  hyperfine --warmup 2 --runs $((runs * 2)) --export-json "$json" \
+    "env -u DISPLAY -u WAYLAND_DISPLAY $(pinned)'$thumbnailer' --bundle '$bundle' -s 256 '$sample' '$work/card.png'" >&2
+  sample_rows+=("$(awk -v a="$(medians "$json")" 'BEGIN { printf "%-18s %9.1f ms", "thumbnail, card", a * 1000 }')")
+  if command -v xvfb-run >/dev/null; then
+    sandbox=""
+    [ "$(id -u)" = 0 ] && sandbox="WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"
+    xvfb-run -a -s "-screen 0 1280x1024x24" hyperfine --warmup 2 --runs $((runs * 2)) --export-json "$json" \
+      "env $sandbox $(pinned)'$thumbnailer' --bundle '$bundle' -s 256 '$sample' '$work/page.png'" >&2
+    sample_rows+=("$(awk -v a="$(medians "$json")" 'BEGIN { printf "%-18s %9.1f ms", "thumbnail, page", a * 1000 }')")
+  fi
+fi
+
+report=$work/report-codec.xml
+"$generator" --megabytes 100 "$report"
+gzip -6 -n -c "$report" > "$report.gz"
+"$codec" ungzip "$report.gz" "$work/unpacked" && cmp -s "$work/unpacked" "$report" ||
+  { echo "run.sh: ungzip output differs from the report" >&2; exit 1; }
+rm -f "$work/unpacked"
+compare "ungzip 100 MB" "'$codec' ungzip '$report.gz' /dev/null" "gzip -dc '$report.gz' > /dev/null"
+compare "gzip 100 MB" "'$codec' gzip '$report' /dev/null" "gzip -6 -c '$report' > /dev/null"
 
 crc_json=$work/crc.json
 "$crcbench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -74,10 +115,14 @@ crc_row=$(awk '
   /"name": "ZlibCRC32_median"/ { which = "peer" }
   /"name"/ && !/_median"/ { which = "" }
   /"real_time"/ && which != "" { gsub(/[ ,]/, "", $2); t[which] = $2; which = "" }
-  END { printf "%-12s %10.3f ms %9.3f ms %8.3fx   (64 MiB buffer)", "crc32", t["ours"], t["peer"], t["ours"] / t["peer"] }
+  END { printf "%-18s %9.3f ms %8.3f ms %7.3fx   (64 MiB buffer)", "crc32", t["ours"], t["peer"], t["ours"] / t["peer"] }
 ' FS=': ' "$crc_json")
 
 echo
-printf "%-12s %12s %12s %9s %14s %14s\n" "comparison" "ours median" "peer median" "ratio" "ours peak" "peer peak"
+printf "%-18s %11s %11s %8s %13s %13s %8s\n" "comparison" "ours" "peer" "wall" "ours peak" "peer peak" "memory"
 printf "%s\n" "${rows[@]}" "$crc_row"
-echo "(peers: zcat | xsltproc, gzip -dc, gzip -6, zlib crc32; $runs runs each, ratio = ours / peer)"
+echo "(peers: zcat | xsltproc with the plug-in's parameters, gzip -dc, gzip -6, zlib crc32; $runs runs each;"
+echo " ratios ours / peer on hyperfine medians and on medians of $memory_runs peaks by /usr/bin/time -f %M)"
+echo
+printf "%-18s %12s\n" "end to end" "median"
+printf "%s\n" "${sample_rows[@]}"
