@@ -22,6 +22,12 @@ const foundation::KeyValueProperties& StorageModel::keyValueProperties() const {
         keyValueProperty<StorageModel>(
             "tree", [](const StorageModel& m) { return m.myTree; },
             [](StorageModel& m, const Value& v) { m.myTree = v.string() ? *v.string() : std::string(); }),
+        keyValueProperty<StorageModel>(
+            "report", [](const StorageModel& m) { return m.myReport; },
+            [](StorageModel& m, const Value& v) { m.myReport = v.string() ? *v.string() : std::string(); }),
+        keyValueProperty<StorageModel>(
+            "comparison", [](const StorageModel& m) { return m.myComparison; },
+            [](StorageModel& m, const Value& v) { m.myComparison = v.string() ? *v.string() : std::string(); }),
     };
     return properties;
 }

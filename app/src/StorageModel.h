@@ -2,7 +2,8 @@
 
 // What the Storage page shows, as bound properties: the folder to scan (the page may edit it),
 // the scanner's percentage, a status line, whether a scan runs, and what the folder tree and its
-// picture show (JSON text the page draws from; see StoragePage). Native code changes it through setValueForKey, so the page follows. Main thread only.
+// picture show, the report to compare with (the page may edit it) and the comparison (both JSON
+// text the page draws from; see StoragePage). Native code changes it through setValueForKey, so the page follows. Main thread only.
 
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     std::string myStatus;
     bool myRunning = false;
     std::string myTree;
+    std::string myReport;
+    std::string myComparison;
 };
 
 }  // namespace qv::app

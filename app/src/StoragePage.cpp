@@ -20,6 +20,7 @@
 #include "FolderActions.h"
 #include "FolderChooser.h"
 #include "PageTemplate.h"
+#include "ReportComparison.h"
 #include "StoragePageMarkup.h"
 #include "Treemap.h"
 #include "qv/foundation/JSON.h"
@@ -37,6 +38,12 @@ constexpr std::size_t PictureTiles = 120;
 constexpr auto PublishInterval = std::chrono::milliseconds(100);
 
 std::string sizeText(std::uint64_t blocks) { return scanreader::humanSize(blocks * 512); }
+
+std::string changeText(std::int64_t blocks) {
+    if (blocks == 0) return "no change";
+    const std::uint64_t size = static_cast<std::uint64_t>(blocks < 0 ? -blocks : blocks);
+    return (blocks > 0 ? "+" : "\u2212") + sizeText(size);
+}
 
 // Why a folder cannot be scanned, or none when it can be read.
 std::optional<std::string> unreadable(const std::string& folder) {
@@ -116,6 +123,7 @@ StoragePage::StoragePage(ui::Rect frame, PageRouter router) : myView(kit::QVWebV
         if (myTree) copyPathToClipboard(displayPath(myTree->path(mySelected)));
     });
     myDelegate->add("trashFolder:", [this](const Value&) { trashSelected(); });
+    myDelegate->add("compareWithReport:", [this](const Value&) { compareWithReport(myModel->myReport); });
     myDelegate->addRouting(router);
     myView->setDelegate(myDelegate);
     const std::string style = storagePageStyle();
@@ -398,6 +406,47 @@ void StoragePage::trashSelected() {
         set(Value("Moved " + displayPath(path) + " (" + size + ") to the trash."), "status");
         select(parent);
     });
+}
+
+bool StoragePage::compareWithReport(const std::string& reportPath) {
+    if (!myTree || isScanning()) {
+        showAlert("There is no finished scan to compare with.",
+                  "Scan the folder the report was made of, then compare it with the report.");
+        return false;
+    }
+    auto saved = readSavedScan(reportPath);
+    if (!saved) {
+        showAlert("The report " + displayPath(reportPath) + " cannot be read.", saved.error().text(),
+                  AlertKind::Critical);
+        return false;
+    }
+    if (saved->root != myTree->rootPath()) {
+        showAlert("The report is of another folder.", "It was made of " + displayPath(saved->root) +
+                                                          ", the last scan is of " + displayPath(myTree->rootPath()) +
+                                                          ". Compare reports of the same folder.");
+        return false;
+    }
+    const auto changes = compareWithTree(*saved, *myTree);
+    core::Array rows;
+    std::size_t grown = 0, shrunk = 0;
+    for (const auto& change : changes) {
+        const char* kind = change.gone ? "gone" : change.change() > 0 ? "grown" : change.change() < 0 ? "shrunk" : "same";
+        grown += change.change() > 0;
+        shrunk += change.change() < 0;
+        rows.emplace_back(core::Dictionary{
+            {"kind", Value(kind)},
+            {"path", Value(displayPath(change.path))},
+            {"then", Value(sizeText(change.then))},
+            {"now", Value(change.gone ? std::string("gone") : sizeText(change.now))},
+            {"change", Value(changeText(change.change()))},
+        });
+    }
+    std::string summary = std::to_string(changes.size()) + " folders the report lists: " + std::to_string(grown) +
+                          " grew, " + std::to_string(shrunk) + " shrank.";
+    if (saved->cancelled) summary += " The report's scan was cancelled: its sizes are partial.";
+    const Value comparison(core::Dictionary{{"summary", Value(summary)}, {"rows", Value(std::move(rows))}});
+    set(Value(foundation::writeJSONString(comparison).value_or("")), "comparison");
+    return true;
 }
 
 }  // namespace qv::app

@@ -55,6 +55,10 @@ public:
     // Asks to move the selected folder to the trash: a critical alert naming it and its size,
     // and on confirmation the trash; the tree then drops it. Never while a scan runs.
     void trashSelected();
+    // Sets a saved report of the same folder against the last scan: per folder the report lists,
+    // its change in size since then. False (after an alert) when it cannot be read or is of
+    // another folder.
+    bool compareWithReport(const std::string& reportPath);
     // How many times the page's bound tree was sent since the page was made.
     std::uint64_t published() const { return myPublished; }
 

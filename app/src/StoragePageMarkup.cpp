@@ -32,7 +32,20 @@ const char* storagePageBody() {
     <p id="selection" class="secondary"></p>
   </section>
 </div>
+<section class="compare" aria-label="Compare with a saved report">
+  <h3>Compare with a saved report</h3>
+  <div class="row">
+    <label>Report <input id="report" type="text" size="52" bind-value="storage.report"></label>
+    <button id="compare" action="compareWithReport:">Compare</button>
+  </div>
+  <p id="comparison-summary" class="secondary"></p>
+  <table id="comparison" class="comparison">
+    <thead><tr><th>Change</th><th>Folder</th><th>Then</th><th>Now</th></tr></thead>
+    <tbody></tbody>
+  </table>
+</section>
 <div id="tree-state" hidden bind-value="storage.tree"></div>
+<div id="comparison-state" hidden bind-value="storage.comparison"></div>
 <script>
 (function () {
   "use strict";
@@ -166,6 +179,23 @@ const char* storagePageBody() {
     window.storageDrawn = state.serial;
   }
 
+  function drawComparison() {
+    var text = document.getElementById("comparison-state").textContent;
+    var body = document.querySelector("#comparison tbody");
+    body.textContent = "";
+    if (!text) return;
+    var comparison = JSON.parse(text);
+    document.getElementById("comparison-summary").textContent = comparison.summary;
+    comparison.rows.forEach(function (change) {
+      var row = make("tr", change.kind);
+      var mark = make("td", "change", (change.kind === "grown" ? "\u25B2 " : change.kind === "same" ? "" : "\u25BC ") + change.change);
+      row.append(mark, make("td", "path", change.path), make("td", "then", change.then), make("td", "now", change.now));
+      body.appendChild(row);
+    });
+  }
+  new MutationObserver(drawComparison).observe(document.getElementById("comparison-state"),
+                                               {childList: true, characterData: true, subtree: true});
+  drawComparison();
   new MutationObserver(draw).observe(document.getElementById("tree-state"),
                                      {childList: true, characterData: true, subtree: true});
 
@@ -240,6 +270,16 @@ const char* storagePageStyle() {
 .tile text { fill: <textColor>; font-size: 12px; pointer-events: none; }
 .tile text.size { fill: <secondaryTextColor>; font-size: 11px; }
 .tile.folder { cursor: pointer; }
+.compare { margin-top: 14px; }
+.comparison { border-collapse: collapse; width: 100%; }
+.comparison th { text-align: left; font-weight: normal; font-size: 11px; color: <secondaryTextColor>; border-bottom: 1px solid <separatorColor>; padding: 2px 6px; }
+.comparison td { padding: 2px 6px; font-variant-numeric: tabular-nums; }
+.comparison td.path { word-break: break-all; }
+.comparison tr:nth-child(even) td { background-color: <alternatingRowColor>; }
+.comparison tr.grown td.change { color: #c0392b; }
+.comparison tr.shrunk td.change, .comparison tr.gone td.change { color: #218c4a; }
+.DarkAquaActive .comparison tr.grown td.change, .DarkAquaInactive .comparison tr.grown td.change { color: #ff7b6b; }
+.DarkAquaActive .comparison tr.shrunk td.change, .DarkAquaInactive .comparison tr.shrunk td.change { color: #5fd68a; }
 .tile.folder:hover rect, .tile.folder:focus rect { stroke: <focusRingColor>; stroke-width: 3; }
 )";
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "AppFixture.h"
+#include "ReportFile.h"
 #include "DisplayText.h"
 #include "ScanProtocol.h"
 #include "StorageScan.h"
@@ -213,6 +214,56 @@ TEST_F(StorageAnalysisTest, AFolderGoesToTheTrashAfterTheCriticalConfirmationAnd
               root + ",keep");
     EXPECT_EQ(evaluate(page(), "document.getElementById('status').textContent"),
               "Moved " + root + "/old (" + size + ") to the trash.");
+}
+
+TEST_F(StorageAnalysisTest, AComparisonWithASavedReportOfTheSameTreeShowsWhatGrewAndShrank) {
+    myTree.makeFile("grows/a.bin", 100 * 1024);
+    myTree.makeFile("shrinks/b.bin", 400 * 1024);
+    myTree.makeFile("shrinks/c.bin", 40 * 1024);
+    myTree.makeFile("stays/d.bin", 20 * 1024);
+    scanToTheEnd();
+    testsupport::TempDirectory reports;
+    const auto report = saveReport(*storage().lastResult(), reports.path());
+    ASSERT_TRUE(report) << report.error().text();
+    const auto blocks = [&](const char* file) { return static_cast<std::uint64_t>(testsupport::blocksOf(myTree / file)); };
+    const std::uint64_t removed = blocks("shrinks/b.bin");
+
+    myTree.makeFile("grows/more.bin", 900 * 1024);
+    myTree.makeFile("grows/new/e.bin", 300 * 1024);
+    ASSERT_EQ(::unlink((myTree / "shrinks/b.bin").c_str()), 0);
+    startScan(myTree.path());
+    ASSERT_TRUE(runUntil([&] { return !storage().isScanning(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(waitForSteadyPage(page()));
+    type(page(), "report", *report);
+    ASSERT_TRUE(runUntil([&] { return storage().model()->myReport == *report; }));
+    click(page(), "compare");
+    const std::string rows = "Array.from(document.querySelectorAll('#comparison tbody tr')).map(r => r.className + ' ' + "
+                             "Array.from(r.cells).map(c => c.textContent).join(' | ')).join('\\n')";
+    const std::string root = myTree.path();
+    const std::uint64_t added = blocks("grows/more.bin") + blocks("grows/new/e.bin");
+    const auto size = [](std::uint64_t count) { return scanreader::humanSize(count * 512); };
+    const std::uint64_t grewThen = blocks("grows/a.bin"), rootThen = grewThen + removed + blocks("shrinks/c.bin") + blocks("stays/d.bin");
+    const std::string expected =
+        "grown \u25B2 +" + size(added) + " | " + root + "/grows | " + size(grewThen) + " | " + size(grewThen + added) +
+        "\ngrown \u25B2 +" + size(added - removed) + " | " + root + " | " + size(rootThen) + " | " +
+        size(rootThen + added - removed) + "\nsame " + "no change | " + root + "/stays | " + size(blocks("stays/d.bin")) +
+        " | " + size(blocks("stays/d.bin")) + "\nshrunk \u25BC \u2212" + size(removed) + " | " + root + "/shrinks | " +
+        size(removed + blocks("shrinks/c.bin")) + " | " + size(blocks("shrinks/c.bin"));
+    EXPECT_TRUE(pageShows(page(), rows, expected)) << evaluate(page(), rows);
+    EXPECT_EQ(evaluate(page(), "document.getElementById('comparison-summary').textContent"),
+              "4 folders the report lists: 2 grew, 1 shrank.");
+
+    // A report of another folder is refused, and says of which.
+    testsupport::TempDirectory other;
+    other.makeFile("x/y.bin", 4096);
+    ScanResult elsewhere;
+    elsewhere.root = other.path();
+    elsewhere.finished = std::chrono::system_clock::now() + std::chrono::hours(1);
+    const auto foreign = saveReport(elsewhere, reports.path());
+    ASSERT_TRUE(foreign);
+    EXPECT_FALSE(storage().compareWithReport(*foreign));
+    ASSERT_TRUE(runUntil([&] { return !myAlerts->shown().empty(); }));
+    EXPECT_EQ(myAlerts->shown().back().message, "The report is of another folder.");
 }
 
 }  // namespace
