@@ -176,8 +176,7 @@ void DirectoryPrefetcher::notePaceLocked(std::size_t taken) {
     // The walk's own pace: the time it waited for a worker (or the disk)
     // does not count, or a look-ahead too short to keep it going would only
     // grow shorter.
-    const std::int64_t elapsed =
-        std::max<std::int64_t>(now - myPaceSince - (myWalkWaited - myPaceWaited), stretch / 8);
+    const std::int64_t elapsed = std::max<std::int64_t>(now - myPaceSince - (myWalkWaited - myPaceWaited), stretch / 8);
     myPaceWaited = myWalkWaited;
     const double perHalfLifetime = static_cast<double>(myPaceTaken) *
                                    static_cast<double>(myBudget.answerLifetime.count() / 2) /
@@ -220,6 +219,8 @@ void DirectoryPrefetcher::work(bool spare) {
             continue;
         }
         next->state = PrefetchedDirectory::State::Running;
+        std::size_t& reading = spare ? myReadingSpares : myReadingWorkers;
+        ++reading;
         lock.unlock();
         // Reading takes no lock: a thread that gave up the processor meanwhile
         // waited for the disk. Every fourth read is timed that way.
@@ -231,7 +232,8 @@ void DirectoryPrefetcher::work(bool spare) {
         if (sampled) {
             noteDiskWaitLocked(waited);
         }
-        finish(*next);
+        finish(*next);  // counted as reading still: it takes its next one itself
+        --reading;
     }
 }
 
@@ -378,7 +380,9 @@ void DirectoryPrefetcher::wakeWorkersLocked(std::size_t jobs) {
     // Only as many idle workers as there are directories waiting beyond one
     // for each worker still reading (which takes its next one itself, soon):
     // waking a worker costs about as much as reading a small directory.
-    const std::size_t reading = myWorkers.size() - myIdleWorkers - myIdleSpares;
+    // (A thread that is starting, or a spare once the disk is no longer
+    // waited for, takes nothing by itself: only those reading count.)
+    const std::size_t reading = myReadingWorkers + (waitingForTheDiskLocked() ? myReadingSpares : 0);
     std::size_t wanted = std::min(jobs, myPending.size() > reading ? myPending.size() - reading : 0);
     for (std::size_t i = 0; wanted > 0 && i < myIdleWorkers; ++i, --wanted) {
         myWork.notify_one();

@@ -115,6 +115,8 @@ private:
     std::size_t myPeakBytes = 0;
     std::size_t myIdleWorkers = 0;
     std::size_t myIdleSpares = 0;
+    std::size_t myReadingWorkers = 0;  // workers with a directory in hand
+    std::size_t myReadingSpares = 0;
     std::uint32_t myDiskWaitShare = 0;
     const PrefetchedDirectory* myAwaited = nullptr;  // what the walk waits for
     std::atomic<bool> myStopping{false};             // read without the lock by workers in the middle of a directory
