@@ -70,11 +70,11 @@ endforeach()
 # the development files, as do the declared public headers (each target's HEADERS file set,
 # qv_public_headers) and nothing else of the include folders.
 install(TARGETS ${QV_PLATFORM_LIBRARIES} EXPORT QVPlatformTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries NAMELINK_COMPONENT development
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 foreach(target IN LISTS QV_APPLICATION_LIBRARIES)
   install(TARGETS ${target} EXPORT ${target}Targets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries NAMELINK_COMPONENT development
     FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endforeach()
 
@@ -103,7 +103,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/declared-headers.txt CONTENT
 foreach(bundle IN ITEMS QVKit.bundle QVHelp.bundle)
   string(REPLACE ".bundle" "" owner ${bundle})
   if(TARGET ${owner})
-    install(DIRECTORY ${CMAKE_BINARY_DIR}/lib/${bundle} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+    install(DIRECTORY ${CMAKE_BINARY_DIR}/lib/${bundle} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries
       OPTIONAL)
   endif()
 endforeach()
@@ -239,3 +239,6 @@ if(TARGET qv-diagnostics)
     file(WRITE \"\${service}\" \"[D-BUS Service]\\nName=${QV_APPLICATION_ID}\\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/qv-diagnostics\\n\")"
     COMPONENT desktop)
 endif()
+
+# Debian packages of these components (cpack -G DEB).
+include(${QV_PACKAGING_DIR}/debian/Packages.cmake)
