@@ -5,21 +5,14 @@ Usage: bench/kit/compare.py before.json [before2.json ...] -- after.json [after2
 Several reports on one side are pooled: each benchmark's median over the reports' medians.
 after/before is the kit's throughput after over before: below 1.00 means slower.
 """
-import json
 import math
-import statistics
 import sys
 
-from ratios import medians
+import ratios
 
 
 def pooled(paths):
-    tables = []
-    for path in paths:
-        with open(path) as file:
-            tables.append(medians(json.load(file)))
-    names = set.intersection(*(set(table) for table in tables))
-    return {name: statistics.median(table[name][2] for table in tables) for name in names}
+    return {name: rate for name, (_, _, rate) in ratios.pooled(paths).items()}
 
 
 def main(arguments):
