@@ -18,6 +18,7 @@
 #include "BookFiles.h"
 #include "EntryFields.h"
 #include "FileIndex.h"
+#include "IndexCache.h"
 #include "HelpStrings.h"
 #include "PageText.h"
 #include "SearchIndex.h"
@@ -147,12 +148,32 @@ QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
     // Each page is read, converted and folded on its own, so the pages are shared out among
     // workers, one per core this process may run on; the table is then built in index order
     // from what they made, exactly as one reader would have built it.
+    // What the last run kept: a page whose file is still the one it was read from (same size,
+    // modification time, inode and device) is taken from there; every other page is read.
+    const auto app = qv::core::Bundle::mainBundle();
+    const std::string key = (myBasePath ? *myBasePath : std::string()) + "\n" +
+                            (app ? app->bundleIdentifier().value_or("") : std::string());
+    const auto cacheFile = IndexCacheFile::open(key);
+    const auto cached = parseIndexCache(cacheFile->bytes(), key).value_or(CachedPages{});
     prepareHTMLParsing();
     std::atomic<std::size_t> next{0};
+    const auto& folder = *myLanguageFolder;
     const auto readSome = [&] {
         for (std::size_t i = next++; i < work.size(); i = next++) {
             auto& page = work[i]->second;
-            page.text = readSearchText(work[i]->first);
+            const auto name = folder.nameOf(work[i]->first);
+            if (!name) continue;
+            const auto file = qv::core::openRegularFileBeneath(folder.descriptor(), *name, maximumBookFileSize);
+            if (!file) continue;
+            page.identity = file->identity;
+            if (const auto kept = cached.find(*name); kept != cached.end() && kept->second.identity == file->identity) {
+                page.text = std::string(kept->second.text);
+                page.folded = std::string(kept->second.folded);
+                page.fromCache = true;
+                continue;
+            }
+            const auto bytes = qv::core::readOpenedFile(*file);
+            if (bytes) page.text = visibleTextOfHTML(*bytes);
             if (page.text) page.folded = qv::foundation::foldedForSearch(*page.text);
         }
     };
@@ -161,6 +182,16 @@ QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
     for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(readSome);
     readSome();
     threads.clear();
+
+    // Kept again when anything differs from what was kept: a page read anew, one gone, one added.
+    std::map<std::string, PageToCache, std::less<>> keep;
+    bool changed = false;
+    for (const auto& [path, page] : pages) {
+        if (!page.text) continue;
+        changed = changed || !page.fromCache;
+        keep.emplace(*folder.nameOf(path), PageToCache{page.identity, *page.text, page.folded});
+    }
+    if (changed || keep.size() != cached.size()) IndexCacheFile::write(key, serializeIndexCache(key, keep));
     return pages;
 }
 

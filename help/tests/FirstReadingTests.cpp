@@ -67,6 +67,8 @@ TEST_F(FirstReadingTest, ManyThreadsReadWhatOneReads) {
     ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
     const auto alone = readingOf(makeManager(), terms);
     ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    // Read again, not taken from what the first reading kept.
+    testsupport::removeTree(myDirectory / "cache");
     const auto together = readingOf(makeManager(), terms);
 
     EXPECT_EQ(alone.texts.size(), 294u);

@@ -1,5 +1,7 @@
 #include "HelpFixture.h"
 
+#include <cstdlib>
+
 #include <qv/core/Bundle.h>
 #include <qv/foundation/MainQueue.h>
 #include <qv/foundation/UserDefaults.h>
@@ -35,6 +37,10 @@ constexpr std::string_view bookInfo = R"(<?xml version="1.0" encoding="UTF-8"?>
 }  // namespace
 
 void HelpTest::SetUp() {
+    // The book's texts are kept under the test's own folder, never the user's.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    mySavedCacheHome = cache ? std::optional<std::string>(cache) : std::nullopt;
+    ::setenv("XDG_CACHE_HOME", (myDirectory / "cache").c_str(), 1);
     ASSERT_TRUE(qv::ui::HeadlessDriver::install());
     qv::ui::HeadlessDriver::setMainScreen(qv::ui::Screen({0, 0, 1440, 900}, {0, 0, 1440, 900}, 1));
     myProvider = qv::web::scripted::ScriptedEngineProvider::install();
@@ -51,6 +57,11 @@ void HelpTest::SetUp() {
 }
 
 void HelpTest::TearDown() {
+    if (mySavedCacheHome) {
+        ::setenv("XDG_CACHE_HOME", mySavedCacheHome->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CACHE_HOME");
+    }
     if (myManager && myManager->window()) myManager->window()->close();
     if (myManager && myManager->previewWindow()) myManager->previewWindow()->close();
     myManager.reset();

@@ -10,6 +10,7 @@
 #include <qv/web/scripted/ScriptedEngines.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ protected:
     std::shared_ptr<qv::web::scripted::ScriptedEngineProvider> myProvider;
     std::shared_ptr<RecordingDesktop> myDesktop = std::make_shared<RecordingDesktop>();
     std::shared_ptr<QVHelpManager> myManager;
+    std::optional<std::string> mySavedCacheHome;
 };
 
 }  // namespace qv::help::test

@@ -12,6 +12,7 @@
 #include <QVHelp/QVHelpExport.h>
 #include <QVHelp/QVHelpWebView.h>
 
+#include <qv/core/FileBeneath.h>
 #include <qv/core/Value.h>
 #include <qv/foundation/KeyValue.h>
 #include <qv/foundation/URL.h>
@@ -194,6 +195,8 @@ private:
     struct PageRead {
         std::optional<std::string> text;
         std::string folded;
+        qv::core::FileIdentity identity;
+        bool fromCache = false;
     };
     // Every page the blocks name, read on as many threads as there are cores to run on.
     std::map<std::string, PageRead, std::less<>> readPages(const std::vector<FileIndexBlock>& blocks) const;

@@ -1,0 +1,65 @@
+#pragma once
+
+// The help book's texts kept between runs: one file per book under $XDG_CACHE_HOME/qv-help/
+// (folder 0700, file 0600), keyed by the book's language folder and the application's identifier,
+// holding for every page the identity it was read with (size, modification time, inode, device)
+// with its visible text and folded text. A page whose identity is unchanged is taken from it, any
+// other page is read again. The file is never trusted: one that is not a regular file of the
+// user's own, not private to the user, of another format version or key, truncated, or whose
+// checksum does not match is ignored (and replaced after the reading).
+
+#include <qv/core/FileBeneath.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv::help {
+
+struct CachedPage {
+    qv::core::FileIdentity identity;
+    std::string_view text;    // into the bytes the cache was read from
+    std::string_view folded;
+};
+
+// Relative page name → what the cache holds for it.
+using CachedPages = std::map<std::string, CachedPage, std::less<>>;
+
+// The checksum that ends a cache file, over everything before it: catches a file cut short or
+// changed, not an attack (the file is the user's own and private).
+std::uint64_t indexCacheChecksum(std::string_view body);
+
+// The records of a cache file's bytes, or none when they are not a whole, intact cache of this
+// format for key. Every length is checked against the bytes before it is used.
+std::optional<CachedPages> parseIndexCache(std::string_view bytes, std::string_view key);
+
+struct PageToCache {
+    qv::core::FileIdentity identity;
+    std::string_view text;
+    std::string_view folded;
+};
+std::string serializeIndexCache(std::string_view key, const std::map<std::string, PageToCache, std::less<>>& pages);
+
+// The cache file's bytes as one mapped region (kept while the pages' views are used).
+class IndexCacheFile {
+public:
+    IndexCacheFile() = default;
+    IndexCacheFile(const IndexCacheFile&) = delete;
+    IndexCacheFile& operator=(const IndexCacheFile&) = delete;
+    ~IndexCacheFile();
+    // The cache of key under the user's cache folder, mapped when it passes the checks on the
+    // file itself (regular, the user's own, mode 0600 or stricter); empty otherwise.
+    static std::unique_ptr<IndexCacheFile> open(std::string_view key);
+    // Replaces the cache of key (written to a new private file, then renamed over it).
+    static bool write(std::string_view key, std::string_view bytes);
+    std::string_view bytes() const { return {static_cast<const char*>(myAddress), mySize}; }
+
+private:
+    void* myAddress = nullptr;
+    std::size_t mySize = 0;
+};
+
+}  // namespace qv::help
