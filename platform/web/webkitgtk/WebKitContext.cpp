@@ -34,15 +34,14 @@ bool ensureGtk() {
     return started;
 }
 
-void registerScheme(const std::string& scheme, bool corsEnabled) {
+void registerScheme(const std::string& scheme, bool corsEnabled, bool local) {
     static std::set<std::string> registered;  // main thread only
     if (!registered.insert(scheme).second) return;
     WebKitWebContext* context = webkit_web_context_get_default();
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), routeSchemeRequest, nullptr, nullptr);
-    if (corsEnabled) {
-        webkit_security_manager_register_uri_scheme_as_cors_enabled(webkit_web_context_get_security_manager(context),
-                                                                    scheme.c_str());
-    }
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    if (corsEnabled) webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    if (local) webkit_security_manager_register_uri_scheme_as_display_isolated(security, scheme.c_str());
 }
 
 void setSchemeClient(WebKitWebView* view, SchemeClient* client) {

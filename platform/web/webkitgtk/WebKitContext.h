@@ -22,8 +22,9 @@ public:
 bool ensureGtk();
 
 // Makes scheme's loads reach the SchemeClient of the asking view. corsEnabled: pages of other
-// origins may fetch it (with the CORS headers the answer carries).
-void registerScheme(const std::string& scheme, bool corsEnabled = false);
+// origins may fetch it (with the CORS headers the answer carries). local: like file URLs, pages
+// of remote origins (http, https) can neither load nor open it.
+void registerScheme(const std::string& scheme, bool corsEnabled = false, bool local = false);
 
 // The client of a web view (null clears it); a load for a view without one fails.
 void setSchemeClient(WebKitWebView* view, SchemeClient* client);

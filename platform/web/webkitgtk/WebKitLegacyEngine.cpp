@@ -6,7 +6,6 @@
 #include "EngineSchemes.h"
 #include "EngineView.h"
 #include "WebKitSchemeTask.h"
-#include "qv/core/UUID.h"
 #include "qv/foundation/JSON.h"
 #include "qv/foundation/ProcessLog.h"
 #include "qv/web/URLProtocol.h"
@@ -37,20 +36,30 @@ std::string textOf(JSCValue* value) {
     return text ? std::string(text.get()) : "";
 }
 
-// Reports each subframe's finished load; the main frame's comes from the view's load signal.
-constexpr const char* FrameLoadReporter = R"((function () {
-    if (window === window.top) return;
-    window.addEventListener('load', function () {
-        try { window.webkit.messageHandlers.qvFrameLoaded.postMessage(String(location.href)); } catch (e) {}
-    });
-})();)";
+// Reports each finished load of a frame of the page (its iframes' load events, seen from the top
+// frame, where no frame of another origin can post for it); the main frame's own finished load
+// comes from the view's load signal. Messages carry the page's secret.
+std::string frameLoadReporter(const std::string& secret) {
+    return "(function (secret) {\n"
+           "    var relay = window.webkit && window.webkit.messageHandlers && "
+           "window.webkit.messageHandlers.qvFrameLoaded;\n"
+           "    if (!relay) return;\n"
+           "    var post = relay.postMessage.bind(relay);\n"
+           "    document.addEventListener('load', function (event) {\n"
+           "        var frame = event.target;\n"
+           "        if (!frame || (frame.tagName !== 'IFRAME' && frame.tagName !== 'FRAME')) return;\n"
+           "        var url = frame.src || 'about:blank';\n"
+           "        try { url = String(frame.contentWindow.location.href); } catch (e) {}\n"
+           "        post({ secret: secret, url: url });\n"
+           "    }, true);\n"
+           "})(" +
+           jsonText(secret) + ");\n";
+}
 
 }  // namespace
 
 WebKitLegacyEngine::WebKitLegacyEngine(std::function<std::shared_ptr<TrustDatabase>()> trustDatabase)
     : myTrustDatabase(std::move(trustDatabase)) {
-    // Without random bytes there is no token, and the bridge then answers no call.
-    if (std::optional<core::UUID> token = core::UUID::create()) myToken = token->string();
     registerScheme(BridgeScheme, true);
     willLoad();
     WebKitWebView* view = myPage.webView();
@@ -66,12 +75,13 @@ WebKitLegacyEngine::WebKitLegacyEngine(std::function<std::shared_ptr<TrustDataba
 WebKitLegacyEngine::~WebKitLegacyEngine() {
     setSchemeClient(myPage.webView(), nullptr);
     g_signal_handlers_disconnect_by_data(myPage.webView(), this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(myPage.webView()), this);
     g_signal_handlers_disconnect_by_data(myPage.contentManager(), this);
 }
 
 void WebKitLegacyEngine::willLoad() {
     for (const std::string& scheme : URLProtocol::registeredSchemes()) {
-        if (scheme != BridgeScheme && !isEngineScheme(scheme)) registerScheme(scheme);
+        if (scheme != BridgeScheme && !isEngineScheme(scheme)) registerScheme(scheme, false, true);
     }
 }
 
@@ -96,8 +106,10 @@ std::string WebKitLegacyEngine::stringByEvaluatingJavaScriptFromString_impl(cons
     return outcome->done ? outcome->text : std::string();
 }
 
-std::string WebKitLegacyEngine::globalDefinition(const std::string& key) const {
-    const std::string url = std::string(BridgeScheme) + "://engine/" + myToken + "/" + percentEncoded(key);
+// The token in the bridge URL is the page's secret (WebKitPageTrust): new for every page the
+// engine loads, and held by no other page.
+std::string WebKitLegacyEngine::globalDefinition(const std::string& key, const std::string& secret) const {
+    const std::string url = std::string(BridgeScheme) + "://engine/" + secret + "/" + percentEncoded(key);
     return "(function () {\n"
            "    var url = " +
            jsonText(url) +
@@ -115,19 +127,24 @@ std::string WebKitLegacyEngine::globalDefinition(const std::string& key) const {
            "})();\n";
 }
 
+void WebKitLegacyEngine::pageSecretChanged() { rebuildUserScripts(); }
+
+// One top-frame script: a page without the secret gets neither the globals nor the reports.
 void WebKitLegacyEngine::rebuildUserScripts() {
     webkit_user_content_manager_remove_all_scripts(myPage.contentManager());
-    myPage.addUserScript(FrameLoadReporter, true, true);
-    std::string globals;
-    for (const std::string& key : myGlobals) globals += globalDefinition(key);
-    if (!globals.empty()) myPage.addUserScript(globals, false, true);
+    const std::string& secret = myTrust->upcomingSecret();
+    if (secret.empty()) return;
+    std::string script = frameLoadReporter(secret);
+    for (const std::string& key : myGlobals) script += globalDefinition(key, secret);
+    myPage.addUserScript(script, false, true);
 }
 
 void WebKitLegacyEngine::setWindowScriptObjectValue_impl(const std::string& key, bool isNew) {
     if (!isNew) return;  // the page's global already calls whatever object is set now
     myGlobals.push_back(key);
-    rebuildUserScripts();                                                                     // for the pages to come
-    myPage.evaluate(globalDefinition(key), std::function<void(JSCValue*, const GError*)>());  // for this one
+    rebuildUserScripts();  // for the pages to come
+    if (const std::string& secret = myTrust->committedSecret(); !secret.empty())  // for this one, when trusted
+        myPage.evaluate(globalDefinition(key, secret), std::function<void(JSCValue*, const GError*)>());
 }
 
 void WebKitLegacyEngine::removeWindowScriptObjectValue_impl(const std::string& key, bool existed) {
@@ -142,6 +159,7 @@ void WebKitLegacyEngine::startSchemeRequest(WebKitURISchemeRequest* request) {
         answerBridgeRequest(request);
         return;
     }
+    if (refusedSchemeRequest(request)) return;
     if (std::shared_ptr<WebKitSchemeTask> task = WebKitSchemeTask::make(request)) {
         startProtocolLoad(task);
         return;
@@ -155,15 +173,15 @@ void WebKitLegacyEngine::answerBridgeRequest(WebKitURISchemeRequest* request) {
     std::shared_ptr<WebKitSchemeTask> task = WebKitSchemeTask::make(request);
     if (!task) return;                                      // dropped unanswered, so it fails
     const std::string path = task->request().url().path();  // "/<token>/<key>"
-    const std::string prefix = "/" + myToken + "/";
-    if (myToken.empty() || !path.starts_with(prefix)) {
+    const std::size_t slash = path.find('/', 1);
+    if (path.empty() || slash == std::string::npos || !myTrust->acceptsSecret(path.substr(1, slash - 1))) {
         task->didFailWithError(core::Error("qv.web.bridge", 403, "not this engine's bridge"));
         return;
     }
     const core::Data& body = task->request().HTTPBody();
     ++myBridgeDepth;
     core::Value reply = callWindowScriptObject(
-        path.substr(prefix.size()), std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+        path.substr(slash + 1), std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
     --myBridgeDepth;
     const std::string json = foundation::writeJSONString(reply).value_or("null");
     task->didReceiveResponse(
@@ -210,7 +228,7 @@ bool WebKitLegacyEngine::navigationQuestion(WebKitPolicyDecision* decision) {
     if (!delegate) return false;
     NavigationAction action = navigationActionOf(decision);
     delegate->webViewDecidePolicyForNavigationAction(*this, action, action.request, WebFrame{URL().value_or(""), true},
-                                                     std::make_shared<PolicyDecisionListener>(deciderFor(decision)));
+                                                     std::make_shared<PolicyDecisionListener>(decider(decision)));
     return true;
 }
 
@@ -224,8 +242,12 @@ void WebKitLegacyEngine::newWindowQuestion(WebKitNavigationAction* native) {
 }
 
 void WebKitLegacyEngine::subframeLoaded(WebKitUserContentManager*, JSCValue* value, WebKitLegacyEngine* engine) {
+    if (!jsc_value_is_object(value)) return;
+    glib::GObjectPtr<JSCValue> secret(jsc_value_object_get_property(value, "secret"));
+    glib::GObjectPtr<JSCValue> url(jsc_value_object_get_property(value, "url"));
+    if (!secret || !jsc_value_is_string(secret.get()) || !engine->myTrust->acceptsSecret(textOf(secret.get()))) return;
     if (std::shared_ptr<FrameLoadDelegate> delegate = engine->frameLoadDelegate())
-        delegate->webViewDidFinishLoadForFrame(*engine, WebFrame{textOf(value), false});
+        delegate->webViewDidFinishLoadForFrame(*engine, WebFrame{textOf(url.get()), false});
 }
 
 }  // namespace qv::web::webkit

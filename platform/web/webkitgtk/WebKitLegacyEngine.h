@@ -27,10 +27,11 @@ private:
     void removeWindowScriptObjectValue_impl(const std::string& key, bool existed) override;
     void startSchemeRequest(WebKitURISchemeRequest* request) override;
     void willLoad() override;
+    void pageSecretChanged() override;
 
     void answerBridgeRequest(WebKitURISchemeRequest* request);
     void rebuildUserScripts();
-    std::string globalDefinition(const std::string& key) const;
+    std::string globalDefinition(const std::string& key, const std::string& secret) const;
 
     void loadEvent(WebKitLoadEvent event) override;
     void loadFailed(const char* uri, const GError* error) override;
@@ -39,7 +40,6 @@ private:
     static void subframeLoaded(WebKitUserContentManager* manager, JSCValue* value, WebKitLegacyEngine* engine);
 
     std::function<std::shared_ptr<TrustDatabase>()> myTrustDatabase;
-    std::string myToken;
     std::vector<std::string> myGlobals;
     bool myFailed = false;
     int myBridgeDepth = 0;  // page globals answering now

@@ -2,50 +2,52 @@
 
 #include "EngineView.h"
 #include "WebKitSchemeTask.h"
+#include "qv/foundation/JSON.h"
 
 namespace qv::web::webkit {
 
 namespace {
 
-// The relay: a handler registered before any page, for messages to names the page does not
-// have yet. A handler added as a navigation commits reaches the web process only after the page's
-// first scripts may have run; their messages to its name go by the relay, which the native side
-// hands to the handler of that name (by then added). Names never added are dropped, as posts to
-// an unknown name are.
+// Pages post through one native handler, the relay. WebKit shows a registered handler to every
+// frame and does not say which one posted, so no handler name of the engine's is registered
+// with WebKit: a top-frame-only script makes window.webkit.messageHandlers.<any name> post
+// through the relay with the page's secret (WebKitPageTrust), and the native side hands a
+// message whose secret is the committed page's to the handler of that name. A subframe, or a
+// page the engine did not load, can reach the relay but holds no secret that is valid.
 constexpr const char* RelayName = "__qvRelay";
-constexpr const char* RelayScript = R"((function () {
+
+std::string relayScript(const std::string& secret) {
+    return R"((function (secret) {
     var own = window.webkit && window.webkit.messageHandlers;
     if (!own || !own.__qvRelay) return;
     var relay = own.__qvRelay;
-    var handlers = new Proxy(own, {
+    var post = relay.postMessage.bind(relay);
+    var handlers = new Proxy({}, {
         get: function (target, name) {
-            var handler = target[name];
-            if (handler || typeof name !== 'string' || name === '__qvRelay') return handler;
-            return { postMessage: function (body) { relay.postMessage({ name: name, body: body }); } };
+            if (typeof name !== 'string') return undefined;
+            return { postMessage: function (body) { post({ secret: secret, name: name, body: body }); } };
         }
     });
     try {
-        Object.defineProperty(window.webkit, 'messageHandlers', { value: handlers, configurable: true });
+        Object.defineProperty(window.webkit, 'messageHandlers', { value: handlers, configurable: false });
     } catch (e) {}
-})();)";
+})()" + foundation::writeJSONString(core::Value(secret)).value_or("\"\"") +
+           ");";
+}
+
+std::string stringProperty(JSCValue* object, const char* name) {
+    glib::GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+    if (!value || !jsc_value_is_string(value.get())) return "";
+    glib::GUniquePtr<char> text(jsc_value_to_string(value.get()));
+    return text ? std::string(text.get()) : "";
+}
 
 }  // namespace
-
-// One registered message name: its signal connection on the content manager.
-struct WebKitModernEngine::MessageChannel {
-    WebKitModernEngine* engine;
-    std::string name;
-    gulong handler = 0;
-
-    static void received(WebKitUserContentManager*, JSCValue* value, MessageChannel* channel) {
-        channel->engine->deliverScriptMessage(ScriptMessage{channel->name, jsonOfValue(value), true});
-    }
-};
 
 WebKitModernEngine::WebKitModernEngine(ModernConfiguration configuration,
                                        std::function<std::shared_ptr<TrustDatabase>()> trustDatabase)
     : WebKitEngine(std::move(configuration)), myTrustDatabase(std::move(trustDatabase)) {
-    for (const auto& [scheme, handler] : this->configuration().urlSchemeHandlers()) registerScheme(scheme);
+    for (const auto& [scheme, handler] : this->configuration().urlSchemeHandlers()) registerScheme(scheme, false, true);
     WebKitWebView* view = myPage.webView();
     myView = EngineView::make(view);
     setSchemeClient(view, this);
@@ -53,27 +55,30 @@ WebKitModernEngine::WebKitModernEngine(ModernConfiguration configuration,
     webkit_user_content_manager_register_script_message_handler(myPage.contentManager(), RelayName, nullptr);
     g_signal_connect(myPage.contentManager(), (std::string("script-message-received::") + RelayName).c_str(),
                      G_CALLBACK(relayed), this);
-    myPage.addUserScript(RelayScript, true, true);
+    pageSecretChanged();
+}
+
+void WebKitModernEngine::pageSecretChanged() {
+    webkit_user_content_manager_remove_all_scripts(myPage.contentManager());
+    myPage.addUserScript(relayScript(myTrust->upcomingSecret()), false, true);
 }
 
 void WebKitModernEngine::relayed(WebKitUserContentManager*, JSCValue* message, WebKitModernEngine* engine) {
     if (!jsc_value_is_object(message)) return;
-    glib::GObjectPtr<JSCValue> name(jsc_value_object_get_property(message, "name"));
+    if (!engine->myTrust->acceptsSecret(stringProperty(message, "secret"))) return;
+    const std::string name = stringProperty(message, "name");
+    if (name.empty()) return;
     glib::GObjectPtr<JSCValue> body(jsc_value_object_get_property(message, "body"));
-    if (!name || !jsc_value_is_string(name.get())) return;
-    glib::GUniquePtr<char> text(jsc_value_to_string(name.get()));
-    engine->deliverScriptMessage(ScriptMessage{text.get(), jsonOfValue(body.get()), true});
+    engine->deliverScriptMessage(ScriptMessage{name, jsonOfValue(body.get()), true});
 }
 
 WebKitModernEngine::~WebKitModernEngine() {
     WebKitWebView* view = myPage.webView();
     setSchemeClient(view, nullptr);
     g_signal_handlers_disconnect_by_data(view, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
     g_signal_handlers_disconnect_by_data(myPage.contentManager(), this);
-    for (auto& [name, channel] : myChannels) {
-        g_signal_handler_disconnect(myPage.contentManager(), channel->handler);
-        webkit_user_content_manager_unregister_script_message_handler(myPage.contentManager(), name.c_str(), nullptr);
-    }
+    webkit_user_content_manager_unregister_script_message_handler(myPage.contentManager(), RelayName, nullptr);
 }
 
 void WebKitModernEngine::evaluateJavaScript_impl(const std::string& script,
@@ -85,26 +90,12 @@ std::shared_ptr<ServerTrust> WebKitModernEngine::serverTrust_impl() const {
     return myPage.serverTrust(myTrustDatabase());
 }
 
-void WebKitModernEngine::addScriptMessageHandler_impl(const std::string& name) {
-    if (name == RelayName) return;  // ours; posts to it never reach a handler
-    auto channel = std::make_unique<MessageChannel>(MessageChannel{this, name});
-    if (!webkit_user_content_manager_register_script_message_handler(myPage.contentManager(), name.c_str(), nullptr))
-        return;
-    const std::string signal = "script-message-received::" + name;
-    channel->handler =
-        g_signal_connect(myPage.contentManager(), signal.c_str(), G_CALLBACK(MessageChannel::received), channel.get());
-    myChannels[name] = std::move(channel);
-}
-
-void WebKitModernEngine::removeScriptMessageHandler_impl(const std::string& name, bool) {
-    auto found = myChannels.find(name);
-    if (found == myChannels.end()) return;
-    g_signal_handler_disconnect(myPage.contentManager(), found->second->handler);
-    webkit_user_content_manager_unregister_script_message_handler(myPage.contentManager(), name.c_str(), nullptr);
-    myChannels.erase(found);
-}
+// Names live on the native side only (see the relay).
+void WebKitModernEngine::addScriptMessageHandler_impl(const std::string&) {}
+void WebKitModernEngine::removeScriptMessageHandler_impl(const std::string&, bool) {}
 
 void WebKitModernEngine::startSchemeRequest(WebKitURISchemeRequest* request) {
+    if (refusedSchemeRequest(request)) return;
     std::shared_ptr<URLSchemeHandler> handler =
         configuration().urlSchemeHandlerForURLScheme(webkit_uri_scheme_request_get_scheme(request));
     std::shared_ptr<WebKitSchemeTask> task = handler ? WebKitSchemeTask::make(request) : nullptr;
@@ -157,7 +148,7 @@ void WebKitModernEngine::loadFailed(const char* uri, const GError* error) {
 bool WebKitModernEngine::navigationQuestion(WebKitPolicyDecision* decision) {
     std::shared_ptr<NavigationDelegate> delegate = navigationDelegate();
     if (!delegate) return false;
-    delegate->webViewDecidePolicyForNavigationAction(*this, navigationActionOf(decision), deciderFor(decision));
+    delegate->webViewDecidePolicyForNavigationAction(*this, navigationActionOf(decision), decider(decision));
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The modern engine kind on WebKitGTK: the configuration's scheme handlers answer WebKit's
-// custom-scheme requests, script message handlers are the user content manager's, and the
-// view's load and policy signals become the navigation delegate's calls.
+// custom-scheme requests of the pages the engine loaded, script messages of those pages' main
+// frames reach the handlers through one relay, and the view's load and policy signals become
+// the navigation delegate's calls.
 
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ private:
     void addScriptMessageHandler_impl(const std::string& name) override;
     void removeScriptMessageHandler_impl(const std::string& name, bool wasRegistered) override;
     void startSchemeRequest(WebKitURISchemeRequest* request) override;
+    void pageSecretChanged() override;
 
     void loadEvent(WebKitLoadEvent event) override;
     void loadFailed(const char* uri, const GError* error) override;
@@ -35,9 +37,7 @@ private:
     Navigation currentNavigation() const;
     static void relayed(WebKitUserContentManager* manager, JSCValue* message, WebKitModernEngine* engine);
 
-    struct MessageChannel;
     std::function<std::shared_ptr<TrustDatabase>()> myTrustDatabase;
-    std::map<std::string, std::unique_ptr<MessageChannel>> myChannels;
     std::uint64_t myNavigationIdentifier = 0;
     bool myCommitted = false;
     bool myFailed = false;

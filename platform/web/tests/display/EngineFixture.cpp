@@ -80,6 +80,7 @@ void Recorder::webViewDidFailLoadWithError(LegacyWebEngine&, const core::Error& 
 
 URLRequest Recorder::webViewResourceWillSendRequest(LegacyWebEngine&, std::uint64_t, const URLRequest& request,
                                                     const std::optional<URLResponse>&, const WebDataSource&) {
+    legacyRequested.push_back(request.url().path());
     if (!TableProtocol::canInitWithRequest(request)) return request;
     URLRequest copy = request;
     URLProtocol::setPropertyForKey(table, "table", copy);
@@ -147,6 +148,7 @@ void EngineTest::SetUp() {
     record.failures.clear();
     record.challenges.clear();
     record.policyQuestions.clear();
+    record.legacyRequested.clear();
     record.decide = nullptr;
     record.onMessage = nullptr;
     handler().requested.clear();

@@ -60,6 +60,7 @@ public:
     std::vector<std::string> failures;  // "kind code url"
     std::vector<AuthenticationChallenge> challenges;
     std::vector<NavigationAction> policyQuestions;
+    std::vector<std::string> legacyRequested;  // paths the resource-load delegate saw (legacy kind)
     // Answers the policy questions; allows when empty.
     std::function<NavigationPolicy(const NavigationAction&)> decide;
     // Runs on each script message after it is recorded.

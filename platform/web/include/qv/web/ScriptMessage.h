@@ -18,7 +18,9 @@ class ModernWebEngine;
 struct ScriptMessage {
     std::string name;
     std::string body;         // JSON text of the posted value ("null" for undefined)
-    bool isMainFrame = true;  // WebKitGTK does not say which frame posted: always true there
+    // WebKitGTK engines deliver only messages of the main frame of a page their owner loaded
+    // (WebKitGTK itself does not say which frame posted): always true there.
+    bool isMainFrame = true;
 };
 
 class QV_WEB_EXPORT ScriptMessageHandler {
