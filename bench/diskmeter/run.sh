@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs diskmeter and its peers side by side on a generated tree (FILES files,
-# default 200000; mixed depths and sizes, some hard links) and on /usr: with
+# Runs diskmeter and its peers side by side on generated trees (FILES files
+# each, default 200000; mixed depths and sizes, some hard links) and on /usr: with
 # warm caches and, where the page cache can be dropped, cold; each on 2, 4
 # and all cores (taskset). diskmeter runs twice: as it starts by default
 # (reading ahead with worker threads) and with QV_DISKMETER_THREADS=1
@@ -8,7 +8,7 @@
 # prints each tool's median wall time (hyperfine), median CPU time and peak
 # memory (/usr/bin/time rounds) and the ratios to diskmeter, then checks the
 # goals. First of all it checks that both walks write the same bytes.
-#   bench/diskmeter/run.sh [FILES]
+#   bench/diskmeter/run.sh [FILES...]       e.g. run.sh 200000 800000
 #   RUNS       warm hyperfine runs and /usr/bin/time rounds per tool (default 10)
 #   COLD_RUNS  the same with the page cache dropped before each (default 3; 0: none)
 #   CORES      core counts to run on (default "2 4 all"; "none": only compare the walks)
@@ -17,7 +17,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 build_dir=${BUILD_DIR:-$repo/build}
-files=${1:-200000}
+sizes=("${@:-200000}")
 runs=${RUNS:-10}
 cold_runs=${COLD_RUNS:-3}
 core_counts=${CORES:-2 4 all}
@@ -38,8 +38,10 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/diskmeter-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-echo "building a tree of $files files in $work/tree ..."
-python3 "$here/make_tree.py" "$work/tree" "$files"
+for files in "${sizes[@]}"; do
+  echo "building a tree of $files files in $work/tree-$files ..."
+  python3 "$here/make_tree.py" "$work/tree-$files" "$files"
+done
 
 # Both walks write the same bytes. The progress lines depend on the used
 # space of "/", which other processes change all the time on a busy machine:
@@ -103,10 +105,12 @@ bench() {
 
 echo "peers: $(du --version | head -1); ncdu $(ncdu -v | awk '{print $2}'); gdu $(gdu --version | awk '/Version/ {print $2}'); $(hyperfine --version)"
 echo "machine: $(nproc) cores, $(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg)"
-same_output "$work/tree"
-same_output /usr
-for tree in "$work/tree" /usr; do
-  if [ "$tree" = /usr ]; then label=/usr; else label="generated tree ($files files)"; fi
+trees=()
+for files in "${sizes[@]}"; do trees+=("$work/tree-$files"); done
+trees+=(/usr)
+for tree in "${trees[@]}"; do same_output "$tree"; done
+for tree in "${trees[@]}"; do
+  if [ "$tree" = /usr ]; then label=/usr; else label="generated tree (${tree##*-} files)"; fi
   [ "$core_counts" = none ] && continue
   for cores in $core_counts; do
     bench "$tree" "$label" "$cores" warm "$runs"

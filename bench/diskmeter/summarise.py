@@ -32,14 +32,14 @@ def main():
               f"| {ratio_cpu:.2f} | {rss[tool] / rss[base]:.2f} |")
     goals = []
     if cores == "all" or int(cores) >= 4:
-        goals.append(("wall at most gdu's", wall[base] / wall["gdu"], 1.0))
-    if cores == "2":
-        goals.append(("wall at most the sequential walk's", wall[base] / wall["sequential"], 1.0))
-    goals.append(("CPU at most 1.5 x du's", cpu[base] / cpu["du"], 1.5))
+        goals.append(("wall at most 0.5 x gdu's", wall[base] / wall["gdu"], 0.5))
+    else:
+        goals.append(("wall at most 0.6 x gdu's", wall[base] / wall["gdu"], 0.6))
+    goals.append(("CPU at most 1.2 x du's", cpu[base] / cpu["du"], 1.2))
     print()
     for what, ratio, limit in goals:
         print(f"goal: {what}: {ratio:.2f} (limit {limit}) {'met' if ratio <= limit else 'MISSED'}")
-    print(f"goal: peak memory at most 32 MiB: {rss[base]:.1f} MiB {'met' if rss[base] <= 32 else 'MISSED'}")
+    print(f"goal: peak memory at most 16 MiB: {rss[base]:.1f} MiB {'met' if rss[base] <= 16 else 'MISSED'}")
 
 
 if __name__ == "__main__":
