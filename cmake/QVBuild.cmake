@@ -24,10 +24,26 @@ endfunction()
 # A GoogleTest program whose tests CTest discovers:
 #   qv_add_gtest(target [PREFIX prefix] SOURCES ... [LIBRARIES ...])
 # The CTest label is the component's (qv_add_component); DISPLAY labels the tests "display"
-# instead, for tests that need a display server (CI runs them under Xvfb, and leaves them out of
-# the sanitizer builds).
+# instead, for tests that need a display server (left out of the sanitizer builds). Every display
+# test program starts a display server of its own before its first test and ends it after the
+# last (platform/ui/tests/display/PrivateDisplay.cpp, linked in here), so display tests run in
+# parallel like any others: no two share a server, its focus or its input.
+set(QV_PRIVATE_DISPLAY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../platform/ui/tests/display/PrivateDisplay.cpp)
 function(qv_add_gtest target)
   cmake_parse_arguments(ARG "DISPLAY" "PREFIX" "SOURCES;LIBRARIES" ${ARGN})
+  if(ARG_DISPLAY)
+    cmake_path(ABSOLUTE_PATH QV_PRIVATE_DISPLAY_SOURCE NORMALIZE OUTPUT_VARIABLE harness)
+    set(listed FALSE)
+    foreach(source IN LISTS ARG_SOURCES)
+      cmake_path(ABSOLUTE_PATH source NORMALIZE OUTPUT_VARIABLE source)
+      if(source STREQUAL harness)
+        set(listed TRUE)
+      endif()
+    endforeach()
+    if(NOT listed)
+      list(APPEND ARG_SOURCES ${harness})
+    endif()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
   # A list of labels does not survive the discovery script's set_tests_properties (it splits
@@ -38,11 +54,10 @@ function(qv_add_gtest target)
     set(labels display)
   endif()
   if(ARG_DISPLAY)
-    # One display test at a time: they share one display server, and real input (XTEST key
-    # presses and clicks) goes to whichever window has the focus there. A stuck one fails in
+    # Each test process has its own server (above), so they need no lock. A stuck one fails in
     # two minutes rather than holding the run.
     gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS display RESOURCE_LOCK display_server TIMEOUT 120)
+                         PROPERTIES LABELS display TIMEOUT 120)
   else()
     gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
   endif()
@@ -59,7 +74,9 @@ function(qv_add_component dir)
     set(QV_COMPONENT_LABEL ${ARGV1})
   endif()
   add_subdirectory(${dir})
-  if(QV_COMPONENT_LABEL)
+  # Only where the label is given: a directory's labels go to every test in it, display tests
+  # too, and a nested component's tests carry the inherited label through qv_add_gtest anyway.
+  if(ARGC GREATER 1 AND QV_COMPONENT_LABEL)
     set_property(DIRECTORY ${dir} PROPERTY LABELS ${QV_COMPONENT_LABEL})
   endif()
 endfunction()

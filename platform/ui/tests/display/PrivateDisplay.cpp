@@ -1,7 +1,8 @@
 // Every display test process gets an X server of its own: a private Xvfb started before the first
-// test and ended after the last. The tests give windows the focus and send real key presses and
-// clicks, which other test processes on a shared display (CTest runs them in parallel) would
-// steal or receive. Without Xvfb on the PATH the tests use the display they were given.
+// test and ended after the last. qv_add_gtest links this into every program it makes with
+// DISPLAY, so CTest runs display tests in parallel with no lock: the tests give windows the
+// focus and send real key presses and clicks, which other test processes on a shared display
+// would steal or receive. Without Xvfb on the PATH the tests use the display they were given.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
