@@ -55,16 +55,33 @@ std::optional<URL> URL::fromParsed(void* parsedUri) {
     return url;
 }
 
+namespace {
+
+// The scheme text takes as written ("QVTP" of "QVTP://x"); none when text has no scheme.
+std::optional<std::string> writtenSchemeOf(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    const std::string scheme(text.substr(0, colon));
+    if (!g_uri_peek_scheme(std::string(text).c_str())) return std::nullopt;
+    return scheme;
+}
+
+}  // namespace
+
 std::optional<URL> URL::URLWithString(std::string_view text) {
     const std::string copy(text);
-    return fromParsed(g_uri_parse(copy.c_str(), parseFlags, nullptr));
+    std::optional<URL> url = fromParsed(g_uri_parse(copy.c_str(), parseFlags, nullptr));
+    if (url) url->myWrittenScheme = writtenSchemeOf(text).value_or(url->myScheme);
+    return url;
 }
 
 std::optional<URL> URL::URLWithString(std::string_view text, const URL& base) {
     const std::string copy(text);
     const UriHandle baseUri(g_uri_parse(base.myAbsoluteString.c_str(), parseFlags, nullptr));
     if (!baseUri) return std::nullopt;
-    return fromParsed(g_uri_parse_relative(baseUri.get(), copy.c_str(), parseFlags, nullptr));
+    std::optional<URL> url = fromParsed(g_uri_parse_relative(baseUri.get(), copy.c_str(), parseFlags, nullptr));
+    if (url) url->myWrittenScheme = writtenSchemeOf(text).value_or(base.writtenScheme());
+    return url;
 }
 
 URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {

@@ -24,6 +24,9 @@ public:
 
     const std::string& absoluteString() const { return myAbsoluteString; }
     const std::string& scheme() const { return myScheme; }  // lower case
+    // The scheme as the text it was made from spelled it ("QVTP" of "QVTP://x"); URLs made
+    // otherwise, and those derived from one, spell it in lower case.
+    const std::string& writtenScheme() const { return myWrittenScheme.empty() ? myScheme : myWrittenScheme; }
     const std::optional<std::string>& host() const { return myHost; }
     std::optional<int> port() const { return myPort; }
     std::string path() const;                                                  // percent-decoded
@@ -64,6 +67,7 @@ private:
 
     std::string myAbsoluteString;
     std::string myScheme;
+    std::string myWrittenScheme;  // empty: as myScheme
     std::optional<std::string> myHost;
     std::optional<int> myPort;
     std::string myEncodedPath;
