@@ -5,7 +5,8 @@
 namespace qv::kit {
 
 bool QVTPURLProtocol::canInitWithRequest(const qv::web::URLRequest& request) {
-    return request.url().scheme() == QVTPScheme;
+    // Exactly as written: the URL type keeps schemes in lower case, "QVTP:" is not ours.
+    return request.url().writtenScheme() == QVTPScheme;
 }
 
 void QVTPURLProtocol::startLoading() {

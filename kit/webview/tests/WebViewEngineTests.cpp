@@ -122,7 +122,8 @@ TEST_F(WebViewTest, TheLegacyEngineGetsGlobalsOnEveryFrameAndItsQvtpLoadsCarryTh
 
 TEST_F(WebViewTest, OnlyQvtpSpelledInLowerCaseIsClaimed) {
     const std::pair<const char*, bool> cases[] = {
-        {"qvtp://source/a", true}, {"qvtp:x", true}, {"https://source/a", false}, {"qvtps://source/a", false}};
+        {"qvtp://source/a", true},  {"qvtp:x", true},           {"https://source/a", false},
+        {"qvtps://source/a", false}, {"QVTP://source/x", false}, {"Qvtp://source/x", false}};
     for (const auto& [url, claimed] : cases) {
         EXPECT_EQ(QVTPURLProtocol::canInitWithRequest(qv::web::URLRequest(*qv::foundation::URL::URLWithString(url))),
                   claimed)
