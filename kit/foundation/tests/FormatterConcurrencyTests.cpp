@@ -6,6 +6,7 @@
 #include <atomic>
 #include <barrier>
 #include <charconv>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -48,14 +49,16 @@ struct NumberedChanges {
     static constexpr int changerCount = 2;
 
     // A changer's loop until the converters are done: change(takeNumber) makes one change on the
-    // formatter and calls takeNumber() inside it for the change's number.
+    // formatter and calls takeNumber() inside it for the change's number. Between changes the
+    // changer sleeps a little, so that some conversions find their replica up to date and some
+    // find it out of date (a sleeper gets the processor back sooner than one that yields).
     template <class Change>
     void changeUntilConvertersAreDone(Change change) {
-        for (int round = 0; converters.load() > 0 && round < 5000; ++round) {
+        while (converters.load() > 0) {
             int number = 0;
             change([&] { return number = ++made; });
             raiseTo(returned, number);
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     }
 
