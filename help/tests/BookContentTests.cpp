@@ -60,7 +60,7 @@ TEST_F(BookContentTest, IndexedSearchFindsWhatTheScanFindsForEveryWordOfTheBook)
 
 TEST_F(BookContentTest, EveryPageIndexedAndEveryAnchorOnItsPage) {
     const auto manager = QVHelpManager::init();
-    EXPECT_EQ(manager->helpFiles().size(), 6u);
+    EXPECT_EQ(manager->helpFiles().size(), 7u);
     ASSERT_TRUE(manager->helpIndex() && manager->helpIndex()->dictionary());
     for (const auto& [anchor, pages] : *manager->helpIndex()->dictionary()) {
         ASSERT_TRUE(pages.at(0) && pages.at(0)->string()) << anchor;
@@ -85,7 +85,7 @@ TEST_F(BookContentTest, ResultsTemplateAndPageScript) {
     const auto page = manager->resultsPage(manager->findMatches("the"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->find("<searchresults>"), std::string::npos);
-    EXPECT_NE(page->find("(6 results)"), std::string::npos);
+    EXPECT_NE(page->find("(7 results)"), std::string::npos);
     const auto script = qv::testsupport::readFile(std::string(QVHELP_BOOK_DIR) + "/Contents/Resources/shrd/help.js");
     for (const auto* function : {"function setFontSize(", "function showall(", "function searchweb(",
                                  "messageHandlers[name]", "postToViewer(\"help\"", "postToViewer(\"preview\""}) {
@@ -108,8 +108,8 @@ TEST_F(BookContentTest, LanguageFolderFollowsTheLibrarysTable) {
         const char* lang;
         const char* output;
     } cases[] = {
-        {"LANG=de_DE.UTF-8", "de.lproj|keine Treffer|6\n"},
-        {"LANG=C", "en.lproj|no results|6\n"},
+        {"LANG=de_DE.UTF-8", "de.lproj|keine Treffer|7\n"},
+        {"LANG=C", "en.lproj|no results|7\n"},
     };
     for (const auto& c : cases) {
         const auto result = qv::testsupport::runProgram({QVHELP_LANGUAGE_PROBE, myDirectory / "App"},
