@@ -6,6 +6,8 @@
 namespace qv::app {
 namespace {
 
+constexpr std::size_t NameBlockBits = 20, NameBlockSize = std::size_t(1) << NameBlockBits;
+
 // The next path component of rest, taken off its front.
 std::string_view nextComponent(std::string_view& rest) {
     const std::size_t slash = rest.find('/');
@@ -24,16 +26,25 @@ FolderTree::FolderTree(std::string root)
 
 FolderTree::Index FolderTree::make(Index parent, std::string_view name) {
     if (myBlocks.size() >= None) throw std::length_error("too many folders for one tree");
-    if (myNames.size() + name.size() + 1 > 0xFFFFFFFFu) throw std::length_error("folder names too long for one tree");
+    // A file name is at most 255 bytes; a longer component (never from a file system) is cut.
+    name = name.substr(0, 4096);
+    if (myNamesEnd / NameBlockSize != (myNamesEnd + name.size()) / NameBlockSize ||
+        myNamesEnd / NameBlockSize >= myNameBlocks.size()) {
+        myNamesEnd = myNameBlocks.size() * NameBlockSize;
+        myNameBlocks.emplace_back(new char[NameBlockSize]);
+    }
+    if (myNamesEnd + name.size() + 1 > 0xFFFFFFFFu) throw std::length_error("folder names too long for one tree");
     const auto folder = static_cast<Index>(myBlocks.size());
     myParent.push_back(parent);
     myFirstChild.push_back(None);
     myNextSibling.push_back(parent == None ? None : myFirstChild[parent]);
-    myNameOffset.push_back(static_cast<std::uint32_t>(myNames.size()));
+    myNameOffset.push_back(static_cast<std::uint32_t>(myNamesEnd));
     myBlocks.push_back(0);
     myFlags.push_back(0);
-    myNames.append(name);
-    myNames.push_back('\0');
+    char* at = myNameBlocks.back().get() + (myNamesEnd & (NameBlockSize - 1));
+    name.copy(at, name.size());
+    at[name.size()] = '\0';
+    myNamesEnd += name.size() + 1;
     if (parent != None) {
         myFirstChild[parent] = folder;
         myFlags[parent] |= ChildrenChanged;
@@ -42,7 +53,8 @@ FolderTree::Index FolderTree::make(Index parent, std::string_view name) {
 }
 
 std::string_view FolderTree::name(Index folder) const {
-    return std::string_view(myNames.c_str() + myNameOffset[folder]);
+    const std::uint32_t offset = myNameOffset[folder];
+    return std::string_view(myNameBlocks[offset >> NameBlockBits].get() + (offset & (NameBlockSize - 1)));
 }
 
 std::string FolderTree::path(Index folder) const {
@@ -182,8 +194,8 @@ void FolderTree::remove(Index folder) {
 }
 
 std::size_t FolderTree::memoryUsed() const {
-    return myParent.capacity() * sizeof(Index) * 3 + myNameOffset.capacity() * sizeof(std::uint32_t) +
-           myBlocks.capacity() * sizeof(std::uint64_t) + myFlags.capacity() + myNames.capacity();
+    return myParent.memoryUsed() * 3 + myNameOffset.memoryUsed() + myBlocks.memoryUsed() + myFlags.memoryUsed() +
+           myNameBlocks.size() * NameBlockSize;
 }
 
 }  // namespace qv::app

@@ -11,12 +11,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace qv::app {
+
+// An array that grows a block at a time: nothing is ever copied to grow it, so a million
+// entries cost what they hold and never twice that while the array doubles.
+template <class T>
+class BlockArray {
+public:
+    std::size_t size() const { return mySize; }
+    void push_back(T value) {
+        if ((mySize >> Bits) == myBlocks.size()) myBlocks.emplace_back(new T[BlockSize]);
+        (*this)[mySize++] = value;
+    }
+    T& operator[](std::size_t index) { return myBlocks[index >> Bits][index & (BlockSize - 1)]; }
+    const T& operator[](std::size_t index) const { return myBlocks[index >> Bits][index & (BlockSize - 1)]; }
+    std::size_t memoryUsed() const { return myBlocks.size() * BlockSize * sizeof(T); }
+
+private:
+    static constexpr std::size_t Bits = 16, BlockSize = std::size_t(1) << Bits;
+    std::vector<std::unique_ptr<T[]>> myBlocks;
+    std::size_t mySize = 0;
+};
 
 class FolderTree {
 public:
@@ -73,13 +94,15 @@ private:
 
     std::string myRoot;
     std::string myRootPrefix;  // what a child's path starts with
-    std::vector<Index> myParent;
-    std::vector<Index> myFirstChild;
-    std::vector<Index> myNextSibling;
-    std::vector<std::uint32_t> myNameOffset;
-    std::vector<std::uint64_t> myBlocks;
-    mutable std::vector<std::uint8_t> myFlags;
-    std::string myNames;
+    BlockArray<Index> myParent;
+    BlockArray<Index> myFirstChild;
+    BlockArray<Index> myNextSibling;
+    BlockArray<std::uint32_t> myNameOffset;
+    BlockArray<std::uint64_t> myBlocks;
+    mutable BlockArray<std::uint8_t> myFlags;
+    // Names NUL-ended; a name never runs over the end of a block, so each is one string.
+    std::vector<std::unique_ptr<char[]>> myNameBlocks;
+    std::size_t myNamesEnd = 0;  // offset of the next free byte
     // The folders the walk is inside, root first.
     std::vector<Index> myOpen;
     std::uint64_t myGeneration = 0;

@@ -28,6 +28,9 @@ const foundation::KeyValueProperties& StorageModel::keyValueProperties() const {
         keyValueProperty<StorageModel>(
             "comparison", [](const StorageModel& m) { return m.myComparison; },
             [](StorageModel& m, const Value& v) { m.myComparison = v.string() ? *v.string() : std::string(); }),
+        keyValueProperty<StorageModel>(
+            "volumes", [](const StorageModel& m) { return m.myVolumes; },
+            [](StorageModel& m, const Value& v) { m.myVolumes = v.string() ? *v.string() : std::string(); }),
     };
     return properties;
 }

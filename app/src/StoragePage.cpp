@@ -23,6 +23,7 @@
 #include "ReportComparison.h"
 #include "StoragePageMarkup.h"
 #include "Treemap.h"
+#include "qv/fs/MountedVolumes.h"
 #include "qv/foundation/JSON.h"
 #include "qv/foundation/MainQueue.h"
 
@@ -124,11 +125,23 @@ StoragePage::StoragePage(ui::Rect frame, PageRouter router) : myView(kit::QVWebV
     });
     myDelegate->add("trashFolder:", [this](const Value&) { trashSelected(); });
     myDelegate->add("compareWithReport:", [this](const Value&) { compareWithReport(myModel->myReport); });
+    myDelegate->add("refreshVolumes:", [this](const Value&) { refreshVolumes(); });
+    myDelegate->add("scanVolume:", [this](const Value& message) {
+        // By its place in the table this page was sent: the page names no path itself.
+        const Value* volume = message.find("volume");
+        if (!volume || !volume->number() || *volume->number() < 0) return;
+        const auto index = static_cast<std::size_t>(*volume->number());
+        if (index >= myVolumes.size()) return;
+        const std::string mount = myVolumes[index];
+        set(Value(displayPath(mount)), "folder");
+        scanFolder(mount);
+    });
     myDelegate->addRouting(router);
     myView->setDelegate(myDelegate);
     const std::string style = storagePageStyle();
     myView->addDynamicCSSResource("StoragePage", core::Data(style.begin(), style.end()));
     const std::string page = pageTemplate("Storage", "storage", "scanning", storagePageBody());
+    refreshVolumes();
     myView->load(core::ByteView(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
 }
 
@@ -225,6 +238,7 @@ void StoragePage::finish(bool cancelled) {
                               sizeText(myTree->blocks(FolderTree::Root)) + "."),
         "status");
     myLastResult = result;
+    refreshVolumes();
     if (myScanFinishedHandler) myScanFinishedHandler(result);
 }
 
@@ -447,6 +461,28 @@ bool StoragePage::compareWithReport(const std::string& reportPath) {
     const Value comparison(core::Dictionary{{"summary", Value(summary)}, {"rows", Value(std::move(rows))}});
     set(Value(foundation::writeJSONString(comparison).value_or("")), "comparison");
     return true;
+}
+
+void StoragePage::refreshVolumes() {
+    auto volumes = fs::mountedVolumes();
+    if (!volumes) {
+        qv_log_error("The mount table cannot be read: %s", volumes.error().text());
+        return;
+    }
+    myVolumes.clear();
+    core::Array rows;
+    for (const auto& volume : *volumes) {
+        myVolumes.push_back(volume.mountPoint);
+        rows.emplace_back(core::Dictionary{
+            {"mount", Value(displayPath(volume.mountPoint))},
+            {"type", Value(displayPath(volume.typeName))},
+            {"size", Value(scanreader::humanSize(volume.totalBytes))},
+            {"used", Value(scanreader::humanSize(volume.usedBytes))},
+            {"free", Value(scanreader::humanSize(volume.freeBytes))},
+            {"percent", Value(volume.percentUsed())},
+        });
+    }
+    set(Value(foundation::writeJSONString(Value(std::move(rows))).value_or("")), "volumes");
 }
 
 }  // namespace qv::app

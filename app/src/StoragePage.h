@@ -59,6 +59,10 @@ public:
     // its change in size since then. False (after an alert) when it cannot be read or is of
     // another folder.
     bool compareWithReport(const std::string& reportPath);
+    // Reads the mount table and every volume's figures again; the page's table follows.
+    void refreshVolumes();
+    // The mount points the volumes table shows, in its order.
+    const std::vector<std::string>& volumes() const { return myVolumes; }
     // How many times the page's bound tree was sent since the page was made.
     std::uint64_t published() const { return myPublished; }
 
@@ -80,6 +84,7 @@ private:
     std::optional<ScanResult> myLastResult;
     std::function<void(const ScanResult&)> myScanFinishedHandler;
 
+    std::vector<std::string> myVolumes;
     std::unique_ptr<FolderTree> myTree;
     FolderRows myRows;
     FolderTree::Index mySelected = FolderTree::Root;

@@ -17,23 +17,31 @@ const char* storagePageBody() {
 <p id="status" class="secondary" bind-value="storage.status"></p>
 <div class="storage-split">
   <section class="tree-pane" aria-label="Folders by size">
-    <div class="tree-head"><span>Folder</span><span>Size</span><span>Share</span></div>
+    <div class="tree-head"><span>Folder</span><span>Size</span><span>Share <button id="help-folder-tree" class="help" title="Help on the folder tree" action="showHelpAnchor:" data-anchor="folder-tree">?</button></span></div>
     <div id="tree" class="tree" tabindex="0" role="tree" aria-label="Folders, largest first"><div id="tree-space"></div></div>
   </section>
   <section class="picture-pane" aria-label="Picture of the folder">
-    <nav id="crumbs" class="crumbs" aria-label="Path"></nav>
+    <div class="picture-head"><nav id="crumbs" class="crumbs" aria-label="Path"></nav><button id="help-storage-picture" class="help" title="Help on the picture" action="showHelpAnchor:" data-anchor="storage-picture">?</button></div>
     <div class="row actions">
       <button id="up" action="goUp:" title="Show the folder above (Backspace)">Up</button>
       <button id="open" action="openFolder:">Open</button>
       <button id="copy" action="copyPath:">Copy Path</button>
       <button id="trash" action="trashFolder:">Move to Trash&#8230;</button>
+      <button id="help-folder-actions" class="help" title="Help on opening and the trash" action="showHelpAnchor:" data-anchor="folder-actions">?</button>
     </div>
     <svg id="picture" class="picture" viewBox="0 0 480 320" tabindex="0" role="group" aria-label="Folders in the selected folder"></svg>
     <p id="selection" class="secondary"></p>
   </section>
 </div>
+<section class="volumes" aria-label="Volumes">
+  <h3>Volumes <button id="refresh-volumes" action="refreshVolumes:" title="Read the mount table again">Refresh</button> <button id="help-volumes" class="help" title="Help on the volumes" action="showHelpAnchor:" data-anchor="volumes">?</button></h3>
+  <table id="volumes" class="volumes-table">
+    <thead><tr><th>Mount point</th><th>Type</th><th>Size</th><th>Used</th><th>Free</th><th>Used %</th><th></th></tr></thead>
+    <tbody></tbody>
+  </table>
+</section>
 <section class="compare" aria-label="Compare with a saved report">
-  <h3>Compare with a saved report</h3>
+  <h3>Compare with a saved report <button id="help-compare-reports" class="help" title="Help on comparisons" action="showHelpAnchor:" data-anchor="compare-reports">?</button></h3>
   <div class="row">
     <label>Report <input id="report" type="text" size="52" bind-value="storage.report"></label>
     <button id="compare" action="compareWithReport:">Compare</button>
@@ -46,6 +54,7 @@ const char* storagePageBody() {
 </section>
 <div id="tree-state" hidden bind-value="storage.tree"></div>
 <div id="comparison-state" hidden bind-value="storage.comparison"></div>
+<div id="volumes-state" hidden bind-value="storage.volumes"></div>
 <script>
 (function () {
   "use strict";
@@ -193,6 +202,33 @@ const char* storagePageBody() {
       body.appendChild(row);
     });
   }
+  function drawVolumes() {
+    var text = document.getElementById("volumes-state").textContent;
+    var body = document.querySelector("#volumes tbody");
+    body.textContent = "";
+    if (!text) return;
+    JSON.parse(text).forEach(function (volume, i) {
+      var row = make("tr");
+      var meter = make("td", "percent");
+      var bar = make("span", "bar");
+      var fill = make("span", "fill" + (volume.percent >= 90 ? " full" : ""));
+      fill.style.width = volume.percent + "%";
+      bar.appendChild(fill);
+      meter.append(bar, make("span", "figure", volume.percent + " %"));
+      var scan = make("button", "scan-volume", "Scan");
+      scan.id = "scan-volume-" + i;
+      scan.setAttribute("aria-label", "Scan " + volume.mount);
+      scan.addEventListener("click", function () { send("scanVolume:", {volume: i}); });
+      var action = make("td");
+      action.appendChild(scan);
+      row.append(make("td", "mount", volume.mount), make("td", "type", volume.type), make("td", "size", volume.size),
+                 make("td", "used", volume.used), make("td", "free", volume.free), meter, action);
+      body.appendChild(row);
+    });
+  }
+  new MutationObserver(drawVolumes).observe(document.getElementById("volumes-state"),
+                                            {childList: true, characterData: true, subtree: true});
+  drawVolumes();
   new MutationObserver(drawComparison).observe(document.getElementById("comparison-state"),
                                                {childList: true, characterData: true, subtree: true});
   drawComparison();
@@ -255,6 +291,9 @@ const char* storagePageStyle() {
 .folder-row .size { text-align: right; padding-right: 8px; font-variant-numeric: tabular-nums; }
 .folder-row .bar { align-self: center; height: 8px; border-radius: 4px; background-color: <separatorColor>; overflow: hidden; }
 .folder-row .fill { display: block; height: 100%; background-color: <controlColor>; }
+.picture-head { display: flex; align-items: center; gap: 6px; }
+.picture-head .crumbs { flex: 1; }
+.tree-head .help, h3 .help, .actions .help { width: 18px; height: 18px; font-size: 11px; margin-left: 4px; }
 .crumbs { display: flex; flex-wrap: wrap; align-items: center; gap: 2px; min-height: 24px; }
 .crumbs .crumb { border: none; background: none; box-shadow: none; padding: 1px 4px; color: <linkColor>; }
 .crumbs .crumb[aria-current] { color: <textColor>; font-weight: bold; }
@@ -270,7 +309,16 @@ const char* storagePageStyle() {
 .tile text { fill: <textColor>; font-size: 12px; pointer-events: none; }
 .tile text.size { fill: <secondaryTextColor>; font-size: 11px; }
 .tile.folder { cursor: pointer; }
-.compare { margin-top: 14px; }
+.compare, .volumes { margin-top: 14px; }
+.volumes h3 button { font-size: 11px; margin-left: 8px; }
+.volumes-table { border-collapse: collapse; width: 100%; }
+.volumes-table th { text-align: left; font-weight: normal; font-size: 11px; color: <secondaryTextColor>; border-bottom: 1px solid <separatorColor>; padding: 2px 6px; }
+.volumes-table td { padding: 2px 6px; font-variant-numeric: tabular-nums; white-space: nowrap; }
+.volumes-table td.mount { white-space: normal; word-break: break-all; }
+.volumes-table tr:nth-child(even) td { background-color: <alternatingRowColor>; }
+.volumes-table td.percent .bar { display: inline-block; width: 80px; height: 8px; border-radius: 4px; background-color: <separatorColor>; overflow: hidden; vertical-align: middle; margin-right: 6px; }
+.volumes-table td.percent .fill { display: block; height: 100%; background-color: <controlColor>; }
+.volumes-table td.percent .fill.full { background-color: #d0453a; }
 .comparison { border-collapse: collapse; width: 100%; }
 .comparison th { text-align: left; font-weight: normal; font-size: 11px; color: <secondaryTextColor>; border-bottom: 1px solid <separatorColor>; padding: 2px 6px; }
 .comparison td { padding: 2px 6px; font-variant-numeric: tabular-nums; }

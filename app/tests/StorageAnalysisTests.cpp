@@ -2,6 +2,7 @@
 // the tree against diskmeter's own stream of a generated tree, the picture's drill-down and way
 // back by mouse and keyboard, and a folder moved to a private trash after the confirmation.
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -264,6 +265,60 @@ TEST_F(StorageAnalysisTest, AComparisonWithASavedReportOfTheSameTreeShowsWhatGre
     EXPECT_FALSE(storage().compareWithReport(*foreign));
     ASSERT_TRUE(runUntil([&] { return !myAlerts->shown().empty(); }));
     EXPECT_EQ(myAlerts->shown().back().message, "The report is of another folder.");
+}
+
+TEST_F(StorageAnalysisTest, TheVolumesTableShowsWhatStatfsSaysOfEveryMountedVolumeAndScansOneWithAClick) {
+    ASSERT_TRUE(waitForSteadyPage(page()));
+    ASSERT_TRUE(pageShows(page(), "String(document.querySelectorAll('#volumes tbody tr').length > 0)", "true"))
+        << "no volumes listed";
+    // The figures as statfs gives them now (the table was read when the page was made: a busy
+    // volume's free space may have moved a little since, so it is read again first).
+    storage().refreshVolumes();
+    const auto& mounts = storage().volumes();
+    ASSERT_FALSE(mounts.empty());
+    std::string expected;
+    for (const auto& mount : mounts) {
+        struct statfs figures {};
+        ASSERT_EQ(::statfs(mount.c_str(), &figures), 0) << mount;
+        const std::uint64_t unit = figures.f_frsize;
+        const std::uint64_t used = (figures.f_blocks - figures.f_bfree) * unit, free = figures.f_bavail * unit;
+        const std::uint64_t percent = (used * 100 + used + free - 1) / (used + free);
+        if (!expected.empty()) expected += "\n";
+        expected += mount + "|*|" + scanreader::humanSize(figures.f_blocks * unit) + "|" + scanreader::humanSize(used) + "|" +
+                    scanreader::humanSize(free) + "|" + std::to_string(percent) + " %";
+    }
+    // The type column is the mount table's; it is checked apart, below.
+    const std::string shown = "Array.from(document.querySelectorAll('#volumes tbody tr')).map(r => "
+                              "Array.from(r.cells).slice(0, 6).map((c, i) => i == 1 ? '*' : "
+                              "c.textContent).join('|')).join('\\n')";
+    EXPECT_TRUE(pageShows(page(), shown, expected)) << evaluate(page(), shown);
+    const std::string types = evaluate(page(), "Array.from(document.querySelectorAll('#volumes td.type'))"
+                                               ".map(c => c.textContent).join(',')");
+    for (const char* pseudo : {"proc", "sysfs", "cgroup2", "devpts", "tmpfs", "devtmpfs", "mqueue"}) {
+        EXPECT_EQ(("," + types + ",").find(std::string(",") + pseudo + ","), std::string::npos) << pseudo << " in " << types;
+    }
+
+    // One click scans a volume (cancelled at once: it may be the whole disk).
+    click(page(), "scan-volume-0");
+    ASSERT_TRUE(runUntil([&] { return storage().isScanning(); }));
+    EXPECT_EQ(storage().model()->myFolder, mounts[0]);
+    storage().cancelScan();
+    ASSERT_TRUE(runUntil([&] { return !storage().isScanning(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(storage().lastResult()->root, mounts[0]);
+}
+
+TEST_F(StorageAnalysisTest, EachPartOfThePageHasAHelpButtonThatOpensItsSectionOfTheBook) {
+    ASSERT_TRUE(waitForSteadyPage(page()));
+    const auto shown = [&] {
+        const auto& history = myWindow->help().manager()->history();
+        if (history.empty()) return std::string();
+        return history.back().lastPathComponent() + "#" + history.back().fragment().value_or("");
+    };
+    for (const char* anchor : {"folder-tree", "storage-picture", "folder-actions", "compare-reports", "volumes"}) {
+        click(page(), std::string("help-") + anchor);
+        EXPECT_TRUE(runUntil([&] { return shown() == std::string("storage.html#") + anchor; })) << anchor << ": " << shown();
+    }
+    if (const auto& window = myWindow->help().manager()->window()) window->close();
 }
 
 }  // namespace
