@@ -9,19 +9,18 @@
 // Within gd:report (nothing is left out of a document whose root is anything else, or which
 // declares entities):
 //   gd:problems/gd:problem       the first kListLimit of each severity class (critical, warning,
-//                                any other) whole; each further one as an empty gd:problem with
-//                                only its severity (the stylesheet counts them by severity)
+//                                any other); further ones left out and counted by class
 //   gd:hardware/gd:processor, gd:graphics, gd:battery, gd:memory[@total-bytes]
 //                                the first kListLimit of each; further ones, and gd:memory without
 //                                @total-bytes, left out (never shown, never counted)
-//   gd:hardware/gd:temperature   the first kListLimit whole; further ones empty (counted)
+//   gd:hardware/gd:temperature   the first kListLimit; further ones left out and counted
 //   gd:software/gd:system, gd:uptime[@seconds]
 //                                the first kListLimit of each; the rest left out
 //   gd:software/gd:applications/gd:application
-//                                the first kListLimit of a software section whole; further ones
-//                                empty (counted)
+//                                the first kListLimit of a software section; further ones left
+//                                out and counted
 //   clearspace:storage/clearspace:volume
-//                                the first kVolumeLimit whole; further ones empty (counted)
+//                                the first kVolumeLimit; further ones left out and counted
 //   clearspace:volume/clearspace:folder
 //                                the kFolderLimit largest by number(@blocks), the earlier of equal
 //                                ones first, without their content; folders whose @blocks is no
@@ -29,7 +28,12 @@
 //   clearspace:volume/clearspace:scan
 //                                the first kListLimit
 //   white space directly inside the lists' containers is left out (the stylesheet shows none)
-// Everything else is kept as it is.
+// Everything else is kept as it is. What is left out and counted is counted on its container, in
+// attributes of the selection namespace (report_vocabulary::kSelectionNamespace; qvsel:critical,
+// qvsel:warning and qvsel:other on gd:problems, qvsel:temperature on gd:hardware,
+// qvsel:application on gd:applications, qvsel:volume on clearspace:storage), which the
+// stylesheet adds to what it counts; a container that carries such attributes itself is kept
+// whole, so the sums are the same both ways. The tree stays the same size however long the lists.
 
 #include <array>
 #include <string_view>

@@ -57,12 +57,18 @@ std::string generatedReport(unsigned seed) {
 
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     xml += std::string("<gd:report xmlns:gd=\"") + report_vocabulary::kGdNamespace + "\" xmlns:clearspace=\"" +
-           report_vocabulary::kClearspaceNamespace + "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" gd:version=\"1\">";
+           report_vocabulary::kClearspaceNamespace + "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:qvsel=\"" +
+           report_vocabulary::kSelectionNamespace + "\" gd:version=\"1\">";
+    // Now and then a list carries counts of its own in the namespace the preview's parse writes
+    // its counts in: both ways must add them up alike.
+    const auto ownCounts = [&](const char* name) {
+        return chance(10) ? std::string(" qvsel:") + name + "=\"" + (chance(50) ? "3" : "x") + "\"" : std::string();
+    };
     xml += "<gd:metadata><dc:title>Report " + std::to_string(seed) +
            "</dc:title><dc:date>2026-12-18T10:00:00Z</dc:date><dc:description>Shapes</dc:description></gd:metadata>";
     const char* severities[] = {"critical", "warning", "notice", "", "Critical"};
     for (int sections = pick({0, 1, 1, 2}); sections > 0; --sections) {
-        xml += "<gd:problems>";
+        xml += "<gd:problems" + ownCounts("critical") + ">";
         for (int i = 0, n = listLength() + listLength(); i < n; ++i) {
             xml += filler();
             const char* severity = severities[pick({0, 0, 1, 1, 2, 3, 4})];
@@ -74,7 +80,7 @@ std::string generatedReport(unsigned seed) {
         xml += "</gd:problems>";
     }
     for (int sections = pick({0, 1, 1, 2}); sections > 0; --sections) {
-        xml += "<gd:hardware><gd:computer name=\"host\" model=\"Model " + std::to_string(sections) + "\" serial=\"S\"/>";
+        xml += "<gd:hardware" + ownCounts("temperature") + "><gd:computer name=\"host\" model=\"Model " + std::to_string(sections) + "\" serial=\"S\"/>";
         for (const char* list : {"processor", "graphics", "battery", "temperature", "memory"}) {
             for (int i = 0, n = listLength(); i < n; ++i) {
                 xml += filler();
@@ -98,7 +104,7 @@ std::string generatedReport(unsigned seed) {
             xml += chance(70) ? "<gd:uptime seconds=\"" + std::to_string(3600 * i) + "\"/>" : "<gd:uptime/>";
         }
         for (int groups = pick({1, 1, 3}); groups > 0; --groups) {
-            xml += "<gd:applications>";
+            xml += "<gd:applications" + ownCounts("application") + ">";
             for (int i = 0, n = listLength() / pick({1, 2}); i < n; ++i) {
                 xml += filler() + "<gd:application name=\"App " + std::to_string(i) + "\" version=\"1." +
                        std::to_string(i) + "\" running=\"" + (i % 3 ? "false" : "true") + "\"/>";
@@ -109,7 +115,7 @@ std::string generatedReport(unsigned seed) {
     }
     const char* odd[] = {"", "x", " 12 ", "-3", "1e3", "+4", "NaN", "0.5"};
     for (int sections = pick({0, 1, 1, 2}); sections > 0; --sections) {
-        xml += "<clearspace:storage>";
+        xml += "<clearspace:storage" + ownCounts("volume") + ">";
         for (int v = 0, volumes = pick({1, 2, kVolumeLimit, kVolumeLimit + 1, kVolumeLimit + 5}); v < volumes; ++v) {
             xml += filler() + "<clearspace:volume mount=\"/v" + std::to_string(v) +
                    "\" device=\"d\" filesystem=\"ext4\" capacity-bytes=\"1000000\" free-bytes=\"1000\">";
@@ -205,7 +211,8 @@ TEST(PreviewSelection, TheKeptTreeStaysSmall) {
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->nodeAtXPath("count(//*[local-name() = 'folder'])")->intValue(), kFolderLimit);
     EXPECT_EQ(kept->nodeAtXPath("count(//*[local-name() = 'application'][@name])")->intValue(), kListLimit);
-    EXPECT_EQ(kept->nodeAtXPath("count(//*[local-name() = 'application'])")->intValue(), 20000);
+    EXPECT_EQ(kept->nodeAtXPath("count(//*[local-name() = 'application'])")->intValue(), kListLimit);
+    EXPECT_EQ(kept->nodeAtXPath("sum(//@*[local-name() = 'application'])")->intValue(), 20000 - kListLimit);
     expectTheSamePages(xml, "long lists");
 }
 

@@ -3,3 +3,5 @@
 # all generated from these values.
 set(QV_REPORT_NS_GD "urn:qv:diagnostics:report:1")
 set(QV_REPORT_NS_CLEARSPACE "urn:qv:diagnostics:clearspace:1")
+# Counts the preview's parse writes on lists it cut (never part of a saved report).
+set(QV_REPORT_NS_SELECTION "urn:qv:diagnostics:preview-selection:1")

@@ -19,10 +19,16 @@ using selection::kListLimit;
 using selection::kVolumeLimit;
 
 // What an open element is to the rules.
-enum class Kind { Kept, Report, Problems, Hardware, Software, Applications, Storage, Volume, Stand_in };
+enum class Kind { Kept, Report, Problems, Hardware, Software, Applications, Storage, Volume, Folder };
 
 struct Frame {
     Kind kind = Kind::Kept;
+    xmlNodePtr node = nullptr;
+    // A list container that carries counts of its own in the selection namespace is kept whole,
+    // so that what the stylesheet adds up is the same both ways.
+    bool carriesCounts = false;
+    // Entries left out but counted, by the name of the count attribute the element gets.
+    std::vector<std::pair<const char*, long>> leftOut;
     // Entries seen so far, by list (the meaning depends on the kind).
     int counts[5] = {0, 0, 0, 0, 0};
     // For a volume: its largest folders so far, in document order.
@@ -89,7 +95,41 @@ struct SelectionState {
 
 namespace {
 
-enum class Verdict { Keep, StandIn, Leave };
+enum class Verdict { Keep, Count, Folder, Leave };
+
+// Counts an entry left out on its container, unless the container is kept whole.
+Verdict counted(Frame& container, const char* countName) {
+    if (container.carriesCounts) return Verdict::Keep;
+    for (auto& [name, count] : container.leftOut) {
+        if (std::strcmp(name, countName) == 0) return ++count, Verdict::Count;
+    }
+    container.leftOut.emplace_back(countName, 1);
+    return Verdict::Count;
+}
+
+// The counts of what was left out, as attributes in the selection namespace (under a prefix the
+// element does not use yet).
+void writeCounts(xmlNodePtr element, const Frame& frame) {
+    xmlNsPtr space = nullptr;
+    for (int attempt = 0; space == nullptr && attempt < 16; ++attempt) {
+        const std::string prefix = "qvsel" + (attempt ? std::to_string(attempt) : std::string());
+        space = xmlNewNs(element, BAD_CAST report_vocabulary::kSelectionNamespace, BAD_CAST prefix.c_str());
+    }
+    if (space == nullptr) return;
+    for (const auto& [name, count] : frame.leftOut) {
+        xmlNewNsProp(element, space, BAD_CAST name, BAD_CAST std::to_string(count).c_str());
+    }
+}
+
+bool carriesCounts(int count, const xmlChar** attributes) {
+    for (int i = 0; i < count; ++i) {
+        const xmlChar* uri = attributes[5 * i + 2];
+        if (uri != nullptr && std::strcmp(reinterpret_cast<const char*>(uri), report_vocabulary::kSelectionNamespace) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void startElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
                   const xmlChar** namespaces, int attributeCount, int defaulted, const xmlChar** attributes) {
@@ -105,7 +145,6 @@ void startElement(void* context, const xmlChar* name, const xmlChar* prefix, con
     }
     Kind kind = Kind::Kept;
     Verdict verdict = Verdict::Keep;
-    const xmlChar** standInAttribute = nullptr;
     double folderSize = NAN;
     Frame* parent = state.open.empty() ? nullptr : &state.open.back();
     const auto within = [&](int& count, int limit) { return count++ < limit; };
@@ -121,17 +160,15 @@ void startElement(void* context, const xmlChar* name, const xmlChar* prefix, con
                 const xmlChar** severity = attribute(attributeCount, attributes, "severity");
                 const std::string level = severity ? value(severity) : std::string();
                 const int which = level == "critical" ? 0 : level == "warning" ? 1 : 2;
-                if (!within(state.problems[which], kListLimit)) {
-                    verdict = Verdict::StandIn;
-                    standInAttribute = severity;
-                }
+                const char* countNames[] = {"critical", "warning", "other"};
+                if (!within(state.problems[which], kListLimit)) verdict = counted(*parent, countNames[which]);
             }
             break;
         case Kind::Hardware: {
             const char* lists[] = {"processor", "graphics", "battery", "temperature"};
             for (int i = 0; i < 4; ++i) {
                 if (gd(uri, name, lists[i]) && !within(parent->counts[i], kListLimit)) {
-                    verdict = i == 3 ? Verdict::StandIn : Verdict::Leave;
+                    verdict = i == 3 ? counted(*parent, "temperature") : Verdict::Leave;
                 }
             }
             if (gd(uri, name, "memory")) {
@@ -151,13 +188,13 @@ void startElement(void* context, const xmlChar* name, const xmlChar* prefix, con
         case Kind::Applications:
             // Counted across all of the software section's gd:applications.
             if (gd(uri, name, "application") && !within(state.open[state.open.size() - 2].counts[2], kListLimit)) {
-                verdict = Verdict::StandIn;
+                verdict = counted(*parent, "application");
             }
             break;
         case Kind::Storage:
             if (clearspace(uri, name, "volume")) {
                 kind = Kind::Volume;
-                if (!within(parent->counts[0], kVolumeLimit)) verdict = Verdict::StandIn;
+                if (!within(parent->counts[0], kVolumeLimit)) verdict = counted(*parent, "volume");
             }
             break;
         case Kind::Volume:
@@ -172,11 +209,11 @@ void startElement(void* context, const xmlChar* name, const xmlChar* prefix, con
                 } else if (static_cast<int>(kept.size()) >= kFolderLimit && !(folderSize > smallestFolder(kept)->first)) {
                     verdict = Verdict::Leave;
                 } else {
-                    verdict = Verdict::StandIn;  // built with its attributes, without its content
+                    verdict = Verdict::Folder;  // built with its attributes, without its content
                 }
             }
             break;
-        case Kind::Stand_in:  // stand-ins are empty
+        case Kind::Folder:  // kept folders are empty
             verdict = Verdict::Leave;
             break;
         case Kind::Kept:
@@ -192,20 +229,14 @@ void startElement(void* context, const xmlChar* name, const xmlChar* prefix, con
         }
         kind = Kind::Report;
     }
-    if (verdict == Verdict::Leave) {
+    if (verdict == Verdict::Leave || verdict == Verdict::Count) {
         state.anythingLeftOut = true;
         state.skipping = 1;
         return;
     }
-    const bool folder = !std::isnan(folderSize);
-    if (verdict == Verdict::StandIn && !folder) {
-        state.anythingLeftOut = true;
-        state.own.startElementNs(context, name, prefix, uri, namespaceCount, namespaces, standInAttribute ? 1 : 0, 0,
-                                 standInAttribute);
-    } else {
-        state.own.startElementNs(context, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted,
-                                 attributes);
-    }
+    const bool folder = verdict == Verdict::Folder;
+    state.own.startElementNs(context, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted,
+                             attributes);
     if (folder) {
         auto& kept = parent->folders;
         const xmlNodePtr node = static_cast<xmlParserCtxtPtr>(context)->node;
@@ -220,7 +251,9 @@ void startElement(void* context, const xmlChar* name, const xmlChar* prefix, con
         }
     }
     Frame frame;
-    frame.kind = verdict == Verdict::StandIn ? Kind::Stand_in : kind;
+    frame.kind = folder ? Kind::Folder : kind;
+    frame.node = static_cast<xmlParserCtxtPtr>(context)->node;
+    frame.carriesCounts = carriesCounts(attributeCount, attributes);
     state.open.push_back(std::move(frame));
 }
 
@@ -230,7 +263,10 @@ void endElement(void* context, const xmlChar* name, const xmlChar* prefix, const
         --state.skipping;
         return;
     }
-    if (!state.off) state.open.pop_back();
+    if (!state.off) {
+        if (!state.open.back().leftOut.empty()) writeCounts(state.open.back().node, state.open.back());
+        state.open.pop_back();
+    }
     state.own.endElementNs(context, name, prefix, uri);
 }
 
@@ -240,7 +276,7 @@ bool keepsContent(const SelectionState& state, const xmlChar* text, int length) 
     if (!state.building()) return false;
     if (state.off) return true;
     switch (state.parent()) {
-        case Kind::Stand_in:
+        case Kind::Folder:
             return false;
         case Kind::Problems:
         case Kind::Hardware:
