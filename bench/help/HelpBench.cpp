@@ -3,14 +3,25 @@
 //                                     generated pages (about 5 KB of HTML each)
 //   qvhelp_bench startup DIR [RUNS]   the manager reading the book (file index, every page's
 //                                     text, the folded copy) against libxml2's HTML parser alone
-//                                     reading and parsing the same pages; medians and the ratio
-//   qvhelp_bench search DIR [RUNS]    findMatches per term against one grep -F -i -l -r over the
+//                                     reading and parsing the same pages, a first start (nothing
+//                                     kept) and a later one (the kept file) against mapping the kept
+//                                     file alone; medians and ratios
+//   qvhelp_bench search DIR [RUNS] [TERM...]
+//                                     findMatches per term against one grep -F -i -l -r over the
 //                                     same texts written out as files; medians and the ratio
+//   qvhelp_bench import DIR PAGES SOURCE...
+//                                     a help book of PAGES real HTML pages found under the SOURCE
+//                                     folders (repeated under other names when there are fewer)
+//   qvhelp_bench memory DIR [later]   peak resident memory of one first (or later) start against
+//                                     the size of the pages' visible text
 #include <QVHelp/QVHelpManager.h>
 
 #include <libxml/HTMLparser.h>
 #include <fcntl.h>
+#include <unistd.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <qv/core/Bundle.h>
@@ -96,7 +107,7 @@ const std::vector<std::string> vocabulary = {"storage",
                                              "total",
                                              "space"};
 
-int generate(const fs::path& dir, int pages) {
+void writeBundle(const fs::path& dir) {
     const auto app = dir / "App";
     write(app / "Contents/Info.plist", "<plist version=\"1.0\"><dict><key>CFBundleName</key><string>Bench</string>"
                                        "<key>CFBundleHelpBookFolder</key><string>Bench.help</string></dict></plist>");
@@ -104,7 +115,13 @@ int generate(const fs::path& dir, int pages) {
     write(book / "Contents/Info.plist",
           "<plist version=\"1.0\"><dict><key>QVHelpHelpFiles</key><string>files.txt</string>"
           "<key>QVHelpHelpIndex</key><string>anchors.plist</string></dict></plist>");
-    const auto folder = book / "Contents/Resources/en.lproj";
+}
+
+fs::path languageFolder(const fs::path& dir) { return dir / "App/Contents/Resources/Bench.help/Contents/Resources/en.lproj"; }
+
+int generate(const fs::path& dir, int pages) {
+    writeBundle(dir);
+    const auto folder = languageFolder(dir);
     std::mt19937 random(20261218);
     std::uniform_int_distribution<std::size_t> word(0, vocabulary.size() - 1);
     std::string index;
@@ -142,18 +159,71 @@ std::shared_ptr<qv::help::QVHelpManager> openBook(const fs::path& dir) {
 
 std::vector<fs::path> pagesOf(const fs::path& dir) {
     std::vector<fs::path> pages;
-    for (const auto& entry :
-         fs::directory_iterator(dir / "App/Contents/Resources/Bench.help/Contents/Resources/en.lproj"))
+    for (const auto& entry : fs::directory_iterator(languageFolder(dir)))
         if (entry.path().extension() == ".html") pages.push_back(entry.path());
     return pages;
+}
+
+int import(const fs::path& dir, int pages, const std::vector<fs::path>& sources) {
+    std::vector<fs::path> found;
+    for (const auto& source : sources)
+        for (const auto& entry : fs::recursive_directory_iterator(source))
+            if (entry.is_regular_file() && entry.path().extension() == ".html") found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    if (found.empty()) return 1;
+    writeBundle(dir);
+    const auto folder = languageFolder(dir);
+    fs::create_directories(folder);
+    std::string index;
+    for (int i = 0; i < pages; ++i) {
+        const auto name = "page" + std::to_string(i) + ".html";
+        fs::copy_file(found[static_cast<std::size_t>(i) % found.size()], folder / name, fs::copy_options::overwrite_existing);
+        index += "Title: Page " + std::to_string(i) + "\nDescr: Imported page\n" + name + "\n\n";
+    }
+    write(folder / "files.txt", index);
+    write(folder / "anchors.plist", "{ first = (\"page0.html\"); }");
+    std::printf("%d pages (%zu distinct) in %s\n", pages, std::min<std::size_t>(found.size(), pages), folder.c_str());
+    return 0;
+}
+
+int memory(const fs::path& dir, bool later) {
+    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    if (!later) fs::remove_all(dir / "cache");
+    const auto manager = openBook(dir);
+    std::size_t text = 0;
+    for (const auto& [path, entry] : manager->helpFiles()) text += entry->at("text").string()->size();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = usage.ru_maxrss * 1024.0;
+    std::printf("%s start: pages %zu, visible text %.1f MB, peak resident %.1f MB, ratio %.2f; search index %.1f MB\n",
+                later ? "later" : "first", manager->helpFiles().size(), text / 1e6, peak / 1e6, peak / text, manager->searchIndexSize() / 1e6);
+    return 0;
+}
+
+// Maps a file and touches every page of it, as a bare process that only maps the cache would.
+double mapOnly(const fs::path& file) {
+    return timed([&] {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        const auto size = static_cast<std::size_t>(fs::file_size(file));
+        auto* bytes = static_cast<const volatile char*>(::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < size; i += 4096) sum += static_cast<unsigned char>(bytes[i]);
+        ::munmap(const_cast<char*>(bytes), size);
+        ::close(fd);
+        if (sum == 1) std::printf(" ");
+    });
 }
 
 int startup(const fs::path& dir, int runs) {
     const auto pages = pagesOf(dir);
     std::size_t bytes = 0;
     for (const auto& page : pages) bytes += fs::file_size(page);
-    std::vector<double> ours, parser;
-    std::size_t indexed = 0, folded = 0;
+    // What the viewer keeps between runs goes under the book's folder, removed before a first start.
+    const auto cache = dir / "cache";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    std::vector<double> first, later, mapped, parser;
+    std::size_t indexed = 0, folded = 0, kept = 0;
     for (int run = 0; run < runs; ++run) {
         parser.push_back(timed([&] {
             for (const auto& page : pages) {
@@ -164,16 +234,26 @@ int startup(const fs::path& dir, int runs) {
                 xmlFreeDoc(document);
             }
         }));
-        ours.push_back(timed([&] {
+        fs::remove_all(cache);
+        first.push_back(timed([&] {
             const auto manager = openBook(dir);
             indexed = manager->helpFiles().size();
             folded = manager->foldedTextSize();
         }));
+        later.push_back(timed([&] { openBook(dir); }));
+        for (const auto& entry : fs::directory_iterator(cache / "qv-help")) {
+            kept = fs::file_size(entry.path());
+            mapped.push_back(mapOnly(entry.path()));
+        }
     }
     std::printf("pages %zu, HTML %.1f MB, indexed %zu\n", pages.size(), bytes / 1e6, indexed);
     std::printf("libxml2 HTML parser alone (read + parse): median %.0f ms\n", median(parser));
-    std::printf("QVHelpManager::init (index, texts, folded copy): median %.0f ms\n", median(ours));
-    std::printf("ratio %.2f; folded copy %.1f MB\n", median(ours) / median(parser), folded / 1e6);
+    std::printf("QVHelpManager::init, first start (index, texts, folded copy, kept file written): median %.0f ms\n",
+                median(first));
+    std::printf("ratio %.2f; folded copy %.1f MB\n", median(first) / median(parser), folded / 1e6);
+    std::printf("QVHelpManager::init, later start (book unchanged): median %.0f ms; mapping the kept file alone "
+                "(%.1f MB): median %.1f ms; ratio %.1f\n",
+                median(later), kept / 1e6, median(mapped), median(later) / median(mapped));
     return 0;
 }
 
@@ -195,7 +275,8 @@ double runGrep(const std::string& term, const fs::path& texts) {
     return elapsed;
 }
 
-int search(const fs::path& dir, int runs) {
+int search(const fs::path& dir, int runs, std::vector<std::string> terms) {
+    if (terms.empty()) terms = {"zanzibar", "disk usage summary", "RESUME", "storage", "absent-word"};
     const auto manager = openBook(dir);
     std::size_t textBytes = 0;
     const auto texts = dir / "texts";
@@ -209,7 +290,8 @@ int search(const fs::path& dir, int runs) {
     std::printf("pages %zu, text %.1f MB, folded copy %.1f MB\n", manager->helpFiles().size(), textBytes / 1e6,
                 manager->foldedTextSize() / 1e6);
     std::printf("%-22s %8s %12s %12s %7s\n", "term", "matches", "ours (ms)", "grep (ms)", "ratio");
-    for (const std::string term : {"zanzibar", "disk usage summary", "RESUME", "storage", "absent-word"}) {
+    std::vector<double> perTerm, ratios;
+    for (const auto& term : terms) {
         std::vector<double> ours, grep;
         std::size_t matches = 0;
         for (int run = 0; run < runs; ++run) {
@@ -218,7 +300,12 @@ int search(const fs::path& dir, int runs) {
         }
         std::printf("%-22s %8zu %12.2f %12.1f %7.0f\n", term.c_str(), matches, median(ours), median(grep),
                     median(grep) / median(ours));
+        perTerm.push_back(median(ours));
+        ratios.push_back(median(grep) / median(ours));
     }
+    std::printf("over %zu terms: median %.2f ms, slowest %.2f ms; grep ratio median %.0f, lowest %.0f\n",
+                perTerm.size(), median(perTerm), *std::max_element(perTerm.begin(), perTerm.end()), median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()));
     return 0;
 }
 
@@ -228,7 +315,12 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (argc >= 4 && command == "generate") return generate(argv[2], std::stoi(argv[3]));
     if (argc >= 3 && command == "startup") return startup(argv[2], argc > 3 ? std::stoi(argv[3]) : 5);
-    if (argc >= 3 && command == "search") return search(argv[2], argc > 3 ? std::stoi(argv[3]) : 21);
-    std::fprintf(stderr, "usage: qvhelp_bench generate DIR PAGES | startup DIR [RUNS] | search DIR [RUNS]\n");
+    if (argc >= 3 && command == "search")
+        return search(argv[2], argc > 3 ? std::stoi(argv[3]) : 21, std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
+    if (argc >= 5 && command == "import")
+        return import(argv[2], std::stoi(argv[3]), std::vector<fs::path>(argv + 4, argv + argc));
+    if (argc >= 3 && command == "memory") return memory(argv[2], argc > 3 && std::string(argv[3]) == "later");
+    std::fprintf(stderr, "usage: qvhelp_bench generate DIR PAGES | import DIR PAGES SOURCE... | startup DIR [RUNS] | "
+                         "search DIR [RUNS] [TERM...] | memory DIR [later]\n");
     return 2;
 }
