@@ -74,6 +74,9 @@ QVHelpManager::~QVHelpManager() {
     // The windows go with the manager: they give up their autosave name (so a later manager's
     // window saves its frame again) and nothing they show outlives what it shows.
     if (myWindow) {
+        // The page view leaves the window first: the window's last layouts (the toolbar going)
+        // would otherwise make its engine now, from a provider that may be gone at exit.
+        myWindow->setContentView(nullptr);
         myWindow->setFrameAutosaveName("");
         myWindow->setToolbar(nullptr);
         myWindow->close();

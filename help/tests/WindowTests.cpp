@@ -37,6 +37,41 @@ TEST_F(WindowTest, FirstFrameSitsInTheLowerRightOfTheVisibleArea) {
     }
 }
 
+// Counts what it is asked for: a manager going away must ask for no engine.
+class CountingEngineProvider final : public qv::web::EngineProvider {
+public:
+    int asked = 0;
+
+private:
+    bool hasModernEngine_impl() const override { return true; }
+    std::optional<qv::web::ModernConfiguration> makeModernConfiguration_impl() const override {
+        return qv::web::ModernConfiguration(true);
+    }
+    std::shared_ptr<qv::web::ModernWebEngine> makeModernEngine_impl(qv::web::ModernConfiguration) override {
+        ++asked;
+        return nullptr;
+    }
+    std::shared_ptr<qv::web::LegacyWebEngine> makeLegacyEngine_impl() override {
+        ++asked;
+        return nullptr;
+    }
+    qv::core::Result<void> allowTLSCertificateForHost_impl(std::string_view, const std::string&) override {
+        return {};
+    }
+};
+
+TEST_F(WindowTest, AManagerThatLoadedNothingAsksForNoEngineWhenItGoes) {
+    makeManager()->setup();
+    const bool hadEngine = myManager->webview()->wkWebView() || myManager->webview()->webView();
+    // By now a host's provider may be gone; anything asked of the shared one is counted.
+    const auto counting = std::make_shared<CountingEngineProvider>();
+    qv::web::EngineProvider::setShared(counting);
+    myManager.reset();
+    ourHelp.reset();
+    EXPECT_FALSE(hadEngine);
+    EXPECT_EQ(counting->asked, 0);
+}
+
 TEST_F(WindowTest, SetupBuildsOneWindow) {
     const auto manager = makeManager();
     manager->setup();
