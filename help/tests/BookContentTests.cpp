@@ -21,6 +21,8 @@ namespace {
 class BookContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the viewer keeps between runs goes under the test's folder, never the user's.
+        setenv("XDG_CACHE_HOME", (myDirectory / "cache").c_str(), 1);
         myDirectory.write("App/Contents/Info.plist",
                           "<plist version=\"1.0\"><dict><key>CFBundleName</key><string>QV System</string>"
                           "<key>CFBundleHelpBookFolder</key><string>QVSystem.help</string></dict></plist>");

@@ -47,6 +47,7 @@ protected:
                                           "x-scheme-handler/mailto=qvhelp-test-handler.desktop\n");
         setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
 
         dir.write("App/Contents/Info.plist",
                   "<plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>org.qvsystem.helpdisplay</string>"
