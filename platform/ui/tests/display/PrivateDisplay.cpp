@@ -1,47 +1,78 @@
-// Every display test process gets an X server of its own: a private Xvfb started before the first
-// test and ended after the last. qv_add_gtest links this into every program it makes with
+// Every display test process gets a display server of its own, started before the first test and
+// ended after the last: a private Xvfb, or with QV_TEST_DISPLAY=wayland a headless weston (no X
+// server then, GDK on Wayland). qv_add_gtest links this into every program it makes with
 // DISPLAY, so CTest runs display tests in parallel with no lock: the tests give windows the
 // focus and send real key presses and clicks, which other test processes on a shared display
-// would steal or receive. Without Xvfb on the PATH the tests use the display they were given.
+// would steal or receive. Without the server's program on the PATH the tests use the display
+// they were given.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-
-extern char** environ;
+#include <thread>
 
 namespace qv::ui::test {
 namespace {
 
+// The server's output goes nowhere, so a test's own output stays readable; the server gets
+// SIGTERM when the test process ends in any way (a test killed for its time limit included).
+pid_t spawnQuietly(const char* const* arguments) {
+    const pid_t parent = getpid();
+    const pid_t server = fork();
+    if (server != 0) return server > 0 ? server : 0;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);  // the test process is gone already
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    execvp(arguments[0], const_cast<char* const*>(arguments));
+    _exit(127);
+}
+
 class PrivateDisplay : public ::testing::Environment {
 public:
     void SetUp() override {
+        const char* wanted = std::getenv("QV_TEST_DISPLAY");
+        if (wanted != nullptr && std::string(wanted) == "wayland")
+            startWeston();
+        else
+            startXvfb();
+        // No accessibility bus either: CI has no session bus, and GTK warns in every test.
+        setenv("GTK_A11Y", "none", 1);
+    }
+
+    void TearDown() override {
+        stopServer();
+        if (!myRuntimeDirectory.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(myRuntimeDirectory, ignored);
+        }
+    }
+
+private:
+    void startXvfb() {
         int ready[2];
         if (pipe(ready) != 0) return;
         fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         // Xvfb picks a free display number itself and writes it to the descriptor once it serves;
         // it ends when its last client goes, so a test process that dies does not leave it behind.
         const std::string descriptor = std::to_string(ready[1]);
         const char* arguments[] = {"Xvfb",      "-displayfd", descriptor.c_str(), "-screen", "0", "1280x1024x24",
                                    "-nolisten", "tcp",        "-terminate",       nullptr};
-        const int spawned =
-            posix_spawnp(&myServer, "Xvfb", &actions, nullptr, const_cast<char* const*>(arguments), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        myServer = spawnQuietly(arguments);
         close(ready[1]);
-        if (spawned != 0) {
+        if (myServer == 0) {
             close(ready[0]);
-            myServer = 0;
             return;
         }
         std::string number;
@@ -57,13 +88,37 @@ public:
         // Nothing of the session a developer may run the tests in: no Wayland, the X server above.
         unsetenv("WAYLAND_DISPLAY");
         setenv("GDK_BACKEND", "x11", 1);
-        // No accessibility bus either: CI has no session bus, and GTK warns in every test.
-        setenv("GTK_A11Y", "none", 1);
     }
 
-    void TearDown() override { stopServer(); }
+    void startWeston() {
+        // The compositor's socket lives in a runtime directory of the test's own (mode 0700).
+        std::string pattern = (std::filesystem::temp_directory_path() / "qv-wayland-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        myRuntimeDirectory = pattern;
+        setenv("XDG_RUNTIME_DIR", myRuntimeDirectory.c_str(), 1);
+        const char* arguments[] = {"weston", "--backend=headless-backend.so", "--socket=wayland-qv-test",
+                                   "--idle-time=0", nullptr};
+        myServer = spawnQuietly(arguments);
+        if (myServer == 0) return;
+        const auto socket = std::filesystem::path(myRuntimeDirectory) / "wayland-qv-test";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(myServer, nullptr, WNOHANG) == myServer) {  // no weston, or it failed
+                myServer = 0;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!std::filesystem::exists(socket)) {
+            stopServer();
+            return;
+        }
+        setenv("WAYLAND_DISPLAY", "wayland-qv-test", 1);
+        setenv("GDK_BACKEND", "wayland", 1);
+        // No X server within reach: what runs here runs on Wayland or not at all.
+        unsetenv("DISPLAY");
+    }
 
-private:
     void stopServer() {
         if (myServer <= 0) return;
         kill(myServer, SIGTERM);
@@ -72,6 +127,7 @@ private:
     }
 
     pid_t myServer = 0;
+    std::string myRuntimeDirectory;
 };
 
 [[maybe_unused]] const auto* const registered = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);
