@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,7 +171,14 @@ TEST(InstalledTreeTest, IncludeFolderHoldsTheDeclaredHeaders) {
         if (!line.empty()) declared.push_back(line);
     }
     ASSERT_FALSE(declared.empty());
-    EXPECT_EQ(installed, declared);
+    std::vector<std::string> undeclared;
+    std::vector<std::string> missing;
+    std::set_difference(installed.begin(), installed.end(), declared.begin(), declared.end(),
+                        std::back_inserter(undeclared));
+    std::set_difference(declared.begin(), declared.end(), installed.begin(), installed.end(),
+                        std::back_inserter(missing));
+    for (const auto& header : undeclared) ADD_FAILURE() << "installed but declared by no library: " << header;
+    for (const auto& header : missing) ADD_FAILURE() << "declared but not installed: " << header;
 }
 
 // Every installed program and shared object finds ours through $ORIGIN, never the build tree.
