@@ -124,6 +124,20 @@ std::optional<Image> Image::named(ImageName name) {
     return image;
 }
 
+std::optional<Image> Image::named(ImageName name, Size pointSize, double scale) {
+    if (name == ImageName::ApplicationIcon) return applicationIcon();
+    const int pixels = static_cast<int>(std::ceil(std::max(pointSize.width, pointSize.height) * std::max(1.0, scale)));
+    if (pixels <= 0) return std::nullopt;
+    const NamedIcon icon = iconFor(name);
+    for (const auto& path : findThemedIcons(icon.names, icon.symbolic)) {
+        auto image = loadAtSize(path, pixels, pointSize);
+        if (!image) continue;
+        image->setTemplate(icon.symbolic);
+        return image;
+    }
+    return std::nullopt;
+}
+
 std::optional<Image> Image::applicationIcon() {
     if (auto bundle = core::Bundle::mainBundle()) {
         const core::Value* file = bundle->objectForInfoDictionaryKey("CFBundleIconFile");

@@ -138,7 +138,8 @@ long QVAlert::runModalWindow() {
     content->addSubview(message);
 
     auto iconView = qv::ui::ImageView::make(geometry.iconFrame);
-    iconView->setImage(alert::alertIcon(myAlertStyle == Critical, {alert::kIconSize, alert::kIconSize}));
+    iconView->setImage(alert::alertIcon(myAlertStyle == Critical, {alert::kIconSize, alert::kIconSize},
+                                        window->backingScaleFactor()));
     content->addSubview(iconView);
 
     if (myDismissesWithEscape && !myButtonTitles.empty()) {

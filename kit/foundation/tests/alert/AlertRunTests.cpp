@@ -339,6 +339,26 @@ TEST_F(AlertRun, CriticalIconIsTheCautionWithTheApplicationIconInItsLowerRightQu
     EXPECT_NE(*plainShown.icon->image(), *criticalShown.icon->image());
 }
 
+TEST_F(AlertRun, TheCriticalIconIsComposedAtTheScreensScale) {
+    ASSERT_TRUE(qv::ui::Image::named(qv::ui::ImageName::Caution)) << "the theme has no caution icon";
+    for (const double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        setScreen(1440, 900, scale);
+        // The caution sign itself is drawn for the scale, not enlarged from fewer pixels.
+        const auto caution = qv::ui::Image::named(qv::ui::ImageName::Caution, {64, 64}, scale);
+        ASSERT_TRUE(caution);
+        EXPECT_EQ(caution->size(), (qv::ui::Size{64, 64}));
+        EXPECT_EQ(caution->pixelWidth(), static_cast<int>(64 * scale));
+        auto alert = makeAlert({"OK"});
+        alert->setAlertStyle(QVAlert::Critical);
+        Shown shown;
+        run(*alert, shown, endWithFirst);
+        ASSERT_TRUE(shown.icon && shown.icon->image());
+        EXPECT_EQ(shown.icon->image()->size(), (qv::ui::Size{64, 64}));
+        EXPECT_GE(shown.icon->image()->pixelWidth(), static_cast<int>(64 * scale));
+    }
+}
+
 TEST_F(AlertRun, StandardAlertGetsTheSameContent) {
     auto alert = makeAlert({"Delete", "Cancel"}, "Delete the report?", "The file goes to the trash.");
     alert->setAlertStyle(QVAlert::Critical);

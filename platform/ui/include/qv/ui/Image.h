@@ -45,6 +45,10 @@ public:
     // font panel, share) are the symbolic icons, marked as templates; the caution image is the
     // full-colour one.
     static std::optional<Image> named(ImageName name);
+    // The same icon shown at pointSize and drawn for a screen of scale (an SVG at
+    // pointSize × scale pixels, else the theme's best file scaled to that), so that it is sharp
+    // there; not cached.
+    static std::optional<Image> named(ImageName name, Size pointSize, double scale);
     // The main bundle's icon (Info.plist "CFBundleIconFile" in Contents/Resources, with or
     // without an extension), else the theme's "application-x-executable".
     static std::optional<Image> applicationIcon();
