@@ -76,7 +76,16 @@ HeadlessState& headlessState() {
     return *state;
 }
 
-HeadlessWindowPeer* headlessPeer(const Window& window) { return dynamic_cast<HeadlessWindowPeer*>(window.peer()); }
+std::optional<HeadlessWindowRecord> headlessRecordOf(const std::shared_ptr<Window>& window) {
+    auto* peer = window ? dynamic_cast<HeadlessWindowPeer*>(window->peer()) : nullptr;
+    if (peer == nullptr) return std::nullopt;
+    return HeadlessWindowRecord{window,          peer->shownFrame(),    peer->shownTitle(),
+                                peer->isShown(), window->isKeyWindow(), peer->isModal()};
+}
+
+void headlessShowFrame(Window& window) {
+    if (auto* peer = dynamic_cast<HeadlessWindowPeer*>(window.peer())) peer->frameChanged();
+}
 
 std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 

@@ -48,9 +48,12 @@ struct HeadlessState {
 };
 
 // The one state of the headless backend (made on first use, kept for the process). Exported,
-// with the peer lookup, for the headless driver (a test library of its own).
+// with the two calls below, for the headless driver (a test library of its own), which never
+// touches a peer itself.
 QV_UI_EXPORT HeadlessState& headlessState();
-// The window's headless peer; null when another backend shows it.
-QV_UI_EXPORT HeadlessWindowPeer* headlessPeer(const Window& window);
+// What the headless backend shows of the window; none when another backend shows it.
+QV_UI_EXPORT std::optional<HeadlessWindowRecord> headlessRecordOf(const std::shared_ptr<Window>& window);
+// The window's frame as shown becomes the model's (the display server's answer to a resize).
+QV_UI_EXPORT void headlessShowFrame(Window& window);
 
 }  // namespace qv::ui

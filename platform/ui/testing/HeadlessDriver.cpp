@@ -36,10 +36,7 @@ void HeadlessDriver::setMainScreen(std::optional<Screen> screen) { headlessState
 std::vector<HeadlessWindowRecord> HeadlessDriver::windows() {
     std::vector<HeadlessWindowRecord> records;
     for (const auto& window : Application::shared().windows()) {
-        auto* peer = headlessPeer(*window);
-        if (peer == nullptr) continue;
-        records.push_back(
-            {window, peer->shownFrame(), peer->shownTitle(), peer->isShown(), window->isKeyWindow(), peer->isModal()});
+        if (auto record = headlessRecordOf(window)) records.push_back(std::move(*record));
     }
     return records;
 }
@@ -75,7 +72,7 @@ void HeadlessDriver::commitSearch(SearchField& field, std::string text) {
 void HeadlessDriver::resizeContent(Window& window, Size size) {
     window.userDidResizeContent(size);
     // Here the driver is the display server: what it shows is what the user made.
-    if (auto* peer = headlessPeer(window)) peer->frameChanged();
+    headlessShowFrame(window);
 }
 
 void HeadlessDriver::endModal(long code) { Application::shared().stopModalWithCode(code); }
