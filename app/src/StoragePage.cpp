@@ -35,8 +35,10 @@ using Index = FolderTree::Index;
 
 // The picture shows this many of a folder's largest children; the rest share one tile.
 constexpr std::size_t PictureTiles = 120;
-// Ten times a second at most: more would cost the walk time and look no livelier.
-constexpr auto PublishInterval = std::chrono::milliseconds(100);
+// Four times a second while a walk runs: the page is redrawn with each, and where the desktop
+// draws without a graphics card (as under Xvfb) every redraw costs processor time the walk
+// shares; more often would look no livelier. What the user asks for is sent at once.
+constexpr auto PublishInterval = std::chrono::milliseconds(250);
 
 std::string sizeText(std::uint64_t blocks) { return scanreader::humanSize(blocks * 512); }
 
@@ -186,7 +188,7 @@ bool StoragePage::scanFolder(const std::string& folder) {
         ++myRunning->directories;
         // The count goes to the page a few times a second, not once a folder.
         const auto now = std::chrono::steady_clock::now();
-        if (now - myLastCountShown < std::chrono::milliseconds(200)) return;
+        if (now - myLastCountShown < PublishInterval) return;
         myLastCountShown = now;
         set(Value("Scanning " + displayPath(myRunning->root) + "\u2026 " + std::to_string(myRunning->directories) +
                   " folders so far."),
@@ -451,7 +453,7 @@ bool StoragePage::compareWithReport(const std::string& reportPath) {
             {"kind", Value(kind)},
             {"path", Value(displayPath(change.path))},
             {"then", Value(sizeText(change.then))},
-            {"now", Value(change.gone ? std::string("gone") : sizeText(change.now))},
+            {"now", Value(change.gone ? std::string("empty or gone") : sizeText(change.now))},
             {"change", Value(changeText(change.change()))},
         });
     }
