@@ -194,6 +194,17 @@ TEST_P(PageTrustTest, PagesOfTheSameOriginAndTheOwnersHistoryMovesKeepTheirChann
     ASSERT_TRUE(runUntil([&] { return arrived().size() == 3; }));
 }
 
+// HTML text loaded without a base URL is the owner's page too.
+TEST_P(PageTrustTest, APageLoadedWithoutABaseURLReachesNativeCode) {
+    const int before = GetParam() == EngineKind::Modern ? recorder().finishedNavigations : recorder().mainFrameLoads();
+    engine().loadHTMLString(OwnPost, std::nullopt);
+    ASSERT_TRUE(runUntil([&] {
+        return (GetParam() == EngineKind::Modern ? recorder().finishedNavigations : recorder().mainFrameLoads()) >
+               before;
+    }));
+    EXPECT_TRUE(runUntil([&] { return arrived().size() == 1; })) << engine().URL().value_or("(none)");
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PageTrustTest, ::testing::Values(EngineKind::Modern, EngineKind::Legacy), kindName);
 
 }  // namespace
