@@ -3,8 +3,10 @@
 // Pictures of the application's pages for the documentation, taken through the toolkit under a
 // display server (xvfb-run): a scan of a small generated tree on the Storage page, that scan
 // saved and previewed on the Reports page in light and dark, and the help viewer opened from
-// the Help menu after a search. Writes DIR/app-storage.png, app-reports.png,
-// app-reports-dark.png and app-help.png.
+// the Help menu after a search, and the Storage page's tree with its picture, a comparison with
+// the saved report after the folder changed, and the volumes, light and dark. Writes
+// DIR/app-storage.png, app-reports.png, app-reports-dark.png, app-help.png and
+// app-storage-{tree,compare,volumes}-{light,dark}.png.
 #include <QVKit/QVWebView.h>
 
 #include <glib.h>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "DiagnosticsWindow.h"
+#include "ReportFile.h"
 #include "qv/core/Bundle.h"
 #include "qv/foundation/DesktopSettings.h"
 #include "qv/ui/Application.h"
@@ -104,6 +107,55 @@ int main(int argc, char** argv) {
         storage.scanFolder(home.string());
         runUntil([&] { return storage.lastResult().has_value(); });
         if (!capture(*window.window(), out / "app-storage.png")) status = 1;
+
+        // The Storage page as an analyser, in a window wide enough for the tree beside the
+        // picture: light and dark, the tree with the picture, a comparison, the volumes.
+        window.showPage("storage");
+        window.window()->setContentSize({1180, 760});
+        runFor(800ms);
+        const auto scrollTo = [&](const char* id) {
+            storage.view()->executeJavaScript(std::string("document.getElementById('") + id +
+                                              "').scrollIntoView({block: 'start'}); 1");
+            runFor(600ms);
+        };
+        makeFile(home / "Videos/Holiday 2026/extra.mkv", 3 << 20);
+        std::filesystem::remove(home / "Photos/2026/raw.tar");
+        std::filesystem::create_directories(base / "Compared");
+        const std::string saved = qv::app::saveReport(*storage.lastResult(), (base / "Compared").string()).value_or("");
+        auto previous = storage.lastResult()->finished;
+        storage.scanFolder(home.string());
+        runUntil([&] { return storage.lastResult()->finished != previous; });
+        (void)storage.model()->setValueForKey(qv::core::Value(saved), "report");
+        storage.compareWithReport(saved);
+        // The tree with one folder open, the picture of the whole.
+        if (const auto holiday = storage.tree()->find((home / "Videos/Holiday 2026").string());
+            holiday != qv::app::FolderTree::None) {
+            storage.select(holiday);
+            storage.select(qv::app::FolderTree::Root);
+        }
+        for (const bool dark : {false, true}) {
+            qv::foundation::setDesktopColorSchemeOverride(dark ? qv::foundation::DesktopColorScheme::PreferDark
+                                                               : qv::foundation::DesktopColorScheme::PreferLight);
+            qv::ui::Application::shared().appearanceMayHaveChanged();
+            runFor(1500ms);
+            const std::string suffix = dark ? "-dark.png" : "-light.png";
+            scrollTo("status");
+            if (!capture(*window.window(), out / ("app-storage-tree" + suffix))) status = 1;
+            scrollTo("volumes");
+            if (!capture(*window.window(), out / ("app-storage-volumes" + suffix))) status = 1;
+            scrollTo("comparison-summary");
+            if (!capture(*window.window(), out / ("app-storage-compare" + suffix))) status = 1;
+        }
+        qv::foundation::setDesktopColorSchemeOverride(qv::foundation::DesktopColorScheme::PreferLight);
+        qv::ui::Application::shared().appearanceMayHaveChanged();
+        window.window()->setContentSize({860, 640});
+        runFor(800ms);
+        // The Reports page saves a scan of the home folder as it was first.
+        std::filesystem::remove(home / "Videos/Holiday 2026/extra.mkv");
+        makeFile(home / "Photos/2026/raw.tar", 3 << 20);
+        previous = storage.lastResult()->finished;
+        storage.scanFolder(home.string());
+        runUntil([&] { return storage.lastResult()->finished != previous; });
 
         window.showPage("reports");
         window.reports().showFolder(reports.string());
