@@ -1,9 +1,12 @@
 // The report thumbnailer's command line and its work without a display server: a usage error for
-// a malformed call, a summary card of the report's preview at the asked size, and no file at all
-// for a report without a preview or a bundle that cannot be used.
+// a malformed call, a summary card of the report's preview at the asked size (with no window
+// toolkit or web engine loaded for it), and no file at all for a report without a preview or a
+// bundle that cannot be used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,58 @@ testsupport::ProgramResult thumbnailWithoutDisplay(int size, const std::string& 
 TEST(ThumbnailerCommandTest, WithoutADisplayTheThumbnailIsASummaryCard) {
     testsupport::TempDirectory work;
     checkSampleThumbnails(thumbnailWithoutDisplay, work, 512);
+}
+
+// The shared objects the dynamic loader started (LD_DEBUG=libs reports each "calling init").
+std::vector<std::string> initialisedObjects(const std::string& loaderLog) {
+    std::vector<std::string> objects;
+    std::istringstream lines(loaderLog);
+    const std::string marker = "calling init: ";
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find(marker);
+        if (at != std::string::npos) objects.push_back(line.substr(at + marker.size()));
+    }
+    return objects;
+}
+
+// A file manager's sandbox runs thumbnailers without a display, on every report in a folder: the
+// card must not pay for loading and starting the window toolkit and the web engine.
+TEST(ThumbnailerCommandTest, WithoutADisplayNoToolkitOrEngineIsLoaded) {
+    testsupport::TempDirectory work;
+    const auto output = work / "thumbnail.png";
+    auto environment = kWithoutDisplay;
+    environment.push_back("LD_DEBUG=libs");
+    const auto ran = runProgram({QV_TEST_THUMBNAILER, "--bundle", QV_TEST_BUILD_PREVIEW_BUNDLE, "-s", "128",
+                                 sampleReport("laptop.xml.gz"), output},
+                                environment);
+    ASSERT_EQ(ran.exitStatus, 0) << ran.standardError;
+    ASSERT_TRUE(fs::exists(output));
+    const auto objects = initialisedObjects(ran.standardError);
+    // The log was read: the card's own drawing library is among the objects.
+    ASSERT_TRUE(std::ranges::any_of(objects, [](const auto& o) { return o.find("libcairo.so") != std::string::npos; }))
+        << ran.standardError.substr(0, 2000);
+    for (const auto& object : objects) {
+        for (const char* unwanted : {"libgtk-4", "libwebkitgtk", "libjavascriptcoregtk", "libQVUI", "-page.so"}) {
+            EXPECT_EQ(object.find(unwanted), std::string::npos) << object;
+        }
+    }
+}
+
+// A display that is named but cannot be opened (a stale DISPLAY, say) still gives the card.
+TEST(ThumbnailerCommandTest, AnUnusableDisplayGivesTheSummaryCard) {
+    testsupport::TempDirectory work;
+    const auto card = work / "card.png";
+    ASSERT_EQ(thumbnailWithoutDisplay(128, sampleReport("laptop.xml.gz"), card).exitStatus, 0);
+    const auto output = work / "thumbnail.png";
+    const auto ran = runProgram({QV_TEST_THUMBNAILER, "--bundle", QV_TEST_BUILD_PREVIEW_BUNDLE, "-s", "128",
+                                 sampleReport("laptop.xml.gz"), output},
+                                {"DISPLAY=:7391", "WAYLAND_DISPLAY", "GDK_BACKEND=x11"});
+    ASSERT_EQ(ran.exitStatus, 0) << ran.standardError;
+    EXPECT_NE(ran.standardError.find("drawing a summary card"), std::string::npos) << ran.standardError;
+    const auto expected = ui::Image::fromFile(card);
+    const auto picture = ui::Image::fromFile(output);
+    ASSERT_TRUE(expected && picture);
+    EXPECT_TRUE(*picture == *expected);
 }
 
 TEST(ThumbnailerCommandTest, WithoutADisplayReportsWithoutAPreviewGiveNoFile) {

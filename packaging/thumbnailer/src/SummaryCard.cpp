@@ -7,8 +7,8 @@
 #include <memory>
 #include <numbers>
 
+#include "ReportPreview.h"
 #include "qv/glib/GPointer.h"
-#include "qv/ui/PremultipliedPixels.h"
 
 namespace qv::thumbnailer {
 namespace {
@@ -109,7 +109,7 @@ double drawText(cairo_t* cairo, const std::string& text, const TextStyle& style,
 
 }  // namespace
 
-ui::Image drawSummaryCard(const std::vector<TextBlock>& blocks, int size) {
+core::Result<void> writeSummaryCard(const std::vector<TextBlock>& blocks, int size, const std::string& path) {
     const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
     const std::unique_ptr<cairo_t, CairoDeleter> owner(cairo_create(surface.get()));
@@ -145,8 +145,12 @@ ui::Image drawSummaryCard(const std::vector<TextBlock>& blocks, int size) {
         y += drawText(cairo, block->text, style, left, y, width) + 2;
     }
     cairo_surface_flush(surface.get());
-    return ui::imageFromPremultipliedARGB(cairo_image_surface_get_data(surface.get()), size, size,
-                                          static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())));
+    const cairo_status_t written = cairo_surface_write_to_png(surface.get(), path.c_str());
+    if (written != CAIRO_STATUS_SUCCESS) {
+        return core::failure(ThumbnailerErrorDomain, 2,
+                             "cannot write " + path + ": " + cairo_status_to_string(written));
+    }
+    return {};
 }
 
 }  // namespace qv::thumbnailer
