@@ -4,11 +4,14 @@
 
 #include <utility>
 
+#include "Localized.h"
+
 namespace qv::app {
 
 void chooseFolder(const std::string& title, std::function<void(std::optional<std::string>)> done) {
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Choose", "_Cancel");
+    GtkFileChooserNative* chooser =
+        gtk_file_chooser_native_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                    localized("_Choose").c_str(), localized("_Cancel").c_str());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     auto* callback = new std::function<void(std::optional<std::string>)>(std::move(done));
     g_signal_connect_data(

@@ -1,6 +1,7 @@
 #include "HelpMenu.h"
 
 #include <QVKit/QVLog.h>
+#include "Localized.h"
 
 namespace qv::app {
 namespace {
@@ -34,10 +35,10 @@ void HelpMenu::search(const std::string& term) {
 
 void HelpMenu::showMatches(const std::string& term, const std::vector<help::QVHelpFileEntry>& matches) {
     myMenu->removeAllItems();
-    myMenu->addItemWithTitle("Help");  // the pull-down's face
-    myMenu->addItemWithTitle(HomeTitle)->setAction([this](ui::MenuItem&) { showHelp(); });
+    myMenu->addItemWithTitle(localized("Help"));  // the pull-down's face
+    myMenu->addItemWithTitle(localized(HomeTitle))->setAction([this](ui::MenuItem&) { showHelp(); });
     if (!term.empty() && matches.empty())
-        myMenu->addItemWithTitle("No help topics for \u201c" + term + "\u201d")->setEnabled(false);
+        myMenu->addItemWithTitle(localizedFormat("No help topics for \u201c%@\u201d", term))->setEnabled(false);
     std::size_t listed = 0;
     for (const auto& match : matches) {
         if (listed++ == MenuResultLimit) break;
@@ -54,10 +55,10 @@ void HelpMenu::showMatches(const std::string& term, const std::vector<help::QVHe
 std::shared_ptr<ui::ToolbarItem> HelpMenu::itemForItemIdentifier(ui::Toolbar&, const std::string& identifier, bool) {
     auto item = ui::ToolbarItem::make(identifier);
     if (identifier == MenuItemIdentifier) {
-        item->setLabel("Help");
+        item->setLabel(localized("Help"));
         item->setView(myMenu);
     } else if (identifier == SearchItemIdentifier) {
-        item->setLabel("Search Help");
+        item->setLabel(localized("Search Help"));
         item->setView(mySearchField);
     } else {
         return nullptr;

@@ -1,4 +1,5 @@
 #include "PageTemplate.h"
+#include "Localized.h"
 
 #include <array>
 #include <utility>
@@ -36,13 +37,13 @@ std::string pageTemplate(const std::string& title, const std::string& page, cons
     std::string nav = "<nav>";
     for (const auto& [name, label] : pages) {
         nav += std::string("<button id=\"show-") + name + "\" action=\"showPage:\" data-page=\"" + name + "\"" +
-               (page == name ? " class=\"current\"" : "") + ">" + label + "</button>";
+               (page == name ? " class=\"current\"" : "") + ">" + localized(label) + "</button>";
     }
-    nav += "<span class=\"spacer\"></span><button id=\"context-help\" class=\"help\" title=\"Help\" "
-           "action=\"showHelpAnchor:\" data-anchor=\"" +
-           helpAnchor + "\">?</button></nav>";
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title>" + style +
-           "</head>\n<body data-page=\"" + page + "\">\n" + nav + "\n" + body + "\n</body></html>\n";
+    nav += "<span class=\"spacer\"></span><button id=\"context-help\" class=\"help\" title=\"" + localized("Help") +
+           "\" action=\"showHelpAnchor:\" data-anchor=\"" + helpAnchor + "\">?</button></nav>";
+    return "<!DOCTYPE html>\n<html lang=\"" + localized("en") + "\"><head><meta charset=\"utf-8\"><title>" +
+           localized(title) + "</title>" + style + "</head>\n<body data-page=\"" + page + "\">\n" + nav + "\n" +
+           localizedMarkup(body) + "\n</body></html>\n";
 }
 
 }  // namespace qv::app

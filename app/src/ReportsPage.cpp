@@ -12,18 +12,19 @@
 #include "ReportPreview.h"
 #include "ScriptLiteral.h"
 #include "qv/ui/Application.h"
+#include "Localized.h"
 
 namespace qv::app {
 namespace {
 
 using core::Value;
 
-const char* const body = R"(<h2>Reports</h2>
+const char* const body = R"(<h2>{{Reports}}</h2>
 <div class="row">
-  <label>Folder <input id="report-folder" type="text" size="52" bind-value="reports.folder"></label>
-  <button id="choose-reports" action="chooseReportFolder:">Choose&#8230;</button>
-  <button id="list-reports" action="listReports:">List</button>
-  <button id="save-report" class="default" action="saveReport:">Save last scan</button>
+  <label>{{Folder}} <input id="report-folder" type="text" size="52" bind-value="reports.folder"></label>
+  <button id="choose-reports" action="chooseReportFolder:">{{Choose…}}</button>
+  <button id="list-reports" action="listReports:">{{List}}</button>
+  <button id="save-report" class="default" action="saveReport:">{{Save last scan}}</button>
 </div>
 <p id="report-status" class="secondary" bind-value="reports.status"></p>
 <select id="reports" class="reports" size="6" bind-value="reports.names"></select>
@@ -35,18 +36,18 @@ const char* const body = R"(<h2>Reports</h2>
     if (list.dataset.chosen) list.value = list.dataset.chosen;
   }).observe(document.getElementById('reports'), {childList: true});
 </script>
-<h3>Preview</h3>
-<iframe id="preview" class="preview" sandbox title="Preview of the report"></iframe>)";
+<h3>{{Preview}}</h3>
+<iframe id="preview" class="preview" sandbox title="{{Preview of the report}}"></iframe>)";
 
 }  // namespace
 
 ReportsPage::ReportsPage(ui::Rect frame, PageRouter router, std::function<const std::optional<ScanResult>&()> lastScan)
     : myView(kit::QVWebView::make(frame)), myLastScan(std::move(lastScan)) {
-    myModel->myStatus = "Choose the folder that holds your reports.";
+    myModel->myStatus = localized("Choose the folder that holds your reports.");
     myView->setAutoresizingMask(ui::Autoresizing::All);
     myView->bindery()->bindObject(myModel, "reports");
     myDelegate->add("chooseReportFolder:", [this](const Value&) {
-        chooseFolder("Folder of reports", [this](std::optional<std::string> folder) {
+        chooseFolder(localized("Folder of reports"), [this](std::optional<std::string> folder) {
             if (folder) showFolder(*folder);
         });
     });
@@ -88,8 +89,9 @@ bool ReportsPage::showFolder(const std::string& folder) {
     myListedFolder = folder;
     set(Value(displayPath(folder)), "folder");
     set(Value(std::move(shown)), "names");
-    set(Value(names->empty() ? std::string("No reports in this folder.")
-                             : std::to_string(names->size()) + (names->size() == 1 ? " report." : " reports.")),
+    set(Value(names->empty()       ? localized("No reports in this folder.")
+              : names->size() == 1 ? localized("1 report.")
+                                   : localizedFormat("%@ reports.", names->size())),
         "status");
     return true;
 }
@@ -97,11 +99,11 @@ bool ReportsPage::showFolder(const std::string& folder) {
 std::optional<std::string> ReportsPage::saveLastScan() {
     const auto& scan = myLastScan();
     if (!scan) {
-        showAlert(notice::NoScanToSave, "Scan a folder on the Storage page first.");
+        showAlert(notice::NoScanToSave, localized("Scan a folder on the Storage page first."));
         return std::nullopt;
     }
     if (myModel->myFolder.empty()) {
-        showAlert(notice::NoReportFolder, "Reports are saved into the folder shown here.");
+        showAlert(notice::NoReportFolder, localized("Reports are saved into the folder shown here."));
         return std::nullopt;
     }
     auto saved = saveReport(*scan, myModel->myFolder);

@@ -26,6 +26,7 @@
 #include "qv/fs/MountedVolumes.h"
 #include "qv/foundation/JSON.h"
 #include "qv/foundation/MainQueue.h"
+#include "Localized.h"
 
 namespace qv::app {
 namespace {
@@ -43,7 +44,7 @@ constexpr auto PublishInterval = std::chrono::milliseconds(250);
 std::string sizeText(std::uint64_t blocks) { return scanreader::humanSize(blocks * 512); }
 
 std::string changeText(std::int64_t blocks) {
-    if (blocks == 0) return "no change";
+    if (blocks == 0) return localized("no change");
     const std::uint64_t size = static_cast<std::uint64_t>(blocks < 0 ? -blocks : blocks);
     return (blocks > 0 ? "+" : "\u2212") + sizeText(size);
 }
@@ -51,9 +52,9 @@ std::string changeText(std::int64_t blocks) {
 // Why a folder cannot be scanned, or none when it can be read.
 std::optional<std::string> unreadable(const std::string& folder) {
     struct stat status {};
-    if (folder.empty()) return "No folder was given.";
+    if (folder.empty()) return localized("No folder was given.");
     if (::stat(folder.c_str(), &status) != 0) return std::string(std::strerror(errno)) + ".";
-    if (!S_ISDIR(status.st_mode)) return "It is not a folder.";
+    if (!S_ISDIR(status.st_mode)) return localized("It is not a folder.");
     if (::access(folder.c_str(), R_OK | X_OK) != 0) return std::string(std::strerror(errno)) + ".";
     return std::nullopt;
 }
@@ -61,11 +62,11 @@ std::optional<std::string> unreadable(const std::string& folder) {
 }  // namespace
 
 StoragePage::StoragePage(ui::Rect frame, PageRouter router) : myView(kit::QVWebView::make(frame)) {
-    myModel->myStatus = "Choose a folder to scan.";
+    myModel->myStatus = localized("Choose a folder to scan.");
     myView->setAutoresizingMask(ui::Autoresizing::All);
     myView->bindery()->bindObject(myModel, "storage");
     myDelegate->add("chooseFolder:", [this](const Value&) {
-        chooseFolder("Folder to scan", [this](std::optional<std::string> folder) {
+        chooseFolder(localized("Folder to scan"), [this](std::optional<std::string> folder) {
             if (folder) set(Value(displayPath(*folder)), "folder");
         });
     });
@@ -160,8 +161,9 @@ void StoragePage::set(const Value& value, const char* key) {
 
 bool StoragePage::scanFolder(const std::string& folder) {
     if (isScanning()) {
-        showAlert(notice::ScanRunning, "Wait for the scan of " + displayPath(myRunning->root) +
-                                                    " to end, or cancel it, before you start another one.");
+        showAlert(notice::ScanRunning,
+                  localizedFormat("Wait for the scan of %@ to end, or cancel it, before you start another one.",
+                                  displayPath(myRunning->root)));
         return false;
     }
     if (auto reason = unreadable(folder)) {
@@ -170,7 +172,7 @@ bool StoragePage::scanFolder(const std::string& folder) {
     }
     const auto scanner = StorageScan::locateScanner();
     if (!scanner) {
-        showAlert(notice::ScannerMissing, "diskmeter should be installed beside this program.",
+        showAlert(notice::ScannerMissing, localized("diskmeter should be installed beside this program."),
                   AlertKind::Critical);
         return false;
     }
@@ -190,8 +192,8 @@ bool StoragePage::scanFolder(const std::string& folder) {
         const auto now = std::chrono::steady_clock::now();
         if (now - myLastCountShown < PublishInterval) return;
         myLastCountShown = now;
-        set(Value("Scanning " + displayPath(myRunning->root) + "\u2026 " + std::to_string(myRunning->directories) +
-                  " folders so far."),
+        set(Value(localizedFormat("Scanning %@\u2026 %@ folders so far.", displayPath(myRunning->root),
+                                  myRunning->directories)),
             "status");
     };
     events.finished = [this](bool cancelled) { finish(cancelled); };
@@ -211,13 +213,13 @@ bool StoragePage::scanFolder(const std::string& folder) {
     publish();
     set(Value(0.0), "progress");
     set(Value(true), "running");
-    set(Value("Scanning " + displayPath(folder) + "\u2026"), "status");
+    set(Value(localizedFormat("Scanning %@\u2026", displayPath(folder))), "status");
     return true;
 }
 
 bool StoragePage::cancelScan() {
     if (!isScanning()) return false;
-    set(Value("Cancelling\u2026"), "status");
+    set(Value(localized("Cancelling\u2026")), "status");
     return myScan->cancel();
 }
 
@@ -235,9 +237,9 @@ void StoragePage::finish(bool cancelled) {
     if (!cancelled) set(Value(100.0), "progress");
     set(Value(false), "running");
     publish();
-    set(Value(cancelled ? "Cancelled: the sizes below are partial."
-                        : "Finished: " + std::to_string(result.directories) + " folders with data, " +
-                              sizeText(myTree->blocks(FolderTree::Root)) + "."),
+    set(Value(cancelled ? localized("Cancelled: the sizes below are partial.")
+                        : localizedFormat("Finished: %@ folders with data, %@.", result.directories,
+                                          sizeText(myTree->blocks(FolderTree::Root)))),
         "status");
     myLastResult = result;
     refreshVolumes();
@@ -264,8 +266,9 @@ void StoragePage::select(Index folder) {
 void StoragePage::schedulePublish() {
     if (myPublishSource) return;
     const auto since = std::chrono::steady_clock::now() - myLastPublished;
-    const auto wait = since >= PublishInterval ? std::chrono::milliseconds(0)
-                                               : std::chrono::duration_cast<std::chrono::milliseconds>(PublishInterval - since);
+    const auto wait = since >= PublishInterval
+                          ? std::chrono::milliseconds(0)
+                          : std::chrono::duration_cast<std::chrono::milliseconds>(PublishInterval - since);
     myPublishSource = g_timeout_add(
         static_cast<guint>(wait.count()) + 1,
         +[](gpointer data) -> gboolean {
@@ -332,9 +335,9 @@ void StoragePage::publish(bool reveal) {
             ++restCount;
         }
     }
-    if (restCount) pieces.push_back({-1, "rest", std::to_string(restCount) + " smaller folders", inRest});
+    if (restCount) pieces.push_back({-1, "rest", localizedFormat("%@ smaller folders", restCount), inRest});
     const std::uint64_t own = tree.blocks(mySelected) > inChildren ? tree.blocks(mySelected) - inChildren : 0;
-    if (own) pieces.push_back({-1, "files", "Files in this folder", own});
+    if (own) pieces.push_back({-1, "files", localized("Files in this folder"), own});
     std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.blocks > b.blocks; });
     std::vector<double> sizes;
     for (const auto& piece : pieces) sizes.push_back(static_cast<double>(piece.blocks));
@@ -386,12 +389,13 @@ void StoragePage::publish(bool reveal) {
 void StoragePage::trashSelected() {
     if (!myTree) return;
     if (isScanning()) {
-        showAlert(notice::TrashWhileScanning, "Wait for the scan to end before you move a folder to the trash.");
+        showAlert(notice::TrashWhileScanning,
+                  localized("Wait for the scan to end before you move a folder to the trash."));
         return;
     }
     if (mySelected == FolderTree::Root) {
-        showAlert(notice::RootNotTrashed, "The folder you scanned is not moved to the trash. Select a folder inside "
-                                          "it, in the tree or in the picture.");
+        showAlert(notice::RootNotTrashed, localized("The folder you scanned is not moved to the trash. Select a folder "
+                                                    "inside it, in the tree or in the picture."));
         return;
     }
     const Index folder = mySelected;
@@ -402,64 +406,70 @@ void StoragePage::trashSelected() {
     foundation::MainQueue::async([this, alive = std::weak_ptr<bool>(myAlive), folder, tree, path, size] {
         auto confirm = kit::QVAlert::init();
         confirm->setAlertStyle(kit::QVAlert::Critical);
-        confirm->setMessageText("Move \u201C" + displayPath(tree->name(folder)) + "\u201D (" + size + ") to the trash?");
-        confirm->setInformativeText("The folder " + displayPath(path) + " and everything in it, " + size +
-                                    ", go to the trash. You can put it back from there until the trash is emptied.");
-        confirm->addButtonWithTitle("Move to Trash");
-        confirm->addButtonWithTitle("Cancel");
+        confirm->setMessageText(
+            localizedFormat("Move \u201C%@\u201D (%@) to the trash?", displayPath(tree->name(folder)), size));
+        confirm->setInformativeText(localizedFormat("The folder %@ and everything in it, %@, go to the trash. You can "
+                                                    "put it back from there until the trash is emptied.",
+                                                    displayPath(path), size));
+        confirm->addButtonWithTitle(localized("Move to Trash"));
+        confirm->addButtonWithTitle(localized("Cancel"));
         const long answer = confirm->runModal();
         if (alive.expired() || answer != 1000) return;
         // The tree may have been replaced by another scan while the question was open.
         if (myTree.get() != tree || !tree->present(folder) || tree->path(folder) != path) return;
         if (auto trashed = moveToTrash(path); !trashed) {
-            showAlert(notice::NotTrashed, aboutItem(displayPath(path), trashed.error().text() + ". Nothing was deleted."),
+            showAlert(notice::NotTrashed,
+                      aboutItem(displayPath(path), localizedFormat("%@. Nothing was deleted.", trashed.error().text())),
                       AlertKind::Critical);
             return;
         }
         qv_log_info("Moved %s to the trash", path);
         const Index parent = myTree->parent(folder);
         myTree->remove(folder);
-        set(Value("Moved " + displayPath(path) + " (" + size + ") to the trash."), "status");
+        set(Value(localizedFormat("Moved %@ (%@) to the trash.", displayPath(path), size)), "status");
         select(parent);
     });
 }
 
 bool StoragePage::compareWithReport(const std::string& reportPath) {
     if (!myTree || isScanning()) {
-        showAlert("There is no finished scan to compare with.",
-                  "Scan the folder the report was made of, then compare it with the report.");
+        showAlert(localized("There is no finished scan to compare with."),
+                  localized("Scan the folder the report was made of, then compare it with the report."));
         return false;
     }
     auto saved = readSavedScan(reportPath);
     if (!saved) {
-        showAlert("The report " + displayPath(reportPath) + " cannot be read.", saved.error().text(),
+        showAlert(localizedFormat("The report %@ cannot be read.", displayPath(reportPath)), saved.error().text(),
                   AlertKind::Critical);
         return false;
     }
     if (saved->root != myTree->rootPath()) {
-        showAlert("The report is of another folder.", "It was made of " + displayPath(saved->root) +
-                                                          ", the last scan is of " + displayPath(myTree->rootPath()) +
-                                                          ". Compare reports of the same folder.");
+        showAlert(localized("The report is of another folder."),
+                  localizedFormat("It was made of %@, the last scan is of %@. Compare reports of the same folder.",
+                                  displayPath(saved->root), displayPath(myTree->rootPath())));
         return false;
     }
     const auto changes = compareWithTree(*saved, *myTree);
     core::Array rows;
     std::size_t grown = 0, shrunk = 0;
     for (const auto& change : changes) {
-        const char* kind = change.gone ? "gone" : change.change() > 0 ? "grown" : change.change() < 0 ? "shrunk" : "same";
+        const char* kind = change.gone           ? "gone"
+                           : change.change() > 0 ? "grown"
+                           : change.change() < 0 ? "shrunk"
+                                                 : "same";
         grown += change.change() > 0;
         shrunk += change.change() < 0;
         rows.emplace_back(core::Dictionary{
             {"kind", Value(kind)},
             {"path", Value(displayPath(change.path))},
             {"then", Value(sizeText(change.then))},
-            {"now", Value(change.gone ? std::string("empty or gone") : sizeText(change.now))},
+            {"now", Value(change.gone ? localized("empty or gone") : sizeText(change.now))},
             {"change", Value(changeText(change.change()))},
         });
     }
-    std::string summary = std::to_string(changes.size()) + " folders the report lists: " + std::to_string(grown) +
-                          " grew, " + std::to_string(shrunk) + " shrank.";
-    if (saved->cancelled) summary += " The report's scan was cancelled: its sizes are partial.";
+    std::string summary =
+        localizedFormat("%@ folders the report lists: %@ grew, %@ shrank.", changes.size(), grown, shrunk);
+    if (saved->cancelled) summary += localized(" The report's scan was cancelled: its sizes are partial.");
     const Value comparison(core::Dictionary{{"summary", Value(summary)}, {"rows", Value(std::move(rows))}});
     set(Value(foundation::writeJSONString(comparison).value_or("")), "comparison");
     return true;

@@ -3,12 +3,12 @@
 namespace qv::app {
 
 const char* storagePageBody() {
-    return R"PAGE(<h2>Storage</h2>
+    return R"PAGE(<h2>{{Storage}}</h2>
 <div class="row">
-  <label>Folder <input id="folder" type="text" size="52" bind-value="storage.folder"></label>
-  <button id="choose" action="chooseFolder:">Choose&#8230;</button>
-  <button id="scan" class="default" action="startScan:">Scan</button>
-  <button id="cancel" action="cancelScan:">Cancel</button>
+  <label>{{Folder}} <input id="folder" type="text" size="52" bind-value="storage.folder"></label>
+  <button id="choose" action="chooseFolder:">{{Choose…}}</button>
+  <button id="scan" class="default" action="startScan:">{{Scan}}</button>
+  <button id="cancel" action="cancelScan:">{{Cancel}}</button>
 </div>
 <div class="row">
   <progress id="progress" max="100" bind-value="storage.progress"></progress>
@@ -16,39 +16,39 @@ const char* storagePageBody() {
 </div>
 <p id="status" class="secondary" bind-value="storage.status"></p>
 <div class="storage-split">
-  <section class="tree-pane" aria-label="Folders by size">
-    <div class="tree-head"><span>Folder</span><span>Size</span><span>Share <button id="help-folder-tree" class="help" title="Help on the folder tree" action="showHelpAnchor:" data-anchor="folder-tree">?</button></span></div>
-    <div id="tree" class="tree" tabindex="0" role="tree" aria-label="Folders, largest first"><div id="tree-space"></div></div>
+  <section class="tree-pane" aria-label="{{Folders by size}}">
+    <div class="tree-head"><span>{{Folder}}</span><span>{{Size}}</span><span>{{Share}} <button id="help-folder-tree" class="help" title="{{Help on the folder tree}}" action="showHelpAnchor:" data-anchor="folder-tree">?</button></span></div>
+    <div id="tree" class="tree" tabindex="0" role="tree" aria-label="{{Folders, largest first}}"><div id="tree-space"></div></div>
   </section>
-  <section class="picture-pane" aria-label="Picture of the folder">
-    <div class="picture-head"><nav id="crumbs" class="crumbs" aria-label="Path"></nav><button id="help-storage-picture" class="help" title="Help on the picture" action="showHelpAnchor:" data-anchor="storage-picture">?</button></div>
+  <section class="picture-pane" aria-label="{{Picture of the folder}}">
+    <div class="picture-head"><nav id="crumbs" class="crumbs" aria-label="{{Path}}"></nav><button id="help-storage-picture" class="help" title="{{Help on the picture}}" action="showHelpAnchor:" data-anchor="storage-picture">?</button></div>
     <div class="row actions">
-      <button id="up" action="goUp:" title="Show the folder above (Backspace)">Up</button>
-      <button id="open" action="openFolder:">Open</button>
-      <button id="copy" action="copyPath:">Copy Path</button>
-      <button id="trash" action="trashFolder:">Move to Trash&#8230;</button>
-      <button id="help-folder-actions" class="help" title="Help on opening and the trash" action="showHelpAnchor:" data-anchor="folder-actions">?</button>
+      <button id="up" action="goUp:" title="{{Show the folder above (Backspace)}}">{{Up}}</button>
+      <button id="open" action="openFolder:">{{Open}}</button>
+      <button id="copy" action="copyPath:">{{Copy Path}}</button>
+      <button id="trash" action="trashFolder:">{{Move to Trash…}}</button>
+      <button id="help-folder-actions" class="help" title="{{Help on opening and the trash}}" action="showHelpAnchor:" data-anchor="folder-actions">?</button>
     </div>
-    <svg id="picture" class="picture" viewBox="0 0 480 320" tabindex="0" role="group" aria-label="Folders in the selected folder"></svg>
+    <svg id="picture" class="picture" viewBox="0 0 480 320" tabindex="0" role="group" aria-label="{{Folders in the selected folder}}"></svg>
     <p id="selection" class="secondary"></p>
   </section>
 </div>
-<section class="volumes" aria-label="Volumes">
-  <h3>Volumes <button id="refresh-volumes" action="refreshVolumes:" title="Read the mount table again">Refresh</button> <button id="help-volumes" class="help" title="Help on the volumes" action="showHelpAnchor:" data-anchor="volumes">?</button></h3>
+<section class="volumes" aria-label="{{Volumes}}">
+  <h3>{{Volumes}} <button id="refresh-volumes" action="refreshVolumes:" title="{{Read the mount table again}}">{{Refresh}}</button> <button id="help-volumes" class="help" title="{{Help on the volumes}}" action="showHelpAnchor:" data-anchor="volumes">?</button></h3>
   <table id="volumes" class="volumes-table">
-    <thead><tr><th>Mount point</th><th>Type</th><th>Size</th><th>Used</th><th>Free</th><th>Used %</th><th></th></tr></thead>
+    <thead><tr><th>{{Mount point}}</th><th>{{Type}}</th><th>{{Size}}</th><th>{{Used}}</th><th>{{Free}}</th><th>{{Used %}}</th><th></th></tr></thead>
     <tbody></tbody>
   </table>
 </section>
-<section class="compare" aria-label="Compare with a saved report">
-  <h3>Compare with a saved report <button id="help-compare-reports" class="help" title="Help on comparisons" action="showHelpAnchor:" data-anchor="compare-reports">?</button></h3>
+<section class="compare" aria-label="{{Compare with a saved report}}">
+  <h3>{{Compare with a saved report}} <button id="help-compare-reports" class="help" title="{{Help on comparisons}}" action="showHelpAnchor:" data-anchor="compare-reports">?</button></h3>
   <div class="row">
-    <label>Report <input id="report" type="text" size="52" bind-value="storage.report"></label>
-    <button id="compare" action="compareWithReport:">Compare</button>
+    <label>{{Report}} <input id="report" type="text" size="52" bind-value="storage.report"></label>
+    <button id="compare" action="compareWithReport:">{{Compare}}</button>
   </div>
   <p id="comparison-summary" class="secondary"></p>
   <table id="comparison" class="comparison">
-    <thead><tr><th>Change</th><th>Folder</th><th>Then</th><th>Now</th></tr></thead>
+    <thead><tr><th>{{Change}}</th><th>{{Folder}}</th><th>{{Then}}</th><th>{{Now}}</th></tr></thead>
     <tbody></tbody>
   </table>
 </section>
@@ -103,7 +103,7 @@ const char* storagePageBody() {
       var fill = make("span", "fill");
       fill.style.width = (row.share * 100).toFixed(1) + "%";
       bar.appendChild(fill);
-      bar.title = (row.share * 100).toFixed(1) + " % of the folder above";
+      bar.title = {{%@ % of the folder above}}.replace("%@", (row.share * 100).toFixed(1));
       line.append(twisty, make("span", "name", row.name), make("span", "size", row.size), bar);
       line.addEventListener("click", function () { send("selectFolder:", {folder: row.id}); });
       line.addEventListener("dblclick", function () { send("toggleFolder:", {folder: row.id}); });
@@ -215,9 +215,9 @@ const char* storagePageBody() {
       fill.style.width = volume.percent + "%";
       bar.appendChild(fill);
       meter.append(bar, make("span", "figure", volume.percent + " %"));
-      var scan = make("button", "scan-volume", "Scan");
+      var scan = make("button", "scan-volume", {{Scan}});
       scan.id = "scan-volume-" + i;
-      scan.setAttribute("aria-label", "Scan " + volume.mount);
+      scan.setAttribute("aria-label", {{Scan %@}}.replace("%@", volume.mount));
       scan.addEventListener("click", function () { send("scanVolume:", {volume: i}); });
       var action = make("td");
       action.appendChild(scan);

@@ -4,6 +4,7 @@
 // sends in the bound "storage.tree" value (JSON: a window of the tree's rows, the picture's
 // tiles, the path to the folder shown) and asks for everything else with actions, so a rebuilt
 // page (as on every activation) shows the same at once.
+// Its texts are {{keys}} of the main string table, which pageTemplate fills in.
 
 #include <string>
 
