@@ -1,0 +1,141 @@
+// The application in German: every text the sources look up has a German translation, and the
+// pages the German run builds show no text outside the catalog's German side.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <qv/core/Bundle.h>
+
+#include "Alerts.h"
+#include "Localized.h"
+#include "PageTemplate.h"
+#include "StoragePageMarkup.h"
+
+namespace qv::app {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A C++ string literal's text: the escapes the sources use.
+std::string unescaped(const std::string& literal) {
+    std::string out;
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] != '\\' || i + 1 == literal.size()) {
+            out += literal[i];
+            continue;
+        }
+        const char next = literal[++i];
+        if (next == 'u' && i + 4 < literal.size()) {
+            const auto code = static_cast<char32_t>(std::stoul(literal.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+            if (code < 0x800) {
+                out += static_cast<char>(0xC0 | (code >> 6));
+            } else {
+                out += static_cast<char>(0xE0 | (code >> 12));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            }
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += next == 'n' ? '\n' : next;
+        }
+    }
+    return out;
+}
+
+// The keys the sources look up: localized("..."), localizedFormat("...", ...) with adjacent
+// literals joined, and the pages' {{keys}}.
+std::set<std::string> keysOfSources() {
+    std::set<std::string> keys;
+    const std::regex call(R"re(localized(?:Format)?\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re");
+    const std::regex piece(R"re("((?:[^"\\]|\\.)*)")re");
+    const std::regex marker(R"(\{\{([^}]*)\}\})");
+    for (const auto& entry : std::filesystem::directory_iterator(QV_APP_SOURCE_DIR "/src")) {
+        // Comments talk about the markers; code has braces of its own ("{{Root, 0}}").
+        const std::string text = std::regex_replace(readFile(entry.path()), std::regex(R"((^|\n)\s*//[^\n]*)"), "$1");
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+            std::string key;
+            const std::string literals = (*it)[1];
+            for (std::sregex_iterator p(literals.begin(), literals.end(), piece); p != end; ++p) key += (*p)[1];
+            keys.insert(unescaped(key));
+        }
+        for (std::sregex_iterator it(text.begin(), text.end(), marker), end; it != end; ++it) {
+            if (std::string((*it)[1]).find("::") == std::string::npos) keys.insert((*it)[1]);
+        }
+    }
+    keys.erase("");
+    return keys;
+}
+
+// The catalog's German side (each msgstr is one line there).
+std::set<std::string> germanTexts() {
+    std::set<std::string> texts;
+    std::istringstream po(readFile(QV_APP_SOURCE_DIR "/locale/de.po"));
+    for (std::string line; std::getline(po, line);) {
+        if (line.rfind("msgstr \"", 0) == 0 && line.size() > 9)
+            texts.insert(unescaped(line.substr(8, line.size() - 9)));
+    }
+    return texts;
+}
+
+class GermanTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("LANG", "de_DE.UTF-8", 1);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::unsetenv("LANGUAGE");
+        auto bundle = core::Bundle::bundleWithPath(QV_APP_TEST_BUNDLE);
+        ASSERT_TRUE(bundle);
+        core::Bundle::setMainBundle(bundle);
+        ASSERT_EQ(bundle->stringTable()->language(), "de");
+    }
+};
+
+TEST_F(GermanTextTest, EveryTextTheSourcesLookUpAndEveryNoticeHasAGermanTranslation) {
+    // The same in both languages, or a name.
+    const std::set<std::string> same = {"OK"};
+    auto keys = keysOfSources();
+    ASSERT_GT(keys.size(), 40u);  // the scan of the sources found them
+    for (const char* key : notice::all) keys.insert(key);
+    for (const char* key : {"Storage", "Reports", "Diagnostics Help"}) keys.insert(key);
+    for (const auto& key : keys) {
+        if (same.contains(key)) continue;
+        EXPECT_NE(localized(key), key) << "no German text for \"" << key << "\"";
+    }
+    EXPECT_EQ(localized("en"), "de");  // the pages' and the preview's language
+}
+
+TEST_F(GermanTextTest, TheStoragePageAndItsFrameShowOnlyGermanTexts) {
+    const std::string page = pageTemplate("Storage", "storage", "scanning", storagePageBody());
+    EXPECT_EQ(page.find("{{"), std::string::npos);
+    const auto german = germanTexts();
+    std::string markup = std::regex_replace(page, std::regex(R"(<(script|style)[^>]*>[\s\S]*?</\1>)"), "");
+    std::vector<std::string> shown;
+    const std::regex textNode(R"(>([^<>]*)<)");
+    const std::regex attribute(R"re((?:title|aria-label)="([^"]*)")re");
+    for (const auto* pattern : {&textNode, &attribute}) {
+        for (std::sregex_iterator it(markup.begin(), markup.end(), *pattern), end; it != end; ++it) {
+            std::string text = (*it)[1];
+            text = std::regex_replace(text, std::regex(R"(^\s+|\s+$|&#8201;%$)"), "");
+            if (std::regex_search(text, std::regex("[A-Za-z]"))) shown.push_back(text);
+        }
+    }
+    ASSERT_GT(shown.size(), 30u);
+    for (const auto& text : shown) EXPECT_TRUE(german.contains(text)) << "not German: \"" << text << "\"";
+    // Inside the script the texts are literals of their own.
+    EXPECT_NE(page.find("\"Scannen\""), std::string::npos);
+    EXPECT_NE(page.find("\"%@ scannen\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::app
