@@ -100,9 +100,26 @@ ui::Image imageFromTexture(GdkTexture* texture) {
     return ui::imageFromPremultipliedARGB(argb.data(), width, height, stride);
 }
 
+// A thumbnail is one software-drawn snapshot of a static page: no GL context, no compositing, no
+// shared GPU buffers and no accessibility bus, each of which costs the toolkit or the engine a
+// start of its own. Set before the toolkit starts (the engine's processes inherit them); what the
+// user has set stays.
+void useTheLightEngineSetup() {
+    g_setenv("GSK_RENDERER", "cairo", FALSE);
+    g_setenv("GDK_DEBUG", "gl-disable", FALSE);
+    g_setenv("GTK_A11Y", "none", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
 }  // namespace
 
-bool canRenderPages() { return gtk_init_check(); }
+bool canRenderPages() {
+    static const bool opened = [] {
+        useTheLightEngineSetup();
+        return gtk_init_check();
+    }();
+    return opened;
+}
 
 core::Result<ui::Image> snapshotPage(const std::string& html) {
     if (!canRenderPages()) return core::failure(ThumbnailerErrorDomain, 1, "no display to render the preview on");
@@ -114,6 +131,7 @@ core::Result<ui::Image> snapshotPage(const std::string& html) {
     webkit_settings_set_enable_javascript(settings, FALSE);
     webkit_settings_set_enable_html5_local_storage(settings, FALSE);
     webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     // The window is realized but never shown; the view gets its size by hand, which is all the
     // web process needs to lay the page out and draw a snapshot.
