@@ -9,12 +9,15 @@
 #include <set>
 #include <sstream>
 
+#include <QVKit/QVAlert.h>
 #include <qv/core/Bundle.h>
 
 #include "Alerts.h"
 #include "Localized.h"
 #include "PageTemplate.h"
 #include "StoragePageMarkup.h"
+#include "qv/ui/Font.h"
+#include "qv/ui/TextMetrics.h"
 
 namespace qv::app {
 namespace {
@@ -113,6 +116,18 @@ TEST_F(GermanTextTest, EveryTextTheSourcesLookUpAndEveryNoticeHasAGermanTranslat
         EXPECT_NE(localized(key), key) << "no German text for \"" << key << "\"";
     }
     EXPECT_EQ(localized("en"), "de");  // the pages' and the preview's language
+}
+
+// German sentences run longer: each notice still fits the alert's one message line whole.
+TEST_F(GermanTextTest, EveryGermanNoticeFitsTheAlertsMessageLine) {
+    auto alert = kit::QVAlert::init();
+    alert->addButtonWithTitle(localized("OK"));
+    const double line = alert->messageLineWidth();
+    ASSERT_GT(line, 250);
+    for (const char* message : notice::all) {
+        const std::string german = localized(message);
+        EXPECT_LE(ui::sizeOfLine(german, ui::Font::boldSystemFont(13)).width, line) << german;
+    }
 }
 
 TEST_F(GermanTextTest, TheStoragePageAndItsFrameShowOnlyGermanTexts) {
