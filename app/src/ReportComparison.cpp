@@ -12,6 +12,7 @@
 #include "compression/DataCompression.h"
 #include "qv/core/RegularFile.h"
 #include "xml/XMLDocument.h"
+#include "Localized.h"
 
 namespace qv::app {
 namespace {
@@ -68,15 +69,15 @@ core::Result<SavedScan> readSavedScan(const std::string& reportPath) {
     auto packed = core::readRegularFile(reportPath, MaximumReportSize);
     if (!packed) return core::failure(packed.error());
     const auto xml = preview::ungzip(*packed, MaximumUnpackedSize);
-    if (!xml) return core::failure(ErrorDomain, 1, "It is not a compressed report.");
+    if (!xml) return core::failure(ErrorDomain, 1, localized("It is not a compressed report."));
     std::optional<core::Error> error;
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(preview::XMLDocument::parseDocument(*xml, &error),
                                                           xmlFreeDoc);
-    if (!document) return core::failure(ErrorDomain, 2, error ? error->text() : "It is not a report.");
+    if (!document) return core::failure(ErrorDomain, 2, error ? error->text() : localized("It is not a report."));
     SavedScan saved;
     bool sawScan = false;
     collect(xmlDocGetRootElement(document.get()), saved, sawScan);
-    if (!sawScan) return core::failure(ErrorDomain, 3, "It holds no storage scan.");
+    if (!sawScan) return core::failure(ErrorDomain, 3, localized("It holds no storage scan."));
     return saved;
 }
 

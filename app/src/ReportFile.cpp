@@ -15,6 +15,7 @@
 #include "compression/DataCompression.h"
 #include "qv/core/FileIO.h"
 #include "qv/core/UUID.h"
+#include "Localized.h"
 
 namespace qv::app {
 namespace {
@@ -118,7 +119,7 @@ std::string reportXML(const ScanResult& scan) {
 core::Result<std::string> saveReport(const ScanResult& scan, const std::string& folder) {
     const std::string xml = reportXML(scan);
     const auto packed = preview::gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
-    if (!packed) return core::failure(ErrorDomain, 1, "The report could not be compressed.");
+    if (!packed) return core::failure(ErrorDomain, 1, localized("The report could not be compressed."));
     const std::string stem = folder + "/Storage " + isoTime(scan.finished, "%Y-%m-%d %H.%M.%S");
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = stem + (attempt ? " " + std::to_string(attempt + 1) : "") + ReportExtension;
@@ -129,12 +130,12 @@ core::Result<std::string> saveReport(const ScanResult& scan, const std::string& 
         if (auto written = core::writeAll(file->get(), *packed); !written) return core::failure(written.error());
         return path;
     }
-    return core::failure(ErrorDomain, 2, "Too many reports of the same time already exist.");
+    return core::failure(ErrorDomain, 2, localized("Too many reports of the same time already exist."));
 }
 
 core::Result<std::vector<std::string>> listReports(const std::string& folder) {
     std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
-    if (!directory) return core::failure(core::posixError(errno, "list " + folder));
+    if (!directory) return core::failure(core::posixError(errno, localizedFormat("list %@", folder)));
     std::vector<std::string> names;
     const std::string_view extension = ReportExtension;
     while (const dirent* entry = ::readdir(directory.get())) {

@@ -8,6 +8,7 @@
 #include "ReportDiagnosis.h"
 #include "qv/core/Bundle.h"
 #include "qv/foundation/URL.h"
+#include "Localized.h"
 
 namespace qv::app {
 namespace {
@@ -41,7 +42,9 @@ const core::Result<LoadedGenerator>& generator() {
 
 core::Result<std::string> reportPreviewHTML(const std::string& reportPath) {
     const auto& loaded = generator();
-    if (!loaded) return core::failure(ErrorDomain, 1, "The preview plug-in cannot be loaded: " + loaded.error().text());
+    if (!loaded)
+        return core::failure(ErrorDomain, 1,
+                             localizedFormat("The preview plug-in cannot be loaded: %@", loaded.error().text()));
     const auto url = foundation::URL::fileURLWithPath(std::filesystem::absolute(reportPath).string());
     const std::string contentType =
         loaded->bundle.contentTypes.empty() ? "public.data" : loaded->bundle.contentTypes.front();

@@ -11,6 +11,7 @@
 #include "ScannerProcess.h"
 #include "qv/core/FileIO.h"
 #include "qv/core/UniqueFd.h"
+#include "Localized.h"
 
 namespace qv::app {
 namespace {
@@ -82,7 +83,7 @@ std::optional<std::string> StorageScan::locateScanner() { return scanreader::Sca
 core::Result<std::unique_ptr<StorageScan>> StorageScan::start(const std::string& scanner, const std::string& root,
                                                               Events events) {
     auto directory = scanreader::PrivateDirectory::create("qv-diagnostics-scan");
-    if (!directory) return core::failure(core::posixError(errno, "make a private directory for the scan"));
+    if (!directory) return core::failure(core::posixError(errno, localized("make a private directory for the scan")));
     auto state = std::make_unique<State>(std::move(*directory), std::move(events));
     state->outputPath = state->directory.file("scan");
     const std::string controlPath = state->directory.file("control");
@@ -91,7 +92,7 @@ core::Result<std::unique_ptr<StorageScan>> StorageScan::start(const std::string&
     if (!control) return core::failure(control.error());
     state->control = std::move(*control);
     if (!state->process.start(scanner, root, state->outputPath, controlPath, diagnostics)) {
-        return core::failure(ErrorDomain, 1, "The storage scanner " + scanner + " could not be started.");
+        return core::failure(ErrorDomain, 1, localizedFormat("The storage scanner %@ could not be started.", scanner));
     }
     std::unique_ptr<StorageScan> scan(new StorageScan(std::move(state)));
     scan->myState->source = g_timeout_add(
