@@ -5,7 +5,8 @@
 #                (medians of /usr/bin/time -f %M rounds), each as a ratio ours / peer
 #   samples      preview-host end to end on preview/samples/*.xml.gz, process start included
 #   thumbnailer  qv-report-thumbnailer on a sample without a display (summary card) and, when
-#                xvfb-run is there, with one (the page rendered by the web engine)
+#                xvfb-run is there, with one (the page rendered by the web engine), each with the
+#                number of shared objects the dynamic loader started for it (LD_DEBUG=libs)
 #   ungzip       preview_codec_tool ungzip   vs  gzip -dc
 #   gzip         preview_codec_tool gzip     vs  gzip -6
 #   CRC-32       QVCRC32                     vs  zlib crc32 (Google Benchmark)
@@ -88,13 +89,17 @@ if [ -x "$thumbnailer" ]; then
   json=$work/thumb.json
   hyperfine --warmup 2 --runs $((runs * 2)) --export-json "$json" \
     "env -u DISPLAY -u WAYLAND_DISPLAY $(pinned)'$thumbnailer' --bundle '$bundle' -s 256 '$sample' '$work/card.png'" >&2
-  sample_rows+=("$(awk -v a="$(medians "$json")" 'BEGIN { printf "%-18s %9.1f ms", "thumbnail, card", a * 1000 }')")
+  # Shared objects the loader started for one run (the card needs no toolkit or web engine).
+  objects() { "$@" 2>&1 >/dev/null | grep -c "calling init:" || true; }
+  card_objects=$(objects env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$thumbnailer" --bundle "$bundle" -s 256 "$sample" "$work/card.png")
+  sample_rows+=("$(awk -v a="$(medians "$json")" -v n="$card_objects" 'BEGIN { printf "%-18s %9.1f ms   (%d shared objects)", "thumbnail, card", a * 1000, n }')")
   if command -v xvfb-run >/dev/null; then
     sandbox=""
     [ "$(id -u)" = 0 ] && sandbox="WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"
     xvfb-run -a -s "-screen 0 1280x1024x24" hyperfine --warmup 2 --runs $((runs * 2)) --export-json "$json" \
       "env $sandbox $(pinned)'$thumbnailer' --bundle '$bundle' -s 256 '$sample' '$work/page.png'" >&2
-    sample_rows+=("$(awk -v a="$(medians "$json")" 'BEGIN { printf "%-18s %9.1f ms", "thumbnail, page", a * 1000 }')")
+    page_objects=$(objects xvfb-run -a -s "-screen 0 1280x1024x24" env $sandbox LD_DEBUG=libs "$thumbnailer" --bundle "$bundle" -s 256 "$sample" "$work/page.png")
+    sample_rows+=("$(awk -v a="$(medians "$json")" -v n="$page_objects" 'BEGIN { printf "%-18s %9.1f ms   (%d shared objects, all processes)", "thumbnail, page", a * 1000, n }')")
   fi
 fi
 
