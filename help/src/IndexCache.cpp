@@ -10,25 +10,60 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace qv::help {
 namespace {
 
 constexpr std::string_view kMagic = "QVHIDX\r\n";
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kChecksumChunk = std::size_t{1} << 20;
 
 }  // namespace
 
-std::uint64_t indexCacheChecksum(std::string_view bytes) {
-    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ bytes.size();
+namespace {
+
+std::uint64_t chunkChecksum(std::string_view bytes) {
+    // Four lanes, so the multiplications overlap.
+    std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull ^ bytes.size(), 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                              0x27D4EB2F165667C5ull};
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * 0xFF51AFD7ED558CCDull;
+            lanes[lane] ^= lanes[lane] >> 29;
+        }
+    }
+    std::uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane) hash = (hash ^ lanes[lane]) * 0xFF51AFD7ED558CCDull;
+    for (; i < bytes.size(); ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
+    return hash ^ hash >> 31;
+}
+
+}  // namespace
+
+std::uint64_t indexCacheChecksum(std::string_view bytes, unsigned workers) {
+    const std::size_t chunks = bytes.size() / kChecksumChunk + 1;
+    std::vector<std::uint64_t> sums(chunks);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t chunk = next++; chunk < chunks; chunk = next++)
+            sums[chunk] = chunkChecksum(bytes.substr(chunk * kChecksumChunk, kChecksumChunk));
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned i = 1; i < std::min<std::size_t>(workers, chunks); ++i) threads.emplace_back(work);
+        work();
+    }
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    for (const auto sum : sums) {
+        hash = (hash ^ sum) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 29;
     }
-    for (; i < bytes.size(); ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
     return hash;
 }
 
@@ -50,6 +85,13 @@ public:
         return true;
     }
     bool atEnd() const { return myAt == myBytes.size(); }
+    // Skips to the next offset from start that is a multiple of 8.
+    bool align(std::size_t start) {
+        const std::size_t padding = (8 - (start + myAt) % 8) % 8;
+        if (padding > myBytes.size() - myAt) return false;
+        myAt += padding;
+        return true;
+    }
 
 private:
     std::string_view myBytes;
@@ -90,38 +132,76 @@ std::optional<std::string> cachePath(std::string_view key) {
 
 }  // namespace
 
-std::optional<CachedPages> parseIndexCache(std::string_view bytes, std::string_view key) {
+std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view key, unsigned workers) {
     if (bytes.size() < kMagic.size() + 16 || !bytes.starts_with(kMagic)) return std::nullopt;
     const auto body = bytes.substr(0, bytes.size() - 8);
     std::uint64_t stored;
     std::memcpy(&stored, bytes.data() + body.size(), 8);
-    if (stored != indexCacheChecksum(body)) return std::nullopt;
+    if (stored != indexCacheChecksum(body, workers)) return std::nullopt;
     Reader reader(body.substr(kMagic.size()));
     std::uint64_t version, keyLength, count;
     std::string_view storedKey;
     if (!reader.number(version) || version != kVersion || !reader.number(keyLength) ||
         !reader.text(keyLength, storedKey) || storedKey != key || !reader.number(count))
         return std::nullopt;
-    CachedPages pages;
+    KeptIndex kept;
+    std::vector<std::pair<CachedPage*, std::uint64_t>> folded;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t pathLength, size, modified, inode, device, textLength, foldedLength;
         std::string_view path;
         CachedPage page;
         if (!reader.number(pathLength) || !reader.text(pathLength, path) || !reader.number(size) ||
             !reader.number(modified) || !reader.number(inode) || !reader.number(device) ||
-            !reader.number(textLength) || !reader.text(textLength, page.text) || !reader.number(foldedLength) ||
-            !reader.text(foldedLength, page.folded))
+            !reader.number(textLength) || !reader.text(textLength, page.text) || !reader.number(foldedLength))
             return std::nullopt;
         page.identity = {device, inode, size, static_cast<std::int64_t>(modified), false};
-        pages.insert_or_assign(std::string(path), page);
+        const auto [at, added] = kept.pages.insert_or_assign(std::string(path), page);
+        if (!added) return std::nullopt;
+        folded.emplace_back(&at->second, foldedLength);
     }
-    if (!reader.atEnd()) return std::nullopt;
-    return pages;
+    // The folded texts follow each other in name order, each ended by a NUL, and fill the block.
+    std::uint64_t blockLength;
+    if (!reader.number(blockLength) || !reader.text(blockLength, kept.folded)) return std::nullopt;
+    std::size_t offset = 0;
+    auto order = kept.pages.begin();
+    for (const auto& [page, length] : folded) {
+        if (&order->second != page) return std::nullopt;  // not written in name order
+        ++order;
+        if (length >= kept.folded.size() - offset || kept.folded[offset + length] != '\0') return std::nullopt;
+        page->folded = kept.folded.substr(offset, static_cast<std::size_t>(length));
+        offset += static_cast<std::size_t>(length) + 1;
+    }
+    if (offset != kept.folded.size()) return std::nullopt;
+    std::uint64_t hashBits, signedPages, rowCount;
+    if (!reader.number(hashBits) || !reader.number(signedPages) || !reader.number(rowCount) ||
+        !reader.align(static_cast<std::size_t>(kMagic.size())) || rowCount > (body.size() / 8))
+        return std::nullopt;
+    std::string_view rows;
+    if (!reader.text(rowCount * 8, rows) || !reader.atEnd()) return std::nullopt;
+    if (signedPages != 0) {
+        // Rows used in place must be aligned; bytes that are not (a copy) are ignored.
+        if (signedPages != count || reinterpret_cast<std::uintptr_t>(rows.data()) % alignof(std::uint64_t) != 0)
+            return std::nullopt;
+        kept.signatures = TrigramSignatures::kept(
+            static_cast<unsigned>(std::min<std::uint64_t>(hashBits, 64)), static_cast<std::size_t>(signedPages),
+            {reinterpret_cast<const std::uint64_t*>(rows.data()), static_cast<std::size_t>(rowCount)});
+        if (!kept.signatures) return std::nullopt;
+    }
+    return kept;
 }
 
-std::string serializeIndexCache(std::string_view key, const std::map<std::string, PageToCache, std::less<>>& pages) {
-    std::size_t size = kMagic.size() + 32 + key.size();
-    for (const auto& [path, page] : pages) size += 56 + path.size() + page.text.size() + page.folded.size();
+std::optional<CachedPages> parseIndexCache(std::string_view bytes, std::string_view key) {
+    auto kept = parseKeptIndex(bytes, key);
+    if (!kept) return std::nullopt;
+    return std::move(kept->pages);
+}
+
+std::string serializeIndexCache(std::string_view key, const std::map<std::string, PageToCache, std::less<>>& pages,
+                                const TrigramSignatures* signatures) {
+    std::size_t size = kMagic.size() + 64 + key.size();
+    for (const auto& [path, page] : pages) size += 57 + path.size() + page.text.size() + 2 * page.folded.size();
+    const auto rows = signatures && signatures->pages() == pages.size() ? signatures->rows() : std::span<const std::uint64_t>();
+    size += rows.size() * 8;
     std::string out;
     out.reserve(size + 8);
     out += kMagic;
@@ -129,6 +209,7 @@ std::string serializeIndexCache(std::string_view key, const std::map<std::string
     appendNumber(out, key.size());
     out += key;
     appendNumber(out, pages.size());
+    std::size_t block = 0;
     for (const auto& [path, page] : pages) {
         appendNumber(out, path.size());
         out += path;
@@ -139,8 +220,18 @@ std::string serializeIndexCache(std::string_view key, const std::map<std::string
         appendNumber(out, page.text.size());
         out += page.text;
         appendNumber(out, page.folded.size());
-        out += page.folded;
+        block += page.folded.size() + 1;
     }
+    appendNumber(out, block);
+    for (const auto& [path, page] : pages) {
+        out += page.folded;
+        out.push_back('\0');
+    }
+    appendNumber(out, rows.empty() ? 0 : signatures->hashBits());
+    appendNumber(out, rows.empty() ? 0 : signatures->pages());
+    appendNumber(out, rows.size());
+    out.append((8 - out.size() % 8) % 8, '\0');
+    out.append(reinterpret_cast<const char*>(rows.data()), rows.size() * 8);
     appendNumber(out, indexCacheChecksum(out));
     return out;
 }

@@ -3,7 +3,8 @@
 // The help book's texts kept between runs: one file per book under $XDG_CACHE_HOME/qv-help/
 // (folder 0700, file 0600), keyed by the book's language folder and the application's identifier,
 // holding for every page the identity it was read with (size, modification time, inode, device)
-// with its visible text and folded text. A page whose identity is unchanged is taken from it, any
+// with its visible text, then all folded texts one after another (a NUL after each, as search
+// holds them), then the trigram signatures built over them, aligned so both serve in place. A page whose identity is unchanged is taken from it, any
 // other page is read again. The file is never trusted: one that is not a regular file of the
 // user's own, not private to the user, of another format version or key, truncated, or whose
 // checksum does not match is ignored (and replaced after the reading).
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "SearchIndex.h"
+
 namespace qv::help {
 
 struct CachedPage {
@@ -29,11 +32,20 @@ struct CachedPage {
 using CachedPages = std::map<std::string, CachedPage, std::less<>>;
 
 // The checksum that ends a cache file, over everything before it: catches a file cut short or
-// changed, not an attack (the file is the user's own and private).
-std::uint64_t indexCacheChecksum(std::string_view body);
+// changed, not an attack (the file is the user's own and private). Hashed in chunks of its own
+// on up to workers threads; the same value for any number of them.
+std::uint64_t indexCacheChecksum(std::string_view body, unsigned workers = 1);
 
-// The records of a cache file's bytes, or none when they are not a whole, intact cache of this
-// format for key. Every length is checked against the bytes before it is used.
+struct KeptIndex {
+    CachedPages pages;
+    std::string_view folded;  // the pages' folded texts in name order, each followed by a NUL
+    std::optional<TrigramSignatures> signatures;  // over folded, when they were kept
+};
+
+// What a cache file's bytes hold, or none when they are not a whole, intact cache of this format
+// for key. Every length and offset is checked against the bytes before it is used.
+std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view key, unsigned workers = 1);
+// Its pages alone.
 std::optional<CachedPages> parseIndexCache(std::string_view bytes, std::string_view key);
 
 struct PageToCache {
@@ -41,7 +53,9 @@ struct PageToCache {
     std::string_view text;
     std::string_view folded;
 };
-std::string serializeIndexCache(std::string_view key, const std::map<std::string, PageToCache, std::less<>>& pages);
+// signatures, when given, were built over the pages' folded texts in name order.
+std::string serializeIndexCache(std::string_view key, const std::map<std::string, PageToCache, std::less<>>& pages,
+                                const TrigramSignatures* signatures = nullptr);
 
 // The cache file's bytes as one mapped region (kept while the pages' views are used).
 class IndexCacheFile {

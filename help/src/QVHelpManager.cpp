@@ -122,28 +122,28 @@ void QVHelpManager::readFileIndex() {
                 if (!qv::core::isNameBeneath(relative) || !folder.holds(relative)) return std::nullopt;
                 return qv::core::appendingPathComponent(folder.path(), relative);
             });
-            const auto pages = readPages(blocks);
+            const auto read = readPages(blocks);
             for (const auto& block : blocks) {
-                const auto& page = pages.at(block.page);
-                if (!page.text) continue;
+                const auto& page = read.pages.at(block.page);
+                if (!page.hasText()) continue;
                 qv::core::Dictionary entry;
                 entry["path"] = block.page;
                 entry["url"] = qv::foundation::URL::fileURLWithPath(block.page).absoluteString();
                 entry["title"] = block.title;
                 entry["description"] = block.description;
-                entry["text"] = *page.text;
+                entry["text"] = std::string(page.textView());
                 myHelpFiles[block.page] = std::make_shared<const qv::core::Dictionary>(std::move(entry));
             }
-            buildFoldedTexts(pages);
+            buildFoldedTexts(read);
             return;
         }
     }
     buildFoldedTexts({});
 }
 
-std::map<std::string, QVHelpManager::PageRead, std::less<>>
-QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
-    std::map<std::string, PageRead, std::less<>> pages;
+QVHelpManager::BookRead QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
+    BookRead read;
+    auto& pages = read.pages;
     for (const auto& block : blocks) pages.try_emplace(block.page);
     std::vector<std::pair<const std::string, PageRead>*> work;
     work.reserve(pages.size());
@@ -154,10 +154,13 @@ QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
     // What the last run kept: a page whose file is still the one it was read from (same size,
     // modification time, inode and device) is taken from there; every other page is read.
     const auto app = qv::core::Bundle::mainBundle();
-    const std::string key = (myBasePath ? *myBasePath : std::string()) + "\n" +
-                            (app ? app->bundleIdentifier().value_or("") : std::string());
-    const auto cacheFile = IndexCacheFile::open(key);
-    const auto cached = parseIndexCache(cacheFile->bytes(), key).value_or(CachedPages{});
+    read.key = (myBasePath ? *myBasePath : std::string()) + "\n" +
+               (app ? app->bundleIdentifier().value_or("") : std::string());
+    read.file = IndexCacheFile::open(read.key);
+    if (auto kept = parseKeptIndex(read.file->bytes(), read.key, qv::fs::availableCores()))
+        read.kept = std::make_shared<const KeptIndex>(std::move(*kept));
+    static const CachedPages none;
+    const auto& cached = read.kept ? read.kept->pages : none;
     prepareHTMLParsing();
     std::atomic<std::size_t> next{0};
     const auto& folder = *myLanguageFolder;
@@ -170,8 +173,8 @@ QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
             if (!file) continue;
             page.identity = file->identity;
             if (const auto kept = cached.find(*name); kept != cached.end() && kept->second.identity == file->identity) {
-                page.text = std::string(kept->second.text);
-                page.folded = std::string(kept->second.folded);
+                page.keptText = kept->second.text;
+                page.keptFolded = kept->second.folded;
                 page.fromCache = true;
                 continue;
             }
@@ -186,16 +189,8 @@ QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
     readSome();
     threads.clear();
 
-    // Kept again when anything differs from what was kept: a page read anew, one gone, one added.
-    std::map<std::string, PageToCache, std::less<>> keep;
-    bool changed = false;
-    for (const auto& [path, page] : pages) {
-        if (!page.text) continue;
-        changed = changed || !page.fromCache;
-        keep.emplace(*folder.nameOf(path), PageToCache{page.identity, *page.text, page.folded});
-    }
-    if (changed || keep.size() != cached.size()) IndexCacheFile::write(key, serializeIndexCache(key, keep));
-    return pages;
+    for (const auto& [path, page] : pages) read.keptPages += page.fromCache;
+    return read;
 }
 
 std::optional<std::string> QVHelpManager::readSearchText(const std::string& path) const {
@@ -217,32 +212,76 @@ bool QVHelpManager::isBookURL(const qv::foundation::URL& url) const {
     return false;
 }
 
-void QVHelpManager::buildFoldedTexts(const std::map<std::string, PageRead, std::less<>>& pages) {
-    myFoldedTexts.clear();
+void QVHelpManager::buildFoldedTexts(const BookRead& read) {
+    myFoldedStorage.clear();
+    myFoldedTexts = {};
     myFoldedStarts.clear();
+    myKeptFile.reset();
+    mySignatures.reset();
+    // Unchanged since the last run (every page of the table kept, none gone): the kept folded
+    // texts and signatures are the ones this would build, in the same order, so they serve from
+    // the file as they lie. Each page's place is checked against them on the way.
+    if (read.kept && read.kept->signatures && read.keptPages == read.kept->pages.size() &&
+        myHelpFiles.size() == read.kept->pages.size()) {
+        std::size_t offset = 0;
+        auto kept = read.kept->pages.begin();
+        for (const auto& [path, entry] : myHelpFiles) {
+            const auto name = myLanguageFolder->nameOf(path);
+            if (!name || *name != kept->first) break;
+            myFoldedStarts.emplace_back(offset, entry);
+            offset += kept->second.folded.size() + 1;
+            ++kept;
+        }
+        if (kept == read.kept->pages.end() && offset == read.kept->folded.size()) {
+            myFoldedTexts = read.kept->folded;
+            myKeptFile = read.file;
+            mySignatures = std::shared_ptr<const TrigramSignatures>(read.kept, &*read.kept->signatures);
+            return;
+        }
+        myFoldedStarts.clear();
+    }
     std::size_t size = 0;
     for (const auto& [path, entry] : myHelpFiles) {
         size += entryText(*entry, "text").size() + 1;
     }
-    myFoldedTexts.reserve(size);
+    myFoldedStorage.reserve(size);
     for (const auto& [path, entry] : myHelpFiles) {
-        myFoldedStarts.emplace_back(myFoldedTexts.size(), entry);
-        const auto read = pages.find(path);
-        myFoldedTexts += read != pages.end() ? read->second.folded : qv::foundation::foldedForSearch(entryText(*entry, "text"));
+        myFoldedStarts.emplace_back(myFoldedStorage.size(), entry);
+        const auto page = read.pages.find(path);
+        if (page != read.pages.end())
+            myFoldedStorage += page->second.foldedView();
+        else
+            myFoldedStorage += qv::foundation::foldedForSearch(entryText(*entry, "text"));
         // A NUL between pages, so no match runs from one page into the next.
-        myFoldedTexts.push_back('\0');
+        myFoldedStorage.push_back('\0');
     }
-    myFoldedTexts.shrink_to_fit();
+    myFoldedStorage.shrink_to_fit();
+    myFoldedTexts = myFoldedStorage;
     std::vector<std::size_t> starts;
     starts.reserve(myFoldedStarts.size());
     for (const auto& [start, entry] : myFoldedStarts) starts.push_back(start);
     mySignatures = std::make_shared<const TrigramSignatures>(myFoldedTexts, starts, qv::fs::availableCores());
+
+    // Kept for the next run when anything differs from what was kept: a page read anew, one
+    // gone, one added.
+    if (!myLanguageFolder || read.key.empty()) return;
+    const bool changed = !read.kept || read.keptPages != read.pages.size() ||
+                         read.keptPages != read.kept->pages.size() || !read.kept->signatures;
+    if (!changed) return;
+    std::map<std::string, PageToCache, std::less<>> keep;
+    for (const auto& [path, page] : read.pages) {
+        if (!page.hasText()) continue;
+        keep.emplace(*myLanguageFolder->nameOf(path), PageToCache{page.identity, page.textView(), page.foldedView()});
+    }
+    // The signatures stand for the table's order, which is the pages' name order, one for one.
+    const bool sameOrder = keep.size() == myHelpFiles.size();
+    IndexCacheFile::write(read.key, serializeIndexCache(read.key, keep, sameOrder ? mySignatures.get() : nullptr));
 }
 
 std::size_t QVHelpManager::searchIndexSize() const { return mySignatures ? mySignatures->byteSize() : 0; }
 
 std::size_t QVHelpManager::foldedTextSize() const {
-    return myFoldedTexts.capacity() + myFoldedStarts.capacity() * sizeof(myFoldedStarts[0]);
+    return myFoldedTexts.size() + myFoldedStarts.capacity() * sizeof(myFoldedStarts[0]);
 }
 
 std::shared_ptr<qv::foundation::UserDefaults> QVHelpManager::userDefaults() const {

@@ -46,9 +46,25 @@ TrigramSignatures::TrigramSignatures(std::string_view texts, const std::vector<s
             }
         }
     };
-    std::vector<std::jthread> threads;
-    for (unsigned i = 1; i < std::min<std::size_t>(workers, groups); ++i) threads.emplace_back(fill);
-    fill();
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned i = 1; i < std::min<std::size_t>(workers, groups); ++i) threads.emplace_back(fill);
+        fill();
+    }
+    myView = myRows;
+}
+
+std::optional<TrigramSignatures> TrigramSignatures::kept(unsigned hashBits, std::size_t pages,
+                                                         std::span<const std::uint64_t> rows) {
+    if (pages == 0 || hashBits < 1 || hashBits > 24) return std::nullopt;
+    const std::size_t words = (pages + 63) / 64;
+    if (rows.size() / words != (std::size_t{1} << hashBits) || rows.size() % words != 0) return std::nullopt;
+    TrigramSignatures signatures;
+    signatures.myHashBits = hashBits;
+    signatures.myWords = words;
+    signatures.myPages = pages;
+    signatures.myView = rows;
+    return signatures;
 }
 
 std::optional<std::vector<std::size_t>> TrigramSignatures::candidates(std::string_view term) const {
@@ -61,7 +77,7 @@ std::optional<std::vector<std::size_t>> TrigramSignatures::candidates(std::strin
     for (std::size_t word = 0; word < myWords; ++word) {
         std::uint64_t bits = ~std::uint64_t{0};
         for (const auto r : rows) {
-            bits &= myRows[r * myWords + word];
+            bits &= myView[r * myWords + word];
             if (bits == 0) break;
         }
         while (bits != 0) {

@@ -99,7 +99,7 @@ TEST_F(IndexCacheTest, AKeptFileThatIsNotIntactOrNotPrivateIsIgnoredAndReplaced)
         {"another format version",
          [](const std::string& file) {
              auto bytes = testsupport::readFile(file);
-             bytes[8] = 2;
+             ++bytes[8];
              testsupport::writeFile(file, bytes);
              ::chmod(file.c_str(), 0600);
          }},

@@ -41,6 +41,8 @@ namespace qv::help {
 class BookFolder;
 class TrigramSignatures;
 struct FileIndexBlock;
+class IndexCacheFile;
+struct KeptIndex;
 
 // One indexed page: "path", "url", "title", "description" and "text". Shared, so a match list
 // holds the table's own entries.
@@ -193,15 +195,28 @@ private:
     std::optional<std::string> searchTermOfURL(const qv::foundation::URL& url) const;
     // One page as the first reading made it: its text (none when unreadable) and folded text.
     struct PageRead {
-        std::optional<std::string> text;
+        std::optional<std::string> text;  // read now
         std::string folded;
+        std::string_view keptText, keptFolded;  // or kept from the last run
         qv::core::FileIdentity identity;
         bool fromCache = false;
+        bool hasText() const { return fromCache || text.has_value(); }
+        std::string_view textView() const { return fromCache ? keptText : std::string_view(*text); }
+        std::string_view foldedView() const { return fromCache ? keptFolded : std::string_view(folded); }
+    };
+    struct BookRead {
+        std::map<std::string, PageRead, std::less<>> pages;
+        std::shared_ptr<const IndexCacheFile> file;  // what kept views point into
+        std::shared_ptr<const KeptIndex> kept;
+        std::string key;
+        std::size_t keptPages = 0;  // pages taken from the kept file
     };
     // Every page the blocks name, read on as many threads as there are cores to run on.
-    std::map<std::string, PageRead, std::less<>> readPages(const std::vector<FileIndexBlock>& blocks) const;
-    // The folded copy of the table's texts, from the pages read where there (folded here else).
-    void buildFoldedTexts(const std::map<std::string, PageRead, std::less<>>& pages);
+    BookRead readPages(const std::vector<FileIndexBlock>& blocks) const;
+    // The folded copy of the table's texts and its signatures: kept ones, used in place, when
+    // the book is unchanged; else built from the pages read (folded here where not read), and
+    // kept for the next run.
+    void buildFoldedTexts(const BookRead& read);
     std::vector<QVHelpFileEntry> scanFolded(const std::string& folded) const;
     std::shared_ptr<qv::ui::ToolbarItem> makeItem(const std::string& identifier, const std::string& labelKey,
                                                   std::shared_ptr<qv::ui::View> view) const;
@@ -247,7 +262,9 @@ private:
 
     // The page texts folded for search, one after another with a NUL between pages, and where
     // each page's text starts.
-    std::string myFoldedTexts;
+    std::string myFoldedStorage;
+    std::string_view myFoldedTexts;  // myFoldedStorage or the kept file's folded texts
+    std::shared_ptr<const IndexCacheFile> myKeptFile;
     std::vector<std::pair<std::size_t, QVHelpFileEntry>> myFoldedStarts;
     // Which pages may hold a term, checked before the texts are.
     std::shared_ptr<const TrigramSignatures> mySignatures;
