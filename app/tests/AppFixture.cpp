@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "Localized.h"
 #include "ScriptLiteral.h"
 
 #include <glib.h>
@@ -49,7 +50,7 @@ void AppTest::SetUp() {
     myWindow = std::make_unique<DiagnosticsWindow>();
     myWindow->window()->makeKeyAndOrderFront();
     ASSERT_TRUE(pageShows(*myWindow->storage().view(), "document.getElementById('status').textContent",
-                          "Choose a folder to scan."))
+                          localized("Choose a folder to scan.")))
         << "the Storage page did not load";
 }
 

@@ -2,17 +2,14 @@
 // pages the German run builds show no text outside the catalog's German side.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include <QVKit/QVAlert.h>
 #include <qv/core/Bundle.h>
 
 #include "Alerts.h"
+#include "GermanCatalog.h"
 #include "Localized.h"
 #include "PageTemplate.h"
 #include "StoragePageMarkup.h"
@@ -21,39 +18,6 @@
 
 namespace qv::app {
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A C++ string literal's text: the escapes the sources use.
-std::string unescaped(const std::string& literal) {
-    std::string out;
-    for (std::size_t i = 0; i < literal.size(); ++i) {
-        if (literal[i] != '\\' || i + 1 == literal.size()) {
-            out += literal[i];
-            continue;
-        }
-        const char next = literal[++i];
-        if (next == 'u' && i + 4 < literal.size()) {
-            const auto code = static_cast<char32_t>(std::stoul(literal.substr(i + 1, 4), nullptr, 16));
-            i += 4;
-            if (code < 0x800) {
-                out += static_cast<char>(0xC0 | (code >> 6));
-            } else {
-                out += static_cast<char>(0xE0 | (code >> 12));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            }
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += next == 'n' ? '\n' : next;
-        }
-    }
-    return out;
-}
 
 // The keys the sources look up: localized("..."), localizedFormat("...", ...) with adjacent
 // literals joined, and the pages' {{keys}}.
@@ -64,12 +28,13 @@ std::set<std::string> keysOfSources() {
     const std::regex marker(R"(\{\{([^}]*)\}\})");
     for (const auto& entry : std::filesystem::directory_iterator(QV_APP_SOURCE_DIR "/src")) {
         // Comments talk about the markers; code has braces of its own ("{{Root, 0}}").
-        const std::string text = std::regex_replace(readFile(entry.path()), std::regex(R"((^|\n)\s*//[^\n]*)"), "$1");
+        const std::string text =
+            std::regex_replace(test::readWholeFile(entry.path()), std::regex(R"((^|\n)\s*//[^\n]*)"), "$1");
         for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
             std::string key;
             const std::string literals = (*it)[1];
             for (std::sregex_iterator p(literals.begin(), literals.end(), piece); p != end; ++p) key += (*p)[1];
-            keys.insert(unescaped(key));
+            keys.insert(test::unescapedLiteral(key));
         }
         for (std::sregex_iterator it(text.begin(), text.end(), marker), end; it != end; ++it) {
             if (std::string((*it)[1]).find("::") == std::string::npos) keys.insert((*it)[1]);
@@ -79,24 +44,10 @@ std::set<std::string> keysOfSources() {
     return keys;
 }
 
-// The catalog's German side (each msgstr is one line there).
-std::set<std::string> germanTexts() {
-    std::set<std::string> texts;
-    std::istringstream po(readFile(QV_APP_SOURCE_DIR "/locale/de.po"));
-    for (std::string line; std::getline(po, line);) {
-        if (line.rfind("msgstr \"", 0) == 0 && line.size() > 9)
-            texts.insert(unescaped(line.substr(8, line.size() - 9)));
-    }
-    return texts;
-}
-
 class GermanTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("LANG", "de_DE.UTF-8", 1);
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
-        ::unsetenv("LANGUAGE");
+        test::useGerman();
         auto bundle = core::Bundle::bundleWithPath(QV_APP_TEST_BUNDLE);
         ASSERT_TRUE(bundle);
         core::Bundle::setMainBundle(bundle);
@@ -133,7 +84,7 @@ TEST_F(GermanTextTest, EveryGermanNoticeFitsTheAlertsMessageLine) {
 TEST_F(GermanTextTest, TheStoragePageAndItsFrameShowOnlyGermanTexts) {
     const std::string page = pageTemplate("Storage", "storage", "scanning", storagePageBody());
     EXPECT_EQ(page.find("{{"), std::string::npos);
-    const auto german = germanTexts();
+    const auto german = test::germanTexts();
     std::string markup = std::regex_replace(page, std::regex(R"(<(script|style)[^>]*>[\s\S]*?</\1>)"), "");
     std::vector<std::string> shown;
     const std::regex textNode(R"(>([^<>]*)<)");
