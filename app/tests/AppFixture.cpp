@@ -10,6 +10,7 @@
 #include "qv/ui/Application.h"
 #include "qv/ui/TextField.h"
 #include "support/MainLoop.h"
+#include "testsupport/TempDirectory.h"
 
 namespace qv::app::test {
 
@@ -39,6 +40,10 @@ AlertWatch::AlertWatch() {
 AlertWatch::~AlertWatch() { g_source_remove(mySource); }
 
 void AppTest::SetUpTestSuite() {
+    // What the help viewer keeps between runs goes under a folder of the test's own, removed at
+    // exit, not into the user's cache.
+    static const testsupport::TempDirectory cache;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
     web::testing::allowWebKitToRunAsRoot();
     ASSERT_TRUE(ui::Application::useGtkBackend()) << "no display";
     core::Bundle::setMainBundle(core::Bundle::bundleWithPath(QV_APP_TEST_BUNDLE));
