@@ -85,7 +85,16 @@ TEST_F(GermanTextTest, TheStoragePageAndItsFrameShowOnlyGermanTexts) {
     const std::string page = pageTemplate("Storage", "storage", "scanning", storagePageBody());
     EXPECT_EQ(page.find("{{"), std::string::npos);
     const auto german = test::germanTexts();
-    std::string markup = std::regex_replace(page, std::regex(R"(<(script|style)[^>]*>[\s\S]*?</\1>)"), "");
+    // Scripts and style sheets are cut out by hand: std::regex recurses once a character.
+    std::string markup = page;
+    for (const char* element : {"script", "style"}) {
+        const std::string open = std::string("<") + element, close = std::string("</") + element + ">";
+        for (std::size_t at; (at = markup.find(open)) != std::string::npos;) {
+            const std::size_t end = markup.find(close, at);
+            ASSERT_NE(end, std::string::npos) << element;
+            markup.erase(at, end + close.size() - at);
+        }
+    }
     std::vector<std::string> shown;
     const std::regex textNode(R"(>([^<>]*)<)");
     const std::regex attribute(R"re((?:title|aria-label)="([^"]*)")re");
