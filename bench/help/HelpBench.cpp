@@ -276,6 +276,7 @@ double runGrep(const std::string& term, const fs::path& texts) {
 }
 
 int search(const fs::path& dir, int runs, std::vector<std::string> terms) {
+    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     if (terms.empty()) terms = {"zanzibar", "disk usage summary", "RESUME", "storage", "absent-word"};
     const auto manager = openBook(dir);
     std::size_t textBytes = 0;

@@ -5,8 +5,10 @@
 #include <qv/core/CheckedFormat.h>
 #include <qv/core/Path.h>
 #include <qv/foundation/TextFolding.h>
+#include <qv/fs/PrefetchingFileSystem.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "ByteSearch.h"
 #include "EntryFields.h"
@@ -18,6 +20,22 @@ namespace qv::help {
 using qv::foundation::URL;
 
 namespace {
+
+// part(begin, end, matches) over [0, count) split into consecutive ranges of at least
+// perPart items, on one thread each where the cores allow; the matches in order.
+template <class Part>
+std::vector<QVHelpFileEntry> inOrderedParts(std::size_t count, std::size_t perPart, const Part& part) {
+    const std::size_t parts = std::clamp<std::size_t>(count / std::max<std::size_t>(perPart, 1), 1, qv::fs::availableCores());
+    std::vector<std::vector<QVHelpFileEntry>> found(parts);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < parts; ++i)
+            threads.emplace_back([&, i] { part(count * i / parts, count * (i + 1) / parts, found[i]); });
+        part(0, count / parts, found[0]);
+    }
+    for (std::size_t i = 1; i < parts; ++i) found[0].insert(found[0].end(), found[i].begin(), found[i].end());
+    return std::move(found[0]);
+}
 
 // A term stays one path component of its search URL whatever it holds: "/" and "%" are
 // written as %2F and %25 in the component, so no term can name a folder or a file.
@@ -96,16 +114,19 @@ std::vector<QVHelpFileEntry> QVHelpManager::findMatches(const std::string& term)
     const auto candidates = mySignatures ? mySignatures->candidates(folded) : std::nullopt;
     if (!candidates) return scanFolded(folded);
     // Each candidate page is verified against its own text (its NUL included: a term without
-    // one cannot reach past it), so the matches are exactly those of the scan.
-    std::vector<QVHelpFileEntry> matches;
+    // one cannot reach past it), so the matches are exactly those of the scan; many candidates
+    // are shared out among the cores, each taking a run of them.
     const std::string_view texts(myFoldedTexts);
-    for (const auto page : *candidates) {
-        const std::size_t begin = myFoldedStarts[page].first;
-        const std::size_t end = page + 1 < myFoldedStarts.size() ? myFoldedStarts[page + 1].first : texts.size();
-        const auto text = texts.substr(begin, end - begin);
-        if (findBytes(text, folded, 0) < text.size()) matches.push_back(myFoldedStarts[page].second);
-    }
-    return matches;
+    const auto& pages = *candidates;
+    return inOrderedParts(pages.size(), 512, [&](std::size_t first, std::size_t last, std::vector<QVHelpFileEntry>& matches) {
+        for (std::size_t i = first; i < last; ++i) {
+            const auto page = pages[i];
+            const std::size_t begin = myFoldedStarts[page].first;
+            const std::size_t end = page + 1 < myFoldedStarts.size() ? myFoldedStarts[page + 1].first : texts.size();
+            const auto text = texts.substr(begin, end - begin);
+            if (findBytes(text, folded, 0) < text.size()) matches.push_back(myFoldedStarts[page].second);
+        }
+    });
 }
 
 std::vector<QVHelpFileEntry> QVHelpManager::scanMatches(const std::string& term) const {
@@ -116,20 +137,25 @@ std::vector<QVHelpFileEntry> QVHelpManager::scanMatches(const std::string& term)
 }
 
 std::vector<QVHelpFileEntry> QVHelpManager::scanFolded(const std::string& folded) const {
-    std::vector<QVHelpFileEntry> matches;
-    // One pass over all the pages' folded texts; after a hit the scan goes on at the next page,
-    // so each page is listed once, in the table's order.
-    const std::size_t size = myFoldedTexts.size();
-    std::size_t position = 0;
-    while (position < size) {
-        const auto offset = findBytes(myFoldedTexts, folded, position);
-        if (offset >= size) break;
-        auto page = std::upper_bound(myFoldedStarts.begin(), myFoldedStarts.end(), offset,
-                                     [](std::size_t value, const auto& start) { return value < start.first; });
-        matches.push_back(std::prev(page)->second);
-        position = page == myFoldedStarts.end() ? size : page->first;
-    }
-    return matches;
+    // One pass over the pages' folded texts; after a hit the scan goes on at the next page, so
+    // each page is listed once, in the table's order. Runs of pages are scanned on the cores
+    // at once, unless the term holds a NUL (then a match may run on into the next page).
+    const std::size_t count = myFoldedStarts.size();
+    const std::size_t perPart = folded.find('\0') == std::string::npos ? 1024 : count + 1;
+    return inOrderedParts(count, perPart, [&](std::size_t first, std::size_t last, std::vector<QVHelpFileEntry>& matches) {
+        if (first >= last) return;
+        const std::size_t size = last < count ? myFoldedStarts[last].first : myFoldedTexts.size();
+        const auto texts = perPart > count ? myFoldedTexts : myFoldedTexts.substr(0, size);
+        std::size_t position = myFoldedStarts[first].first;
+        while (position < size) {
+            const auto offset = findBytes(texts, folded, position);
+            if (offset >= size) break;
+            auto page = std::upper_bound(myFoldedStarts.begin(), myFoldedStarts.end(), offset,
+                                         [](std::size_t value, const auto& start) { return value < start.first; });
+            matches.push_back(std::prev(page)->second);
+            position = page == myFoldedStarts.end() ? size : page->first;
+        }
+    });
 }
 
 void QVHelpManager::searchForItemsWithSearchString(

@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include <qv/foundation/TextFolding.h>
+
 #include "EntryFields.h"
 #include "HelpFixture.h"
 
@@ -115,6 +117,43 @@ TEST_F(FirstReadingTest, IndexedSearchFindsWhatTheScanFinds) {
         found += !indexed.empty();
     }
     EXPECT_GT(found, terms.size() / 2);
+}
+
+// A book large enough that the scan and the candidates' check are shared out among threads in
+// runs of pages, read first and then again from the kept file (its folded texts and signatures
+// used in place): every search finds exactly the pages whose folded text holds the folded term,
+// in the table's order.
+TEST_F(FirstReadingTest, ManyPagesSearchedInPartsAndFromTheKeptFileFindWhatEachPageHolds) {
+    writeCorpus(2600);
+    const std::vector<std::string> terms = {"a", "e", "é", "ß", "ss", "page 1", "page 2599", "grosse", "resume", "zz",
+                                            "x 1", "日", "bold", "12", "ete", "0\npage", "omega"};
+    const auto expected = [&](const std::shared_ptr<QVHelpManager>& manager, const std::string& term) {
+        const auto folded = qv::foundation::foldedForSearch(term);
+        std::vector<std::string> paths;
+        for (const auto& [path, entry] : manager->helpFiles())
+            if (qv::foundation::foldedForSearch(entryText(*entry, "text")).find(folded) != std::string::npos)
+                paths.push_back(path);
+        return paths;
+    };
+    const auto pathsOf = [](const std::vector<QVHelpFileEntry>& matches) {
+        std::vector<std::string> paths;
+        for (const auto& match : matches) paths.push_back(entryText(*match, "path"));
+        return paths;
+    };
+    const auto first = makeManager();
+    ASSERT_EQ(first->helpFiles().size(), 2548u);
+    const auto later = makeManager();
+    EXPECT_EQ(later->foldedTextSize(), first->foldedTextSize());
+    std::size_t many = 0;
+    for (const auto& term : terms) {
+        const auto want = expected(first, term);
+        many += want.size() > 1100;
+        for (const auto& manager : {first, later}) {
+            EXPECT_EQ(pathsOf(manager->findMatches(term)), want) << term;
+            EXPECT_EQ(pathsOf(manager->scanMatches(term)), want) << term;
+        }
+    }
+    EXPECT_GE(many, 3u);  // terms with candidates enough to be checked in several runs
 }
 
 }  // namespace
