@@ -17,7 +17,10 @@ def main():
     wall = {r["command"]: statistics.median(r["times"]) * 1000 for r in json.load(open(hyperfine_json))["results"]}
     cpu, rss = {}, {}
     for line in open(samples_path):
-        tool, _wall, user, system, maxrss = line.split()
+        fields = line.split()
+        if len(fields) != 5:
+            continue  # time's own note on a command that failed ("Command exited with non-zero status 1")
+        tool, _wall, user, system, maxrss = fields
         cpu.setdefault(tool, []).append((float(user) + float(system)) * 1000)
         rss.setdefault(tool, []).append(int(maxrss) / 1024)
     cpu = {tool: statistics.median(values) for tool, values in cpu.items()}
