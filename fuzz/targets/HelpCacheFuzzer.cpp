@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,14 +27,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto sum = qv::help::indexCacheChecksum(std::string_view(bytes).substr(0, bytes.size() - 8));
         std::memcpy(bytes.data() + bytes.size() - 8, &sum, 8);
     }
-    const auto pages = qv::help::parseIndexCache(bytes, "key");
-    if (!pages) return 0;
+    const auto kept = qv::help::parseKeptIndex(bytes, "key", 2);
+    if (!kept) return 0;
+    const auto* pages = &kept->pages;
+    QV_FUZZ_CHECK(inside(kept->folded, bytes));
+    if (kept->signatures) {
+        // The kept rows lie inside the input and answer for a term without reading past them.
+        const auto rows = kept->signatures->rows();
+        QV_FUZZ_CHECK(inside({reinterpret_cast<const char*>(rows.data()), rows.size() * 8}, bytes));
+        if (const auto candidates = kept->signatures->candidates("the"))
+            for (const auto page : *candidates) QV_FUZZ_CHECK(page < pages->size());
+    }
     std::map<std::string, qv::help::PageToCache, std::less<>> again;
     for (const auto& [path, page] : *pages) {
         QV_FUZZ_CHECK(inside(page.text, bytes) && inside(page.folded, bytes));
         again.emplace(path, qv::help::PageToCache{page.identity, page.text, page.folded});
     }
-    const auto written = qv::help::serializeIndexCache("key", again);
+    const auto written = qv::help::serializeIndexCache("key", again, kept->signatures ? &*kept->signatures : nullptr);
+    const auto whole = qv::help::parseKeptIndex(written, "key");
+    QV_FUZZ_CHECK(whole && whole->pages.size() == pages->size() && whole->folded == kept->folded);
+    QV_FUZZ_CHECK(!kept->signatures ||
+                  (whole->signatures && std::ranges::equal(whole->signatures->rows(), kept->signatures->rows())));
     const auto reread = qv::help::parseIndexCache(written, "key");
     QV_FUZZ_CHECK(reread && reread->size() == pages->size());
     for (const auto& [path, page] : *reread) {
