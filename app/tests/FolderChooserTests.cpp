@@ -23,6 +23,17 @@ GtkFileChooser* shownChooser() {
     return nullptr;
 }
 
+// The path the chooser would answer with now; empty for none.
+std::string chosenPath(GtkFileChooser* chooser) {
+    GFile* file = gtk_file_chooser_get_file(chooser);
+    if (file == nullptr) return {};
+    char* path = g_file_get_path(file);
+    g_object_unref(file);
+    std::string chosen = path != nullptr ? path : "";
+    g_free(path);
+    return chosen;
+}
+
 class FolderChooserTest : public AppTest {
 protected:
     kit::QVWebView& page() { return *myWindow->storage().view(); }
@@ -38,7 +49,9 @@ TEST_F(FolderChooserTest, TheChosenFolderGoesIntoThePageAndACancelChangesNothing
     GFile* folder = g_file_new_for_path(myFolder.path().c_str());
     ASSERT_TRUE(gtk_file_chooser_set_file(chooser, folder, nullptr));
     g_object_unref(folder);
-    web::testing::runFor(std::chrono::milliseconds(300));
+    // The chooser lists the parent and selects the folder in it later, as its listing arrives:
+    // accepted before, it answers with the parent.
+    EXPECT_TRUE(runUntil([&] { return chosenPath(chooser) == myFolder.path(); })) << chosenPath(chooser);
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     EXPECT_TRUE(runUntil([&] { return myWindow->storage().model()->myFolder == myFolder.path(); }))
         << myWindow->storage().model()->myFolder;
