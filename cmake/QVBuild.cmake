@@ -22,15 +22,18 @@ function(qv_framework_library target)
 endfunction()
 
 # A GoogleTest program whose tests CTest discovers:
-#   qv_add_gtest(target [PREFIX prefix] SOURCES ... [LIBRARIES ...])
+#   qv_add_gtest(target [PREFIX prefix] [LOCK name] SOURCES ... [LIBRARIES ...])
 # The CTest label is the component's (qv_add_component); DISPLAY labels the tests "display"
 # instead, for tests that need a display server (left out of the sanitizer builds). Every display
 # test program starts a display server of its own before its first test and ends it after the
 # last (platform/ui/tests/display/PrivateDisplay.cpp, linked in here), so display tests run in
-# parallel like any others: no two share a server, its focus or its input.
+# parallel like any others: no two share a server, its focus or its input. LOCK names a CTest
+# resource lock for programs that must not run beside each other: the whole application's tests
+# each start the web engine's processes and diskmeter and wait on them, so on a small machine two
+# of them side by side miss their waits.
 set(QV_PRIVATE_DISPLAY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../platform/ui/tests/display/PrivateDisplay.cpp)
 function(qv_add_gtest target)
-  cmake_parse_arguments(ARG "DISPLAY" "PREFIX" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "PREFIX;LOCK" "SOURCES;LIBRARIES" ${ARGN})
   if(ARG_DISPLAY)
     cmake_path(ABSOLUTE_PATH QV_PRIVATE_DISPLAY_SOURCE NORMALIZE OUTPUT_VARIABLE harness)
     set(listed FALSE)
@@ -56,8 +59,12 @@ function(qv_add_gtest target)
   if(ARG_DISPLAY)
     # Each test process has its own server (above), so they need no lock. A stuck one fails in
     # two minutes rather than holding the run.
+    set(lock)
+    if(ARG_LOCK)
+      set(lock RESOURCE_LOCK ${ARG_LOCK})
+    endif()
     gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS display TIMEOUT 120)
+                         PROPERTIES LABELS display TIMEOUT 120 ${lock})
   else()
     gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
   endif()

@@ -170,7 +170,7 @@ bool StoragePage::scanFolder(const std::string& folder) {
         showAlert(notice::FolderUnreadable, aboutItem(displayPath(folder), *reason), AlertKind::Critical);
         return false;
     }
-    const auto scanner = StorageScan::locateScanner();
+    const auto scanner = myScanner ? myScanner : StorageScan::locateScanner();
     if (!scanner) {
         showAlert(notice::ScannerMissing, localized("diskmeter should be installed beside this program."),
                   AlertKind::Critical);

@@ -38,6 +38,9 @@ public:
     bool scanFolder(const std::string& folder);
     // Asks the running scan to stop; false when none runs.
     bool cancelScan();
+    // The scanner program scans start; by default diskmeter beside this program. Tests give a
+    // wrapper that holds diskmeter at a point of their choosing.
+    void setScanner(std::string program) { myScanner = std::move(program); }
     bool isScanning() const { return myScan && myScan->isRunning(); }
 
     // The last scan that ended; none before.
@@ -78,6 +81,7 @@ private:
     std::shared_ptr<StorageModel> myModel = std::make_shared<StorageModel>();
     std::shared_ptr<PageDelegate> myDelegate = std::make_shared<PageDelegate>();
     std::unique_ptr<StorageScan> myScan;
+    std::optional<std::string> myScanner;
     std::optional<ScanResult> myRunning;
     std::unique_ptr<scanreader::LargestDirectories> myLargest;
     std::chrono::steady_clock::time_point myLastCountShown;

@@ -95,8 +95,33 @@ TEST_F(StoragePageTest, AScanFollowsThroughTheBoundModelToTheEndAndListsTheLarge
     EXPECT_TRUE(myAlerts->shown().empty());
 }
 
+// A scanner whose output passes through a pipe: the first 64 KiB reach the output file at once,
+// the rest only once the control file (the third argument) says "cancel". diskmeter, blocked on the
+// full pipe, is still midway through its walk when the cancel comes, however fast it walks and
+// however slowly the page reads.
+std::string scannerHeldMidway(const testsupport::TempDirectory& directory, const std::string& diskmeter) {
+    const std::string path = directory / "held-diskmeter";
+    testsupport::writeFile(path, "#!/bin/sh\n"
+                                 "pipe=\"$2.pipe\"\n"
+                                 "mkfifo -m 600 \"$pipe\" || exit 1\n"
+                                 "'" + diskmeter + "' \"$1\" \"$pipe\" \"$3\" &\n"
+                                 "{ dd bs=65536 count=1 iflag=fullblock 2>/dev/null\n"
+                                 "  i=0\n"
+                                 "  until grep -q cancel \"$3\" 2>/dev/null || [ $i -ge 4000 ]; do\n"
+                                 "    i=$((i + 1)); sleep 0.005\n"
+                                 "  done\n"
+                                 "  cat; } < \"$pipe\" > \"$2\"\n"
+                                 "wait\n"
+                                 "rm -f \"$pipe\"\n");
+    ::chmod(path.c_str(), 0700);
+    return path;
+}
+
 TEST_F(StoragePageTest, CancelMidwayLeavesThePartialSizes) {
     makeDeepTree(4);
+    testsupport::TempDirectory programs;
+    myWindow->storage().setScanner(
+        scannerHeldMidway(programs, StorageScan::locateScanner().value_or("(no diskmeter beside the test)")));
     startScan(myTree.path());
     // Once the walk has finished its first folders, as the page shows.
     ASSERT_TRUE(pageShows(page(), "/folders so far/.test(document.getElementById('status').textContent)", "true"));
