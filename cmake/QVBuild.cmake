@@ -61,7 +61,9 @@ function(qv_add_gtest target)
     # two minutes rather than holding the run.
     set(lock)
     if(ARG_LOCK)
-      set(lock RESOURCE_LOCK ${ARG_LOCK})
+      # Two processors' worth of CTest's parallel level too: on a two-core machine nothing else
+      # runs beside one of them.
+      set(lock RESOURCE_LOCK ${ARG_LOCK} PROCESSORS 2)
     endif()
     gtest_discover_tests(${target} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60
                          PROPERTIES LABELS display TIMEOUT 120 ${lock})

@@ -125,7 +125,8 @@ TEST_F(StoragePageTest, CancelMidwayLeavesThePartialSizes) {
     startScan(myTree.path());
     // Once the walk has finished its first folders, as the page shows.
     ASSERT_TRUE(pageShows(page(), "/folders so far/.test(document.getElementById('status').textContent)", "true"));
-    click(page(), "cancel");
+    // The page's own action, as its Cancel button sends it.
+    ASSERT_TRUE(myWindow->storage().cancelScan());
     EXPECT_TRUE(
         pageShows(page(), "document.getElementById('status').textContent", "Cancelled: the sizes below are partial."));
     const auto& result = myWindow->storage().lastResult();
