@@ -14,7 +14,7 @@
 #include "compression/DataCompression.h"
 #include "testsupport/Files.h"
 #include "testsupport/RunProgram.h"
-#include "testsupport/SpecialFiles.h"
+#include "testsupport/HostileFiles.h"
 #include "testsupport/TempDirectory.h"
 
 namespace qv::app::test {
@@ -153,7 +153,7 @@ TEST(ReportFile, OnlyReportsAreListedInNameOrder) {
         folder.write(name, "x");
     }
     // Names that are no regular files are not offered; a link to a report is.
-    testsupport::makeSpecialFiles(folder, ".qvreport", 1 << 20);
+    testsupport::makeHostileFiles(folder, ".qvreport", 1 << 20);
     ASSERT_EQ(::symlink((folder / "a.qvreport").c_str(), (folder / "link.qvreport").c_str()), 0);
     const auto names = listReports(folder.path());
     ASSERT_TRUE(names);
@@ -164,11 +164,11 @@ TEST(ReportFile, OnlyReportsAreListedInNameOrder) {
 // Opening a report by its path (the first argument, or a name in the list) goes to the preview
 // plug-in in this process: what is not a regular file must come back as an error at once, not
 // hang the application or fill its memory. Each runs in a child process with a timeout.
-TEST(ReportFile, SpecialFilesOpenedAsReportsGiveNoPreviewAtOnce) {
+TEST(ReportFile, HostileFilesOpenedAsReportsGiveNoPreviewAtOnce) {
     core::Bundle::setMainBundle(core::Bundle::bundleWithPath(QV_APP_TEST_BUNDLE));
     ASSERT_TRUE(core::Bundle::mainBundle());
     testsupport::TempDirectory folder;
-    for (const auto& file : testsupport::makeSpecialFiles(folder, ".qvreport")) {
+    for (const auto& file : testsupport::makeHostileFiles(folder, ".qvreport")) {
         SCOPED_TRACE(file.label);
         const auto start = std::chrono::steady_clock::now();
         const auto child = testsupport::runInChildProcess(

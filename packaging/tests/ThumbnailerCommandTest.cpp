@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "InstalledTree.h"
-#include "SpecialReports.h"
+#include "HostileReports.h"
 #include "ThumbnailChecks.h"
 #include "qv/ui/Image.h"
 #include "testsupport/RunProgram.h"
@@ -125,11 +125,11 @@ TEST(ThumbnailerCommandTest, WithoutADisplayReportsWithoutAPreviewGiveNoFile) {
     }
 }
 
-TEST(ThumbnailerCommandTest, WithoutADisplaySpecialFilesGiveNoFileAtOnce) {
+TEST(ThumbnailerCommandTest, WithoutADisplayHostileFilesGiveNoFileAtOnce) {
     testsupport::TempDirectory work;
-    expectSpecialReportsRefusedAtOnce(work, [](const std::string& report, const std::string& output) {
+    expectHostileReportsRefusedAtOnce(work, [](const std::string& report, const std::string& output) {
         return runProgram({QV_TEST_THUMBNAILER, "--bundle", QV_TEST_BUILD_PREVIEW_BUNDLE, "-s", "128", report, output},
-                          kWithoutDisplay, kSpecialReportTimeout);
+                          kWithoutDisplay, kHostileReportTimeout);
     });
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "InstalledTree.h"
-#include "SpecialReports.h"
+#include "HostileReports.h"
 #include "ThumbnailChecks.h"
 #include "qv/ui/Image.h"
 #include "testsupport/RunProgram.h"
@@ -69,11 +69,11 @@ TEST_F(ThumbnailerOnDisplayTest, ReportsWithoutAPreviewGiveNoFile) {
     }
 }
 
-TEST_F(ThumbnailerOnDisplayTest, SpecialFilesGiveNoFileAtOnce) {
+TEST_F(ThumbnailerOnDisplayTest, HostileFilesGiveNoFileAtOnce) {
     const auto& tree = InstalledTree::shared();
-    expectSpecialReportsRefusedAtOnce(myWork, [&](const std::string& report, const std::string& output) {
+    expectHostileReportsRefusedAtOnce(myWork, [&](const std::string& report, const std::string& output) {
         return runProgram({tree.program("qv-report-thumbnailer"), "-s", "128", report, output}, engineEnvironment(),
-                          kSpecialReportTimeout);
+                          kHostileReportTimeout);
     });
 }
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "HostRun.h"
-#include "testsupport/SpecialFiles.h"
+#include "testsupport/HostileFiles.h"
 #include "support/TestSupport.h"
 
 namespace qv::preview {
@@ -251,7 +251,7 @@ TEST(ReportSafetyTest, ThePlainReportStillPreviews) {
 // and holds little memory.
 TEST(ReportSafetyTest, NamesThatAreNotRegularFilesOrTooLargeGiveNoPreviewAtOnce) {
     qv::testsupport::TempDirectory folder;
-    for (const auto& file : qv::testsupport::makeSpecialFiles(folder, ".qvreport")) {
+    for (const auto& file : qv::testsupport::makeHostileFiles(folder, ".qvreport")) {
         SCOPED_TRACE(file.label);
         const auto start = std::chrono::steady_clock::now();
         const auto output = folder / "preview.html";

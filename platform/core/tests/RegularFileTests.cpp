@@ -9,7 +9,7 @@
 #include <future>
 
 #include "testsupport/Files.h"
-#include "testsupport/SpecialFiles.h"
+#include "testsupport/HostileFiles.h"
 #include "testsupport/TempDirectory.h"
 
 namespace qv::core {
@@ -31,7 +31,7 @@ Result<RegularFile> openWithin(const std::string& path, std::uint64_t maximum, b
 
 TEST(RegularFile, WhatIsNotARegularFileIsRefusedBeforeAnyRead) {
     testsupport::TempDirectory folder;
-    for (const auto& file : testsupport::makeSpecialFiles(folder, ".qvreport")) {
+    for (const auto& file : testsupport::makeHostileFiles(folder, ".qvreport")) {
         SCOPED_TRACE(file.label);
         bool blocked = false;
         const auto opened = openWithin(file.path, kTwoGiB, &blocked);

@@ -14,11 +14,11 @@
 namespace qv::packaging::tests {
 
 // run(report, output) runs the program on report, asked to write output; run it through
-// testsupport::runProgram with kSpecialReportTimeout.
-using SpecialReportRun =
+// testsupport::runProgram with kHostileReportTimeout.
+using HostileReportRun =
     std::function<testsupport::ProgramResult(const std::string& report, const std::string& output)>;
-inline constexpr std::chrono::seconds kSpecialReportTimeout{20};
+inline constexpr std::chrono::seconds kHostileReportTimeout{20};
 
-void expectSpecialReportsRefusedAtOnce(const testsupport::TempDirectory& work, const SpecialReportRun& run);
+void expectHostileReportsRefusedAtOnce(const testsupport::TempDirectory& work, const HostileReportRun& run);
 
 }  // namespace qv::packaging::tests

@@ -3,27 +3,27 @@
 #include <gtest/gtest.h>
 
 #include "InstalledTree.h"
-#include "SpecialReports.h"
+#include "HostileReports.h"
 
 namespace qv::packaging::tests {
 namespace {
 
-TEST(InstalledTreeTest, SpecialFilesGiveNoPreviewAtOnce) {
+TEST(InstalledTreeTest, HostileFilesGiveNoPreviewAtOnce) {
     const auto& tree = InstalledTree::shared();
     testsupport::TempDirectory work;
-    expectSpecialReportsRefusedAtOnce(work, [&](const std::string& report, const std::string& output) {
+    expectHostileReportsRefusedAtOnce(work, [&](const std::string& report, const std::string& output) {
         return testsupport::runProgram({tree.program("preview-host"), "-o", output, tree.previewBundle(), report}, {},
-                                       kSpecialReportTimeout);
+                                       kHostileReportTimeout);
     });
 }
 
-TEST(InstalledTreeTest, SpecialFilesGiveNoThumbnailAtOnce) {
+TEST(InstalledTreeTest, HostileFilesGiveNoThumbnailAtOnce) {
     if (!QV_TEST_WITH_THUMBNAILER) GTEST_SKIP() << "built without the thumbnailer";
     const auto& tree = InstalledTree::shared();
     testsupport::TempDirectory work;
-    expectSpecialReportsRefusedAtOnce(work, [&](const std::string& report, const std::string& output) {
+    expectHostileReportsRefusedAtOnce(work, [&](const std::string& report, const std::string& output) {
         return testsupport::runProgram({tree.program("qv-report-thumbnailer"), "-s", "128", report, output},
-                                       {"DISPLAY", "WAYLAND_DISPLAY", "GDK_BACKEND"}, kSpecialReportTimeout);
+                                       {"DISPLAY", "WAYLAND_DISPLAY", "GDK_BACKEND"}, kHostileReportTimeout);
     });
 }
 

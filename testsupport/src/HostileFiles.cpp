@@ -1,4 +1,4 @@
-#include "testsupport/SpecialFiles.h"
+#include "testsupport/HostileFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,10 +15,10 @@ void check(bool made, const std::string& what) {
 
 }  // namespace
 
-std::vector<SpecialFile> makeSpecialFiles(const TempDirectory& folder, std::string_view suffix,
+std::vector<HostileFile> makeHostileFiles(const TempDirectory& folder, std::string_view suffix,
                                           unsigned long long sparseSize) {
     const std::string tail(suffix);
-    std::vector<SpecialFile> files = {
+    std::vector<HostileFile> files = {
         {"a FIFO", folder / ("fifo" + tail)},
         {"a link to /dev/zero", folder / ("zero" + tail)},
         {"a directory", folder / ("directory" + tail)},

@@ -11,7 +11,7 @@
 
 namespace qv::testsupport {
 
-struct SpecialFile {
+struct HostileFile {
     std::string label;
     std::string path;
     bool regular = false;  // a regular file, refused for its size alone
@@ -20,7 +20,7 @@ struct SpecialFile {
 // Each ends in suffix, inside folder: a FIFO nobody writes to, a symbolic link to /dev/zero, a
 // directory, a symbolic link to a FIFO, and a sparse regular file of sparseSize bytes (it takes
 // no space; reading it whole would take that much memory).
-std::vector<SpecialFile> makeSpecialFiles(const TempDirectory& folder, std::string_view suffix,
+std::vector<HostileFile> makeHostileFiles(const TempDirectory& folder, std::string_view suffix,
                                           unsigned long long sparseSize = 3ull << 30);
 
 }  // namespace qv::testsupport

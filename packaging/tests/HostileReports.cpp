@@ -1,16 +1,16 @@
-#include "SpecialReports.h"
+#include "HostileReports.h"
 
 #include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "testsupport/SpecialFiles.h"
+#include "testsupport/HostileFiles.h"
 
 namespace qv::packaging::tests {
 
-void expectSpecialReportsRefusedAtOnce(const testsupport::TempDirectory& work, const SpecialReportRun& run) {
-    for (const auto& file : testsupport::makeSpecialFiles(work, ".qvreport")) {
+void expectHostileReportsRefusedAtOnce(const testsupport::TempDirectory& work, const HostileReportRun& run) {
+    for (const auto& file : testsupport::makeHostileFiles(work, ".qvreport")) {
         SCOPED_TRACE(file.label);
         const auto output = work / "output";
         const auto start = std::chrono::steady_clock::now();
