@@ -11,13 +11,10 @@
 
 #include "qv/core/FileIO.h"
 #include "qv/core/Format.h"
+#include "FileRefusals.h"
 
 namespace qv::core {
 namespace {
-
-Error refusal(int code, std::string_view relative, std::string_view why) {
-    return Error(POSIXErrorDomain, code, format("%@: %@", std::string(relative), std::string(why)));
-}
 
 // openat2 came with Linux 5.6; a kernel or sandbox without it answers ENOSYS (some seccomp
 // filters EPERM), and from then on the walk below stands in.
@@ -61,7 +58,9 @@ int walkBeneath(int root, std::string_view relative, int flags) {
 }
 
 Result<UniqueFd> resolveBeneath(int root, std::string_view relative, int flags) {
-    if (!isNameBeneath(relative)) return failure(refusal(EXDEV, relative, "not inside the folder"));
+    if (!isNameBeneath(relative))
+        return failure(Error(POSIXErrorDomain, EXDEV,
+                             format("%@: %@", std::string(relative), std::string("not inside the folder"))));
     const std::string name(relative);
     int fd = -1;
     if (kernelResolvesBeneath.load(std::memory_order_relaxed)) {
@@ -76,10 +75,11 @@ Result<UniqueFd> resolveBeneath(int root, std::string_view relative, int flags) 
 }
 
 Result<FileIdentity> identityOf(int fd, std::string_view relative) {
-    struct stat status{};
-    if (::fstat(fd, &status) != 0) return failure(posixError(errno, format("Failed to open %@", std::string(relative))));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return failure(posixError(errno, format("Failed to open %@", std::string(relative))));
     if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-        return failure(refusal(EINVAL, relative, "not a regular file"));
+        return failure(notARegularFile(relative));
     }
     return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                         static_cast<std::uint64_t>(status.st_size),
@@ -115,9 +115,9 @@ Result<FileBeneath> openRegularFileBeneath(int root, std::string_view relative, 
     // be known for what it is before open() could have an effect on it.
     auto looked = identifyBeneath(root, relative);
     if (!looked) return failure(std::move(looked.error()));
-    if (looked->isDirectory) return failure(refusal(EINVAL, relative, "not a regular file"));
+    if (looked->isDirectory) return failure(notARegularFile(relative));
     if (looked->size > maximumSize) {
-        return failure(refusal(EFBIG, relative, format("larger than %@ bytes", std::to_string(maximumSize))));
+        return failure(fileTooLarge(relative, maximumSize));
     }
     auto opened = resolveBeneath(root, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (!opened) return failure(std::move(opened.error()));
@@ -125,10 +125,10 @@ Result<FileBeneath> openRegularFileBeneath(int root, std::string_view relative, 
     if (!identity) return failure(std::move(identity.error()));
     // The name may have been pointed elsewhere between the two looks: judge what was opened.
     if (identity->isDirectory || identity->device != looked->device || identity->inode != looked->inode) {
-        return failure(refusal(EINVAL, relative, "not a regular file"));
+        return failure(notARegularFile(relative));
     }
     if (identity->size > maximumSize) {
-        return failure(refusal(EFBIG, relative, format("larger than %@ bytes", std::to_string(maximumSize))));
+        return failure(fileTooLarge(relative, maximumSize));
     }
     return FileBeneath{std::move(*opened), *identity};
 }
@@ -137,8 +137,8 @@ Result<std::string> readOpenedFile(const FileBeneath& file) {
     std::string bytes(static_cast<std::size_t>(file.identity.size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::pread(file.descriptor.get(), bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(done));
+        const ssize_t got =
+            ::pread(file.descriptor.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return failure(posixError(errno, "Failed to read"));
         if (got == 0) break;  // shrank since it was opened: what it has

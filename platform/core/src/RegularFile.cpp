@@ -9,42 +9,35 @@
 
 #include "qv/core/FileIO.h"
 #include "qv/core/Format.h"
+#include "FileRefusals.h"
 
 namespace qv::core {
-namespace {
-
 static_assert(NotARegularFileCode == EINVAL && FileTooLargeCode == EFBIG);
-
-Error refusal(int code, const std::string& path, std::string_view why) {
-    return Error(POSIXErrorDomain, code, format("%@: %@", path, std::string(why)));
-}
-
-}  // namespace
 
 Result<RegularFile> openRegularFile(const std::string& path, std::uint64_t maximumSize) {
     // stat() first: opening a device can have effects of its own (a tape rewinds, a modem
     // hangs up), so the name must already say "regular file" before open() is called.
-    struct stat named{};
+    struct stat named {};
     if (::stat(path.c_str(), &named) != 0) return failure(posixError(errno, format("Failed to open %@", path)));
-    if (!S_ISREG(named.st_mode)) return failure(refusal(NotARegularFileCode, path, "not a regular file"));
+    if (!S_ISREG(named.st_mode)) return failure(notARegularFile(path));
 
     auto opened = openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (!opened) return failure(std::move(opened.error()));
     // The name may have been pointed elsewhere between the two looks: judge what was opened.
-    struct stat status{};
+    struct stat status {};
     if (::fstat(opened->get(), &status) != 0) return failure(posixError(errno, format("Failed to open %@", path)));
     if (!S_ISREG(status.st_mode) || status.st_dev != named.st_dev || status.st_ino != named.st_ino) {
-        return failure(refusal(NotARegularFileCode, path, "not a regular file"));
+        return failure(notARegularFile(path));
     }
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size > maximumSize) {
-        return failure(refusal(FileTooLargeCode, path, format("larger than %@ bytes", std::to_string(maximumSize))));
+        return failure(fileTooLarge(path, maximumSize));
     }
     return RegularFile{std::move(*opened), size};
 }
 
-Result<bool> readFileRange(const RegularFile& file, std::uint64_t offset, std::uint64_t length,
-                           std::size_t chunkSize, const FileChunkConsumer& consume) {
+Result<bool> readFileRange(const RegularFile& file, std::uint64_t offset, std::uint64_t length, std::size_t chunkSize,
+                           const FileChunkConsumer& consume) {
     if (chunkSize == 0) chunkSize = 1;
     const std::size_t bufferSize = length < chunkSize ? static_cast<std::size_t>(length) : chunkSize;
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize ? bufferSize : 1);
