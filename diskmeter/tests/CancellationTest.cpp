@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "OutputLines.h"
+#include "testsupport/DiskmeterOutput.h"
 #include "SessionRunner.h"
 #include "StagedFileSystem.h"
 #include "qv/core/UniqueFd.h"

@@ -16,7 +16,7 @@
 #include <functional>
 #include <thread>
 
-#include "OutputLines.h"
+#include "testsupport/DiskmeterOutput.h"
 #include "qv/core/FileIO.h"
 #include "qv/core/UniqueFd.h"
 #include "qv/fs/PrefetchingFileSystem.h"

@@ -9,7 +9,7 @@
 #include <climits>
 #include <sstream>
 
-#include "OutputLines.h"
+#include "testsupport/DiskmeterOutput.h"
 #include "qv/core/UniqueFd.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/Files.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <random>
 
-#include "OutputLines.h"
+#include "testsupport/DiskmeterOutput.h"
 #include "SessionRunner.h"
 #include "StagedFileSystem.h"
 #include "qv/fs/PrefetchingFileSystem.h"

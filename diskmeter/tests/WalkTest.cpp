@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "OutputLines.h"
+#include "testsupport/DiskmeterOutput.h"
 #include "Scanner.h"
 #include "SessionRunner.h"
 #include "StagedFileSystem.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// What a diskmeter run writes into its output file, as the tests of the program expect it.
+
 #include <sys/statvfs.h>
 
 #include <string>
