@@ -150,4 +150,25 @@ std::optional<std::string> writeJSONString(const Value& value) {
     return json->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string javaScriptStringLiteral(std::string_view text) {
+    // The writer's escapes are all ASCII, so a "<" or a U+2028 in its text stands for itself.
+    const std::string json = Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string literal;
+    literal.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        const char next = i + 1 < json.size() ? json[i + 1] : '\0';
+        if (c == '<' && (next == '/' || next == '!')) {
+            literal += "\\u003C";
+        } else if (c == '\xE2' && next == '\x80' && i + 2 < json.size() &&
+                   (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
+            literal += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            literal.push_back(c);
+        }
+    }
+    return literal;
+}
+
 }  // namespace qv::foundation

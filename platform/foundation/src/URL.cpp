@@ -26,6 +26,34 @@ std::string decoded(const std::string& encoded) {
     return strictlyDecoded(encoded).value_or(encoded);  // a broken escape: keep as written
 }
 
+bool isUnreserved(unsigned char byte) {
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
+// Every byte but the unreserved ones and those in alsoAllowed as "%XX". A NUL is always
+// encoded: GLib's own escaping stops at one, which would leave a shorter text.
+std::string encoded(std::string_view text, std::string_view alsoAllowed) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size() + text.size() / 4);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isUnreserved(byte) || (byte != 0 && alsoAllowed.find(c) != std::string_view::npos)) {
+            result.push_back(c);
+        } else {
+            result.push_back('%');
+            result.push_back(hexDigits[byte >> 4]);
+            result.push_back(hexDigits[byte & 0xF]);
+        }
+    }
+    return result;
+}
+
+// What a path may hold unencoded besides the unreserved characters: the sub-delimiters, ":",
+// "@" and "/".
+constexpr std::string_view PathCharacters = G_URI_RESERVED_CHARS_ALLOWED_IN_PATH;
+
 const char* orNull(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
 std::string lastComponentOf(std::string_view path) {
@@ -91,23 +119,14 @@ URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {
         absolute = std::string(current.get()) + (absolute.empty() ? "" : "/" + absolute);
     }
     if (isDirectory && absolute.back() != '/') absolute += '/';
-    // Escape everything outside the characters a path may hold unescaped. GLib's escaping
-    // stops at a NUL, which would leave the URL naming a shorter path: a NUL becomes %00
-    // instead, which filePath() refuses.
-    std::string escaped;
-    for (std::size_t start = 0;;) {
-        const std::size_t nul = absolute.find('\0', start);
-        const std::string segment = absolute.substr(start, nul == std::string::npos ? nul : nul - start);
-        const GText part(g_uri_escape_string(segment.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE));
-        escaped += part.get();
-        if (nul == std::string::npos) break;
-        escaped += "%00";
-        start = nul + 1;
-    }
+    // A NUL becomes %00, which filePath() refuses, so such a URL names no shorter path.
+    const std::string escaped = encoded(absolute, PathCharacters);
     const GText text(g_uri_join(parseFlags, "file", nullptr, "", -1, escaped.c_str(), nullptr, nullptr));
     // A path escaped this way always parses.
     return *fromParsed(g_uri_parse(text.get(), parseFlags, nullptr));
 }
+
+std::string URL::percentEncoded(std::string_view text) { return encoded(text, {}); }
 
 std::string URL::path() const { return decoded(myEncodedPath); }
 
@@ -139,11 +158,9 @@ URL URL::withParts(const std::string& encodedPath, const std::optional<std::stri
 }
 
 URL URL::URLByAppendingPathComponent(std::string_view component) const {
-    const std::string copy(component);
-    const GText escaped(g_uri_escape_string(copy.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE));
     std::string joined = myEncodedPath;
     if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += escaped.get();
+    joined += encoded(component, PathCharacters);
     return withParts(joined, std::nullopt, std::nullopt);
 }
 

@@ -59,5 +59,37 @@ TEST(JSON, WritesCompactTextAndRefusesWhatJSONCannotHold) {
     EXPECT_FALSE(writeJSONString(Value(std::nan(""))));
 }
 
+// Literals go into scripts run in pages and into script elements of page markup.
+TEST(JSON, JavaScriptStringLiteralsHoldTheirTextAndCannotEndAScriptElement) {
+    struct Case {
+        std::string_view text;
+        const char* expected;
+        bool readsBack = true;  // false: the text is not UTF-8
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"", R"("")"},
+        {"Scan \"%@\" \\ 'now'", R"("Scan \"%@\" \\ 'now'")"},
+        {"line\nnext\ttab\x01\x7F", "\"line\\nnext\\ttab\\u0001\x7F\""},
+        {"a\0b"sv, R"("a\u0000b")"},
+        {"\xE2\x80\xA8 and \xE2\x80\xA9", R"("\u2028 and \u2029")"},   // line ends to older engines
+        {"\xE2\x80\xA7\xE2\x80\xAA", "\"\xE2\x80\xA7\xE2\x80\xAA\""},  // their neighbours stay
+        {"</script><script>x()</SCRIPT>", R"("\u003C/script><script>x()\u003C/SCRIPT>")"},
+        {"<!-- <b>a < b</b>", R"("\u003C!-- <b>a < b\u003C/b>")"},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},
+        {"bad \xFF end", "\"bad \xEF\xBF\xBD end\"", false},
+        {"cut \xE2\x80", "\"cut \xEF\xBF\xBD\"", false},
+        {"<", R"("<")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        const std::string literal = javaScriptStringLiteral(c.text);
+        EXPECT_EQ(literal, c.expected);
+        if (c.readsBack) {
+            EXPECT_EQ(readJSONData(literal), Value(std::string(c.text)));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv::foundation

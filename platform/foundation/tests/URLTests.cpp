@@ -89,5 +89,66 @@ TEST(URL, DerivedURLsAndEquality) {
     EXPECT_EQ(URL::URLWithString("https://example.org/x"), URL::URLWithString("https://example.org/x"));
 }
 
+// One encoding for every component the system writes into a URL: web-search queries, mail
+// headers, the legacy engine's bridge keys and help search terms.
+TEST(URL, PercentEncodedTextStaysOneComponent) {
+    struct Case {
+        std::string_view text;
+        const char* expected;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"", ""},
+        {"AZaz09-._~", "AZaz09-._~"},  // the unreserved characters alone stay
+        {"disk space", "disk%20space"},
+        {"a/b%2F", "a%2Fb%252F"},  // a search term names no folder, and an escape in it stays text
+        {"?#[]", "%3F%23%5B%5D"},  // nothing ends the path or the query
+        {"subject&body=x+y", "subject%26body%3Dx%2By"},    // nor starts another parameter
+        {"!$'()*,;:@", "%21%24%27%28%29%2A%2C%3B%3A%40"},  // the path's sub-delimiters too
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf%C3%A9%20%F0%9F%98%80"},
+        {"\xFF\xC3", "%FF%C3"},    // bytes that are not UTF-8, one by one
+        {"a\0b\n"sv, "a%00b%0A"},  // a NUL does not cut the text short
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(URL::percentEncoded(c.text), c.expected);
+    }
+
+    // Any byte but NUL (which no decoded path holds) comes back from a URL's path as it went in,
+    // as one component, and from its query as written.
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string text = std::string("x") + static_cast<char>(byte) + "y";
+        SCOPED_TRACE(byte);
+        const std::string written =
+            "qvtp://host/dir/" + URL::percentEncoded(text) + "?q=" + URL::percentEncoded(text) + "#f";
+        const auto url = URL::URLWithString(written);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->absoluteString(), written);
+        EXPECT_EQ(url->path(), "/dir/" + text);
+        EXPECT_EQ(url->URLByDeletingLastPathComponent().path(), "/dir/");
+        EXPECT_EQ(url->query(), "q=" + URL::percentEncoded(text));
+        EXPECT_EQ(url->fragment(), "f");
+    }
+}
+
+TEST(URL, AppendedComponentsAreEncodedForAPath) {
+    const URL folder = URL::fileURLWithPath("/books/en", true);
+    struct Case {
+        std::string_view component;
+        const char* expected;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"page 1.html", "file:///books/en/page%201.html"},
+        {"a:b@c!$&'()*+,;=", "file:///books/en/a:b@c!$&'()*+,;="},  // what a path may hold stays
+        {"q?x#y%", "file:///books/en/q%3Fx%23y%25"},
+        {"a\0b"sv, "file:///books/en/a%00b"},  // not cut at the NUL
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.component));
+        EXPECT_EQ(folder.URLByAppendingPathComponent(c.component).absoluteString(), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace qv::foundation

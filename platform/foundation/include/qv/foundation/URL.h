@@ -21,6 +21,12 @@ public:
     // byte too, so such a URL has no filePath()).
     // isDirectory adds a trailing "/" when the path lacks one.
     static URL fileURLWithPath(std::string_view path, bool isDirectory = false);
+    // Text percent-encoded to stand as one component of a URL (a path segment, a query
+    // parameter, a mail header): every byte but the unreserved characters (letters, digits,
+    // "-", ".", "_", "~") becomes "%XX" in upper-case hex. So "/", "%", "?", "#", "&", "=",
+    // a NUL and each byte outside ASCII (valid UTF-8 or not) are encoded, and the result can
+    // neither end its component nor start another; it decodes back to text.
+    static std::string percentEncoded(std::string_view text);
 
     const std::string& absoluteString() const { return myAbsoluteString; }
     const std::string& scheme() const { return myScheme; }  // lower case
