@@ -1,5 +1,6 @@
 #include "qv/foundation/JSON.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -151,23 +152,36 @@ std::optional<std::string> writeJSONString(const Value& value) {
 }
 
 std::string javaScriptStringLiteral(std::string_view text) {
+    std::string json = Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
     // The writer's escapes are all ASCII, so a "<" or a U+2028 in its text stands for itself.
-    const std::string json = Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string_view written(json);
+    const auto next = [&](char c, std::size_t from) { return std::min(written.find(c, from), written.size()); };
+    std::size_t nextOpen = next('<', 0), nextWide = next('\xE2', 0);
+    if (nextOpen == written.size() && nextWide == written.size()) return json;
     std::string literal;
-    literal.reserve(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        const char next = i + 1 < json.size() ? json[i + 1] : '\0';
-        if (c == '<' && (next == '/' || next == '!')) {
-            literal += "\\u003C";
-        } else if (c == '\xE2' && next == '\x80' && i + 2 < json.size() &&
-                   (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
-            literal += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-            i += 2;
+    literal.reserve(json.size() + json.size() / 16);
+    std::size_t copied = 0;
+    while (nextOpen < written.size() || nextWide < written.size()) {
+        const std::size_t at = std::min(nextOpen, nextWide);
+        const std::string_view rest = written.substr(at);
+        std::string_view escape;
+        std::size_t replaced = 1;
+        if (at == nextOpen) {
+            if (rest.starts_with("</") || rest.starts_with("<!")) escape = "\\u003C";
+            nextOpen = next('<', at + 1);
         } else {
-            literal.push_back(c);
+            if (rest.starts_with("\u2028") || rest.starts_with("\u2029")) {
+                escape = rest[2] == '\xA8' ? "\\u2028" : "\\u2029";
+                replaced = 3;
+            }
+            nextWide = next('\xE2', at + 1);
         }
+        if (escape.empty()) continue;
+        literal.append(written, copied, at - copied);
+        literal.append(escape);
+        copied = at + replaced;
     }
+    literal.append(written, copied);
     return literal;
 }
 

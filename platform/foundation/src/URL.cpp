@@ -26,33 +26,39 @@ std::string decoded(const std::string& encoded) {
     return strictlyDecoded(encoded).value_or(encoded);  // a broken escape: keep as written
 }
 
-bool isUnreserved(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
+// Which bytes stand unencoded: the unreserved characters, and for a path also the
+// sub-delimiters, ":", "@" and "/".
+struct KeptBytes {
+    bool kept[256] = {};
+    constexpr explicit KeptBytes(std::string_view alsoKept) {
+        for (int byte = 0; byte < 256; ++byte)
+            kept[byte] = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                         byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        for (const char c : alsoKept) kept[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr KeptBytes ComponentBytes("");
+constexpr KeptBytes PathBytes(G_URI_RESERVED_CHARS_ALLOWED_IN_PATH);
 
-// Every byte but the unreserved ones and those in alsoAllowed as "%XX". A NUL is always
-// encoded: GLib's own escaping stops at one, which would leave a shorter text.
-std::string encoded(std::string_view text, std::string_view alsoAllowed) {
+// Every byte the table does not keep as "%XX", a NUL too: GLib's own escaping stops at one,
+// which would leave a shorter text.
+std::string encoded(std::string_view text, const KeptBytes& keep) {
     static constexpr char hexDigits[] = "0123456789ABCDEF";
-    std::string result;
-    result.reserve(text.size() + text.size() / 4);
+    std::string result(text.size() * 3, '\0');
+    char* out = result.data();
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte) || (byte != 0 && alsoAllowed.find(c) != std::string_view::npos)) {
-            result.push_back(c);
+        if (keep.kept[byte]) {
+            *out++ = c;
         } else {
-            result.push_back('%');
-            result.push_back(hexDigits[byte >> 4]);
-            result.push_back(hexDigits[byte & 0xF]);
+            *out++ = '%';
+            *out++ = hexDigits[byte >> 4];
+            *out++ = hexDigits[byte & 0xF];
         }
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
 }
-
-// What a path may hold unencoded besides the unreserved characters: the sub-delimiters, ":",
-// "@" and "/".
-constexpr std::string_view PathCharacters = G_URI_RESERVED_CHARS_ALLOWED_IN_PATH;
 
 const char* orNull(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
@@ -120,13 +126,13 @@ URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {
     }
     if (isDirectory && absolute.back() != '/') absolute += '/';
     // A NUL becomes %00, which filePath() refuses, so such a URL names no shorter path.
-    const std::string escaped = encoded(absolute, PathCharacters);
+    const std::string escaped = encoded(absolute, PathBytes);
     const GText text(g_uri_join(parseFlags, "file", nullptr, "", -1, escaped.c_str(), nullptr, nullptr));
     // A path escaped this way always parses.
     return *fromParsed(g_uri_parse(text.get(), parseFlags, nullptr));
 }
 
-std::string URL::percentEncoded(std::string_view text) { return encoded(text, {}); }
+std::string URL::percentEncoded(std::string_view text) { return encoded(text, ComponentBytes); }
 
 std::string URL::path() const { return decoded(myEncodedPath); }
 
@@ -160,7 +166,7 @@ URL URL::withParts(const std::string& encodedPath, const std::optional<std::stri
 URL URL::URLByAppendingPathComponent(std::string_view component) const {
     std::string joined = myEncodedPath;
     if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += encoded(component, PathCharacters);
+    joined += encoded(component, PathBytes);
     return withParts(joined, std::nullopt, std::nullopt);
 }
 

@@ -80,6 +80,7 @@ TEST(JSON, JavaScriptStringLiteralsHoldTheirTextAndCannotEndAScriptElement) {
         {"bad \xFF end", "\"bad \xEF\xBF\xBD end\"", false},
         {"cut \xE2\x80", "\"cut \xEF\xBF\xBD\"", false},
         {"<", R"("<")"},
+        {"<<//\xE2\x80\xA8</\xE2\x80\xA9<!\xE2\x82\xAC", "\"<\\u003C//\\u2028\\u003C/\\u2029\\u003C!\xE2\x82\xAC\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text));
