@@ -8,6 +8,7 @@
 #include "WebKitSchemeTask.h"
 #include "qv/foundation/JSON.h"
 #include "qv/foundation/ProcessLog.h"
+#include "qv/foundation/URL.h"
 #include "qv/web/URLProtocol.h"
 
 namespace qv::web::webkit {
@@ -18,15 +19,6 @@ constexpr const char* BridgeScheme = "qvbridge";
 constexpr const char* FrameLoadedMessage = "qvFrameLoaded";
 // A synchronous evaluation waits this long for a web process that does not answer.
 constexpr auto EvaluationTimeout = std::chrono::seconds(20);
-
-std::string jsonText(const std::string& text) {
-    return foundation::writeJSONString(core::Value(text)).value_or("\"\"");
-}
-
-std::string percentEncoded(const std::string& text) {
-    glib::GUniquePtr<char> escaped(g_uri_escape_string(text.c_str(), nullptr, FALSE));
-    return escaped.get();
-}
 
 // The legacy engine's text of a result: strings unchanged, undefined and null as "", anything
 // else as the page converts it.
@@ -53,7 +45,7 @@ std::string frameLoadReporter(const std::string& secret) {
            "        post({ secret: secret, url: url });\n"
            "    }, true);\n"
            "})(" +
-           jsonText(secret) + ");\n";
+           foundation::javaScriptStringLiteral(secret) + ");\n";
 }
 
 }  // namespace
@@ -109,10 +101,11 @@ std::string WebKitLegacyEngine::stringByEvaluatingJavaScriptFromString_impl(cons
 // The token in the bridge URL is the page's secret (WebKitPageTrust): new for every page the
 // engine loads, and held by no other page.
 std::string WebKitLegacyEngine::globalDefinition(const std::string& key, const std::string& secret) const {
-    const std::string url = std::string(BridgeScheme) + "://engine/" + secret + "/" + percentEncoded(key);
+    const std::string url =
+        std::string(BridgeScheme) + "://engine/" + secret + "/" + foundation::URL::percentEncoded(key);
     return "(function () {\n"
            "    var url = " +
-           jsonText(url) +
+           foundation::javaScriptStringLiteral(url) +
            ";\n"
            "    var global = { postMessage: function (body) {\n"
            "        var request = new XMLHttpRequest();\n"
@@ -122,7 +115,7 @@ std::string WebKitLegacyEngine::globalDefinition(const std::string& key, const s
            "undefined;\n"
            "    } };\n"
            "    Object.defineProperty(window, " +
-           jsonText(key) +
+           foundation::javaScriptStringLiteral(key) +
            ", { value: global, configurable: true, writable: true });\n"
            "})();\n";
 }
@@ -151,7 +144,8 @@ void WebKitLegacyEngine::removeWindowScriptObjectValue_impl(const std::string& k
     if (!existed) return;
     std::erase(myGlobals, key);
     rebuildUserScripts();
-    myPage.evaluate("delete window[" + jsonText(key) + "];", std::function<void(JSCValue*, const GError*)>());
+    myPage.evaluate("delete window[" + foundation::javaScriptStringLiteral(key) + "];",
+                    std::function<void(JSCValue*, const GError*)>());
 }
 
 void WebKitLegacyEngine::startSchemeRequest(WebKitURISchemeRequest* request) {
