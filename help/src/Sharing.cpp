@@ -3,7 +3,7 @@
 #include <QVHelp/QVHelpManager.h>
 
 #include "EntryFields.h"
-#include "URIEscaping.h"
+#include <qv/foundation/URL.h>
 
 namespace qv::help {
 
@@ -43,8 +43,9 @@ bool QVHelpManager::sharingServicePickerDidChooseSharingService(const std::strin
         const auto title = helpBundleDictionaryValue("HPDBookTitle");
         if (title && title->string()) subject = *title->string();
     }
-    const auto mail = qv::foundation::URL::URLWithString("mailto:?subject=" + uriEscaped(subject) +
-                                                         "&body=" + uriEscaped(page.absoluteString()));
+    const auto mail =
+        qv::foundation::URL::URLWithString("mailto:?subject=" + qv::foundation::URL::percentEncoded(subject) +
+                                           "&body=" + qv::foundation::URL::percentEncoded(page.absoluteString()));
     return mail && myDesktop->openURL(*mail);
 }
 

@@ -6,7 +6,7 @@
 #include <qv/core/CheckedFormat.h>
 
 #include "HelpStrings.h"
-#include "URIEscaping.h"
+#include <qv/foundation/URL.h>
 
 namespace qv::help {
 namespace {
@@ -45,7 +45,8 @@ bool QVHelpManager::performSearch(std::string_view engine, const std::string& qu
     const auto perform = [&](const std::string& title) {
         const auto* service = serviceTitled(title);
         if (!service || !myDesktop) return false;
-        const auto url = qv::foundation::URL::URLWithString(std::string(service->queryURL) + uriEscaped(query));
+        const auto url = qv::foundation::URL::URLWithString(std::string(service->queryURL) +
+                                                            qv::foundation::URL::percentEncoded(query));
         return url && myDesktop->openURL(*url);
     };
     if (perform(qv::core::formatChecked("%@ %@", qv::core::Value(helpLocalizedString("Search With")),
