@@ -2,7 +2,7 @@
 
 #include <qv/core/Bundle.h>
 
-#include "ScriptLiteral.h"
+#include "qv/foundation/JSON.h"
 
 namespace qv::app {
 
@@ -34,7 +34,7 @@ std::string localizedMarkup(std::string_view markup) {
             break;
         }
         const std::string text = localized(markup.substr(open + 2, close - open - 2));
-        out += inScript ? scriptLiteral(text) : text;
+        out += inScript ? foundation::javaScriptStringLiteral(text) : text;
         at = close + 2;
     }
     return out;

@@ -10,7 +10,7 @@
 #include "PageTemplate.h"
 #include "ReportFile.h"
 #include "ReportPreview.h"
-#include "ScriptLiteral.h"
+#include "qv/foundation/JSON.h"
 #include "qv/ui/Application.h"
 #include "Localized.h"
 
@@ -146,9 +146,10 @@ void ReportsPage::showPreviewInPage() {
     // The frame is sandboxed without scripts: the report's HTML reaches neither the page's
     // script bridge nor anything else.
     // A bound list shows its entries, not the native choice: that goes in with the preview.
-    myView->executeJavaScript("document.getElementById('preview').srcdoc = " + scriptLiteral(myPreviewHTML) +
-                              "; var list = document.getElementById('reports'); list.dataset.chosen = " +
-                              scriptLiteral(myModel->shownName(myPreviewed)) + "; list.value = list.dataset.chosen; 1");
+    myView->executeJavaScript(
+        "document.getElementById('preview').srcdoc = " + foundation::javaScriptStringLiteral(myPreviewHTML) +
+        "; var list = document.getElementById('reports'); list.dataset.chosen = " +
+        foundation::javaScriptStringLiteral(myModel->shownName(myPreviewed)) + "; list.value = list.dataset.chosen; 1");
 }
 
 }  // namespace qv::app

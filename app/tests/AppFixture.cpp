@@ -1,7 +1,6 @@
 #include "AppFixture.h"
 
 #include "Localized.h"
-#include "ScriptLiteral.h"
 
 #include <glib.h>
 
@@ -99,7 +98,7 @@ void AppTest::click(kit::QVWebView& view, const std::string& id) {
     evaluate(view, "document.getElementById(" + literal(id) + ").click(); 1");
 }
 
-std::string AppTest::literal(const std::string& text) { return scriptLiteral(text); }
+std::string AppTest::literal(const std::string& text) { return foundation::javaScriptStringLiteral(text); }
 
 void AppTest::startScan(const std::string& folder) {
     kit::QVWebView& page = *myWindow->storage().view();
