@@ -31,7 +31,7 @@ std::string relayScript(const std::string& secret) {
     try {
         Object.defineProperty(window.webkit, 'messageHandlers', { value: handlers, configurable: false });
     } catch (e) {}
-})()" + foundation::writeJSONString(core::Value(secret)).value_or("\"\"") +
+})()" + foundation::javaScriptStringLiteral(secret) +
            ");";
 }
 
