@@ -89,21 +89,24 @@ TEST(URL, DerivedURLsAndEquality) {
     EXPECT_EQ(URL::URLWithString("https://example.org/x"), URL::URLWithString("https://example.org/x"));
 }
 
+using namespace std::string_view_literals;
+
+// Text and what encoding it gives.
+struct EncodingCase {
+    std::string_view text;
+    const char* expected;
+};
+
 // One encoding for every component the system writes into a URL: web-search queries, mail
-// headers, the legacy engine's bridge keys and help search terms.
+// headers, the legacy engine's bridge keys.
 TEST(URL, PercentEncodedTextStaysOneComponent) {
-    struct Case {
-        std::string_view text;
-        const char* expected;
-    };
-    using namespace std::string_view_literals;
-    const Case cases[] = {
+    const EncodingCase cases[] = {
         {"", ""},
         {"AZaz09-._~", "AZaz09-._~"},  // the unreserved characters alone stay
         {"disk space", "disk%20space"},
-        {"a/b%2F", "a%2Fb%252F"},  // a search term names no folder, and an escape in it stays text
-        {"?#[]", "%3F%23%5B%5D"},  // nothing ends the path or the query
-        {"subject&body=x+y", "subject%26body%3Dx%2By"},    // nor starts another parameter
+        {"a/b%2F", "a%2Fb%252F"},                        // a component names no folder, and an escape in it stays text
+        {"?#[]", "%3F%23%5B%5D"},                        // nothing ends the path or the query
+        {"subject&body=x+y", "subject%26body%3Dx%2By"},  // nor starts another parameter
         {"!$'()*,;:@", "%21%24%27%28%29%2A%2C%3B%3A%40"},  // the path's sub-delimiters too
         {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf%C3%A9%20%F0%9F%98%80"},
         {"\xFF\xC3", "%FF%C3"},    // bytes that are not UTF-8, one by one
@@ -133,20 +136,15 @@ TEST(URL, PercentEncodedTextStaysOneComponent) {
 
 TEST(URL, AppendedComponentsAreEncodedForAPath) {
     const URL folder = URL::fileURLWithPath("/books/en", true);
-    struct Case {
-        std::string_view component;
-        const char* expected;
-    };
-    using namespace std::string_view_literals;
-    const Case cases[] = {
+    const EncodingCase cases[] = {
         {"page 1.html", "file:///books/en/page%201.html"},
         {"a:b@c!$&'()*+,;=", "file:///books/en/a:b@c!$&'()*+,;="},  // what a path may hold stays
         {"q?x#y%", "file:///books/en/q%3Fx%23y%25"},
         {"a\0b"sv, "file:///books/en/a%00b"},  // not cut at the NUL
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.component));
-        EXPECT_EQ(folder.URLByAppendingPathComponent(c.component).absoluteString(), c.expected);
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(folder.URLByAppendingPathComponent(c.text).absoluteString(), c.expected);
     }
 }
 
