@@ -1,27 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
-#include "qv/core/Bytes.h"
+#include "qv/compression/CRC32.h"
 
 namespace qv::preview {
 
-// Running CRC-32 (IEEE 802.3, the checksum of gzip and zlib) with a count of the bytes added.
-class QVCRC32 {
-public:
-    QVCRC32() = default;
-
-    void addData(core::ByteView data);
-    void addBytes(const void* bytes, std::uint64_t size);
-
-    // The checksum of everything added so far; 0 for a fresh object.
-    std::uint32_t value() const { return ~myValue; }
-    // core::Data added so far, modulo 2^32 (what the gzip trailer stores).
-    std::uint32_t byteCount() const { return myByteCount; }
-
-private:
-    std::uint32_t myByteCount = 0;
-    std::uint32_t myValue = 0xFFFFFFFFu;  // the register; value() is its complement
-};
+// Running CRC-32 with a count of the bytes added, under the name the plug-in's callers know.
+using QVCRC32 = compression::CRC32;
 
 }  // namespace qv::preview

@@ -1,79 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-
-#include <zlib.h>
-
-#include "qv/core/Bytes.h"
+#include "qv/compression/DeflateStream.h"
 
 namespace qv::preview {
 
-// One raw-deflate stream (no zlib header, no Adler-32 trailer) in one direction, fed in chunks.
-// Every library call writes into the same 1 MiB output window, and each call's output is handed
-// to the completion block before the window is reused, so memory stays bounded whatever the
-// input size. Create, feed, finish, discard: an ended stream cannot be restarted.
-class QVZipData {
-public:
-    // Receives the bytes one library call produced (possibly none); valid only during the call.
-    using CompletionBlock = std::function<void(const std::uint8_t* bytes, std::int64_t size)>;
-
-    static constexpr std::size_t kWindowSize = 1u << 20;
-
-    QVZipData();
-    ~QVZipData();
-    QVZipData(const QVZipData&) = delete;
-    QVZipData& operator=(const QVZipData&) = delete;
-
-    // Compression. size must fit in 32 bits (callers pass at most kWindowSize).
-    bool deflateBytes(const std::uint8_t* bytes, std::int64_t size, bool finished, const CompletionBlock& block);
-    bool deflate(core::ByteView data, bool finished, const CompletionBlock& block);
-    // One drain loop over the current input with the given zlib flush mode; returns the last
-    // zlib status.
-    int deflateData(int flush, const CompletionBlock& block);
-    // Finishes the compressed stream; false unless the library reports the stream's end.
-    bool deflateComplete(const CompletionBlock& block);
-
-    // Expansion. A data error in the stream is a failure (false), not the end of the output.
-    bool inflateBytes(const std::uint8_t* bytes, std::int64_t size, bool finished, const CompletionBlock& block);
-    bool inflate(core::ByteView data, bool finished, const CompletionBlock& block);
-    bool inflateData(const CompletionBlock& block);
-    // Drains what is left and ends the stream.
-    bool inflateComplete(const CompletionBlock& block);
-    // True once the library has seen the end of the deflate stream.
-    bool inflateReachedStreamEnd() const { return myInflateStreamEnded; }
-    // A ceiling on the total expanded size: the library call that takes the output past it
-    // fails the step, and its bytes are not handed over. Unlimited unless set.
-    void setMaximumOutputSize(std::uint64_t maximum) { myMaximumOutputSize = maximum; }
-    // Fails the expansion step under way once the window being handed over is done: for a
-    // consumer that has seen enough. The stream takes no further steps.
-    void stopExpanding() { myStopped = true; }
-
-    // Initialise the stream once (false on failure); the operations above call these lazily.
-    // A stream initialised for one direction refuses the other.
-    bool deflateInitWithError();
-    bool inflateInitWithError();
-
-    // The library's running counts of input consumed and output produced.
-    std::int64_t bytesRead() const { return static_cast<std::int64_t>(zstream->total_in); }
-    std::int64_t bytesWritten() const { return static_cast<std::int64_t>(zstream->total_out); }
-
-private:
-    enum class Direction { None, Deflating, Inflating };
-
-    bool setInput(const std::uint8_t* bytes, std::int64_t size);
-    void deliver(const CompletionBlock& block);
-    void endStream();
-
-    std::unique_ptr<z_stream> zstream;
-    std::unique_ptr<std::uint8_t[]> buffer;
-    bool initialized = false;
-    Direction myDirection = Direction::None;
-    bool myEnded = false;
-    bool myInflateStreamEnded = false;
-    bool myStopped = false;
-    std::uint64_t myMaximumOutputSize = UINT64_MAX;
-};
+// One raw-deflate stream in one direction through a 1 MiB output window, under the name the
+// plug-in's callers know.
+using QVZipData = compression::DeflateStream;
 
 }  // namespace qv::preview

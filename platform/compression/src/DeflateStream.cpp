@@ -1,16 +1,21 @@
-#include "compression/QVZipData.h"
+#include "qv/compression/DeflateStream.h"
 
 #include <limits>
 
-namespace qv::preview {
+#include <zlib.h>
 
-QVZipData::QVZipData()
-    : zstream(std::make_unique<z_stream>()),  // value-initialised: default allocators, no input
+namespace qv::compression {
+
+// The record itself, so that every library call takes zstream.get() as it is.
+struct DeflateStream::Library : z_stream {};
+
+DeflateStream::DeflateStream()
+    : zstream(std::make_unique<Library>()),  // value-initialised: default allocators, no input
       buffer(std::make_unique_for_overwrite<std::uint8_t[]>(kWindowSize)) {}
 
-QVZipData::~QVZipData() { endStream(); }
+DeflateStream::~DeflateStream() { endStream(); }
 
-void QVZipData::endStream() {
+void DeflateStream::endStream() {
     if (!initialized || myEnded) return;
     myEnded = true;
     if (myDirection == Direction::Deflating) {
@@ -20,7 +25,10 @@ void QVZipData::endStream() {
     }
 }
 
-bool QVZipData::deflateInitWithError() {
+std::int64_t DeflateStream::bytesRead() const { return static_cast<std::int64_t>(zstream->total_in); }
+std::int64_t DeflateStream::bytesWritten() const { return static_cast<std::int64_t>(zstream->total_out); }
+
+bool DeflateStream::deflateInitWithError() {
     if (initialized) return myDirection == Direction::Deflating;
     // Raw deflate (negative window bits), 32 KiB window, memory level 9.
     if (deflateInit2(zstream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -31,7 +39,7 @@ bool QVZipData::deflateInitWithError() {
     return true;
 }
 
-bool QVZipData::inflateInitWithError() {
+bool DeflateStream::inflateInitWithError() {
     if (initialized) return myDirection == Direction::Inflating;
     if (inflateInit2(zstream.get(), -15) != Z_OK) return false;
     initialized = true;
@@ -39,18 +47,18 @@ bool QVZipData::inflateInitWithError() {
     return true;
 }
 
-bool QVZipData::setInput(const std::uint8_t* bytes, std::int64_t size) {
+bool DeflateStream::setInput(const std::uint8_t* bytes, std::int64_t size) {
     if (size < 0 || size > std::numeric_limits<uInt>::max()) return false;
     zstream->next_in = const_cast<Bytef*>(bytes);  // zlib never writes through next_in
     zstream->avail_in = static_cast<uInt>(size);
     return true;
 }
 
-void QVZipData::deliver(const CompletionBlock& block) {
+void DeflateStream::deliver(const CompletionBlock& block) {
     block(buffer.get(), static_cast<std::int64_t>(kWindowSize - zstream->avail_out));
 }
 
-int QVZipData::deflateData(int flush, const CompletionBlock& block) {
+int DeflateStream::deflateData(int flush, const CompletionBlock& block) {
     for (;;) {
         zstream->next_out = buffer.get();
         zstream->avail_out = static_cast<uInt>(kWindowSize);
@@ -62,8 +70,8 @@ int QVZipData::deflateData(int flush, const CompletionBlock& block) {
     }
 }
 
-bool QVZipData::deflateBytes(const std::uint8_t* bytes, std::int64_t size, bool finished,
-                             const CompletionBlock& block) {
+bool DeflateStream::deflateBytes(const std::uint8_t* bytes, std::int64_t size, bool finished,
+                                 const CompletionBlock& block) {
     if (!deflateInitWithError() || !setInput(bytes, size)) return false;
     const int status = deflateData(finished ? Z_FINISH : Z_NO_FLUSH, block);
     if (status == Z_STREAM_ERROR) return false;
@@ -71,18 +79,18 @@ bool QVZipData::deflateBytes(const std::uint8_t* bytes, std::int64_t size, bool 
     return true;
 }
 
-bool QVZipData::deflate(core::ByteView data, bool finished, const CompletionBlock& block) {
+bool DeflateStream::deflate(core::ByteView data, bool finished, const CompletionBlock& block) {
     return deflateBytes(data.data(), static_cast<std::int64_t>(data.size()), finished, block);
 }
 
-bool QVZipData::deflateComplete(const CompletionBlock& block) {
+bool DeflateStream::deflateComplete(const CompletionBlock& block) {
     if (!deflateInitWithError()) return false;
     if (deflateData(Z_FINISH, block) != Z_STREAM_END) return false;
     endStream();
     return true;
 }
 
-bool QVZipData::inflateData(const CompletionBlock& block) {
+bool DeflateStream::inflateData(const CompletionBlock& block) {
     for (;;) {
         if (myStopped) return false;
         zstream->next_out = buffer.get();
@@ -110,23 +118,23 @@ bool QVZipData::inflateData(const CompletionBlock& block) {
     }
 }
 
-bool QVZipData::inflateBytes(const std::uint8_t* bytes, std::int64_t size, bool finished,
-                             const CompletionBlock& block) {
+bool DeflateStream::inflateBytes(const std::uint8_t* bytes, std::int64_t size, bool finished,
+                                 const CompletionBlock& block) {
     if (!inflateInitWithError() || !setInput(bytes, size)) return false;
     if (!inflateData(block)) return false;
     if (finished) endStream();
     return true;
 }
 
-bool QVZipData::inflate(core::ByteView data, bool finished, const CompletionBlock& block) {
+bool DeflateStream::inflate(core::ByteView data, bool finished, const CompletionBlock& block) {
     return inflateBytes(data.data(), static_cast<std::int64_t>(data.size()), finished, block);
 }
 
-bool QVZipData::inflateComplete(const CompletionBlock& block) {
+bool DeflateStream::inflateComplete(const CompletionBlock& block) {
     if (!inflateInitWithError()) return false;
     const bool drained = inflateData(block);
     endStream();
     return drained;
 }
 
-}  // namespace qv::preview
+}  // namespace qv::compression

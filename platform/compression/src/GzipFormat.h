@@ -7,7 +7,7 @@
 #include "qv/core/Bytes.h"
 
 // The gzip member layout (RFC 1952): what gzip() writes and what ungzip() accepts.
-namespace qv::preview::gzipformat {
+namespace qv::compression::gzipformat {
 
 // Signature, method 8 (deflate), flags 0x01 (text), no time stamp, no extra flags, system 7.
 inline constexpr std::array<std::uint8_t, 10> kHeader = {0x1F, 0x8B, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07};
@@ -33,4 +33,4 @@ std::optional<std::size_t> largestAdmittedSize(const Member& member, std::size_t
 
 void appendLittleEndian32(core::Data& out, std::uint32_t value);
 
-}  // namespace qv::preview::gzipformat
+}  // namespace qv::compression::gzipformat

@@ -1,12 +1,12 @@
-#include "compression/QVCRC32.h"
+#include "qv/compression/CRC32.h"
 
 #include <zlib.h>
 
-namespace qv::preview {
+namespace qv::compression {
 
-void QVCRC32::addData(core::ByteView data) { addBytes(data.data(), data.size()); }
+void CRC32::addData(core::ByteView data) { addBytes(data.data(), data.size()); }
 
-void QVCRC32::addBytes(const void* bytes, std::uint64_t size) {
+void CRC32::addBytes(const void* bytes, std::uint64_t size) {
     myByteCount += static_cast<std::uint32_t>(size);
     // zlib's crc32 computes exactly this reflected CRC-32, with the complemented register on
     // both sides of the call, and much faster than a byte-at-a-time table loop.
@@ -22,4 +22,4 @@ void QVCRC32::addBytes(const void* bytes, std::uint64_t size) {
     myValue = ~static_cast<std::uint32_t>(crc);
 }
 
-}  // namespace qv::preview
+}  // namespace qv::compression

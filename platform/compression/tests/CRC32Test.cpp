@@ -2,15 +2,15 @@
 #include <sys/mman.h>
 #include <zlib.h>
 
-#include "compression/QVCRC32.h"
-#include "support/ReferenceCRC32.h"
-#include "support/TestSupport.h"
+#include "qv/compression/CRC32.h"
+#include "support/CompressionFixtures.h"
+#include "support/ReferenceChecksum.h"
 
-namespace qv::preview {
+namespace qv::compression {
 namespace {
 
-TEST(QVCRC32, FreshObjectAndStandardCheckValue) {
-    QVCRC32 crc;
+TEST(CRC32, FreshObjectAndStandardCheckValue) {
+    CRC32 crc;
     EXPECT_EQ(crc.value(), 0u);
     EXPECT_EQ(crc.byteCount(), 0u);
     crc.addData(testing::bytesOf("123456789"));
@@ -18,12 +18,12 @@ TEST(QVCRC32, FreshObjectAndStandardCheckValue) {
     EXPECT_EQ(crc.byteCount(), 9u);
 }
 
-TEST(QVCRC32, MatchesTheTableDefinitionWhateverTheSplit) {
+TEST(CRC32, MatchesTheTableDefinitionWhateverTheSplit) {
     const core::Data data = testing::randomBytes(100'003, 7);
     const std::uint32_t expected = testing::referenceCRC32(data);
     for (const std::size_t split :
          {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{4096}, std::size_t{65'537}, data.size()}) {
-        QVCRC32 crc;
+        CRC32 crc;
         crc.addData(core::ByteView(data).first(split));
         crc.addBytes(data.data() + split, data.size() - split);
         EXPECT_EQ(crc.value(), expected) << "split at " << split;
@@ -33,11 +33,11 @@ TEST(QVCRC32, MatchesTheTableDefinitionWhateverTheSplit) {
 
 // One call with more than 4 GiB: the register sees every byte and the count wraps modulo 2^32.
 // The zero pages of an untouched anonymous mapping cost no memory.
-TEST(QVCRC32, CountWrapsAndLongBuffersAreNotCutAt32Bits) {
+TEST(CRC32, CountWrapsAndLongBuffersAreNotCutAt32Bits) {
     constexpr std::uint64_t kSize = (std::uint64_t{1} << 32) + 3;
     void* zeros = ::mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(zeros, MAP_FAILED);
-    QVCRC32 crc;
+    CRC32 crc;
     crc.addBytes(zeros, kSize);
     // Oracle: zlib combines checksums of concatenations, so the CRC of 2^32 zero bytes follows
     // from that of one zero byte by doubling 32 times.
@@ -53,4 +53,4 @@ TEST(QVCRC32, CountWrapsAndLongBuffersAreNotCutAt32Bits) {
 }
 
 }  // namespace
-}  // namespace qv::preview
+}  // namespace qv::compression

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "compression/QVZipData.h"
-#include "support/TestSupport.h"
+#include "qv/compression/DeflateStream.h"
+#include "support/CompressionFixtures.h"
 
-namespace qv::preview {
+namespace qv::compression {
 namespace {
 
 // Collects what the completion block hands over and checks that every batch fits the window.
@@ -12,7 +12,7 @@ struct Collector {
     core::Data bytes;
     std::size_t calls = 0;
     std::int64_t largestBatch = 0;
-    QVZipData::CompletionBlock block() {
+    DeflateStream::CompletionBlock block() {
         return [this](const std::uint8_t* data, std::int64_t size) {
             ++calls;
             largestBatch = std::max(largestBatch, size);
@@ -21,11 +21,11 @@ struct Collector {
     }
 };
 
-TEST(QVZipData, StreamsChunkByChunkInBothDirections) {
-    const core::Data data = testing::textBytes(5 * QVZipData::kWindowSize / 2);
+TEST(DeflateStream, StreamsChunkByChunkInBothDirections) {
+    const core::Data data = testing::textBytes(5 * DeflateStream::kWindowSize / 2);
     Collector packed;
     {
-        QVZipData deflater;
+        DeflateStream deflater;
         const auto block = packed.block();
         for (std::size_t offset = 0; offset < data.size(); offset += 100'000) {
             const std::size_t size = std::min<std::size_t>(100'000, data.size() - offset);
@@ -38,7 +38,7 @@ TEST(QVZipData, StreamsChunkByChunkInBothDirections) {
     ASSERT_EQ(testing::zlibRawInflate(packed.bytes), data);
 
     Collector unpacked;
-    QVZipData inflater;
+    DeflateStream inflater;
     const auto block = unpacked.block();
     const core::ByteView stream(packed.bytes);
     for (std::size_t offset = 0; offset < stream.size(); offset += 777) {
@@ -48,29 +48,29 @@ TEST(QVZipData, StreamsChunkByChunkInBothDirections) {
     ASSERT_TRUE(inflater.inflateComplete(block));
     EXPECT_TRUE(inflater.inflateReachedStreamEnd());
     EXPECT_EQ(unpacked.bytes, data);
-    EXPECT_LE(unpacked.largestBatch, static_cast<std::int64_t>(QVZipData::kWindowSize));
+    EXPECT_LE(unpacked.largestBatch, static_cast<std::int64_t>(DeflateStream::kWindowSize));
 }
 
-TEST(QVZipData, FinishedStepEndsTheStreamForGood) {
+TEST(DeflateStream, FinishedStepEndsTheStreamForGood) {
     const core::Data data = testing::bytesOf("one shot");
     Collector packed;
-    QVZipData deflater;
+    DeflateStream deflater;
     ASSERT_TRUE(deflater.deflate(data, true, packed.block()));
     EXPECT_EQ(testing::zlibRawInflate(packed.bytes), data);
     // The library has released the ended stream: every further step fails.
     EXPECT_FALSE(deflater.deflate(data, false, packed.block()));
     EXPECT_FALSE(deflater.deflateComplete(packed.block()));
 
-    QVZipData inflater;
+    DeflateStream inflater;
     Collector unpacked;
     ASSERT_TRUE(inflater.inflate(packed.bytes, true, unpacked.block()));
     EXPECT_EQ(unpacked.bytes, data);
     EXPECT_FALSE(inflater.inflate(packed.bytes, false, unpacked.block()));
 }
 
-TEST(QVZipData, RefusesTheOtherDirectionAndOversizedSteps) {
+TEST(DeflateStream, RefusesTheOtherDirectionAndOversizedSteps) {
     Collector sink;
-    QVZipData deflater;
+    DeflateStream deflater;
     ASSERT_TRUE(deflater.deflateInitWithError());
     EXPECT_TRUE(deflater.deflateInitWithError());  // once is enough; again is harmless
     EXPECT_FALSE(deflater.inflateInitWithError());
@@ -83,27 +83,27 @@ TEST(QVZipData, RefusesTheOtherDirectionAndOversizedSteps) {
     EXPECT_EQ(sink.calls, 0u);
 }
 
-TEST(QVZipData, DataErrorFailsTheStep) {
-    QVZipData inflater;
+TEST(DeflateStream, DataErrorFailsTheStep) {
+    DeflateStream inflater;
     Collector sink;
     const core::Data reservedBlockType = {0x07, 0x00, 0x00};
     EXPECT_FALSE(inflater.inflate(reservedBlockType, false, sink.block()));
     EXPECT_FALSE(inflater.inflateReachedStreamEnd());
 }
 
-TEST(QVZipData, InflateStopsOnceTheOutputPassesItsCeiling) {
+TEST(DeflateStream, InflateStopsOnceTheOutputPassesItsCeiling) {
     const core::Data stream = testing::zerosDeflateStream(64);
     const std::uint64_t ceiling = (std::uint64_t{3} << 20) + 5;
     Collector unpacked;
-    QVZipData inflater;
+    DeflateStream inflater;
     inflater.setMaximumOutputSize(ceiling);
     EXPECT_FALSE(inflater.inflate(stream, false, unpacked.block()));
     EXPECT_LE(unpacked.bytes.size(), ceiling);
     // The library stopped too, rather than expanding the rest unseen.
-    EXPECT_LE(static_cast<std::uint64_t>(inflater.bytesWritten()), ceiling + QVZipData::kWindowSize);
+    EXPECT_LE(static_cast<std::uint64_t>(inflater.bytesWritten()), ceiling + DeflateStream::kWindowSize);
 
     Collector exact;
-    QVZipData fits;
+    DeflateStream fits;
     fits.setMaximumOutputSize(std::uint64_t{64} << 20);
     EXPECT_TRUE(fits.inflate(stream, false, exact.block()));
     EXPECT_TRUE(fits.inflateComplete(exact.block()));
@@ -111,4 +111,4 @@ TEST(QVZipData, InflateStopsOnceTheOutputPassesItsCeiling) {
 }
 
 }  // namespace
-}  // namespace qv::preview
+}  // namespace qv::compression

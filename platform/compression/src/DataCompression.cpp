@@ -1,20 +1,20 @@
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 
 #include <algorithm>
 
-#include "compression/GzipMemberReader.h"
-#include "compression/QVZipData.h"
+#include "qv/compression/GzipMemberReader.h"
+#include "qv/compression/DeflateStream.h"
 #include "GzipFormat.h"
 
-namespace qv::preview {
+namespace qv::compression {
 
 namespace {
 
 // Feeds data to the stream one window-sized chunk at a time; step(chunk) reports success.
 template <typename Step>
 bool walkChunks(core::ByteView data, Step step) {
-    for (std::size_t offset = 0; offset < data.size(); offset += QVZipData::kWindowSize) {
-        if (!step(data.subspan(offset, std::min(QVZipData::kWindowSize, data.size() - offset)))) {
+    for (std::size_t offset = 0; offset < data.size(); offset += DeflateStream::kWindowSize) {
+        if (!step(data.subspan(offset, std::min(DeflateStream::kWindowSize, data.size() - offset)))) {
             return false;
         }
     }
@@ -27,10 +27,10 @@ void append(core::Data& result, const std::uint8_t* bytes, std::int64_t size) {
 
 }  // namespace
 
-std::optional<core::Data> performZip(core::ByteView data, QVCRC32* checksum) {
+std::optional<core::Data> performZip(core::ByteView data, CRC32* checksum) {
     core::Data result;
-    QVZipData stream;
-    const QVZipData::CompletionBlock collect = [&result](const std::uint8_t* bytes, std::int64_t size) {
+    DeflateStream stream;
+    const DeflateStream::CompletionBlock collect = [&result](const std::uint8_t* bytes, std::int64_t size) {
         append(result, bytes, size);
     };
     const bool packed = walkChunks(data, [&](core::ByteView chunk) {
@@ -57,13 +57,13 @@ void appendWithin(core::Data& result, const std::uint8_t* bytes, std::int64_t si
 
 // Expands a raw deflate stream of at most maximumSize bytes, handing each window to consume.
 // False for a broken or cut stream, and once consume declines a window.
-bool unpackRawDeflate(core::ByteView data, QVCRC32* checksum, std::size_t maximumSize,
+bool unpackRawDeflate(core::ByteView data, CRC32* checksum, std::size_t maximumSize,
                       const UnpackedBytesConsumer& consume) {
     if (data.empty()) return true;  // nothing to expand, which is not a broken stream
 
-    QVZipData stream;
+    DeflateStream stream;
     stream.setMaximumOutputSize(maximumSize);
-    const QVZipData::CompletionBlock deliver = [&](const std::uint8_t* bytes, std::int64_t size) {
+    const DeflateStream::CompletionBlock deliver = [&](const std::uint8_t* bytes, std::int64_t size) {
         if (size <= 0) return;
         if (checksum != nullptr) checksum->addBytes(bytes, static_cast<std::uint64_t>(size));
         if (!consume(core::ByteView(bytes, static_cast<std::size_t>(size)))) stream.stopExpanding();
@@ -90,7 +90,7 @@ std::optional<core::Data> unpackIntoBuffer(std::size_t expectedSize, std::size_t
 
 }  // namespace
 
-std::optional<core::Data> performUnzip(core::ByteView data, QVCRC32* checksum, std::size_t maximumSize) {
+std::optional<core::Data> performUnzip(core::ByteView data, CRC32* checksum, std::size_t maximumSize) {
     return unpackIntoBuffer(0, maximumSize, [&](const UnpackedBytesConsumer& consume) {
         return unpackRawDeflate(data, checksum, maximumSize, consume);
     });
@@ -101,7 +101,7 @@ std::optional<core::Data> unzip(core::ByteView data, std::size_t maximumSize) {
 }
 
 std::optional<core::Data> gzip(core::ByteView data) {
-    QVCRC32 checksum;
+    CRC32 checksum;
     std::optional<core::Data> body = performZip(data, &checksum);
     if (!body) return std::nullopt;
     core::Data file;
@@ -132,4 +132,4 @@ std::optional<core::Data> ungzip(core::ByteView data, std::size_t maximumSize) {
                             [&](const UnpackedBytesConsumer& consume) { return ungzip(data, maximumSize, consume); });
 }
 
-}  // namespace qv::preview
+}  // namespace qv::compression

@@ -1,9 +1,9 @@
-#include "support/TestSupport.h"
+#include "support/CompressionFixtures.h"
 
 #include <algorithm>
 #include <random>
 
-namespace qv::preview::testing {
+namespace qv::compression::testing {
 
 core::Data textBytes(std::size_t size) {
     static constexpr std::string_view kLine =
@@ -20,14 +20,14 @@ core::Data textBytes(std::size_t size) {
     return bytes;
 }
 
-}  // namespace qv::preview::testing
+}  // namespace qv::compression::testing
 
 #include <zlib.h>
 
-#include "compression/QVCRC32.h"
-#include "compression/QVZipData.h"
+#include "qv/compression/CRC32.h"
+#include "qv/compression/DeflateStream.h"
 
-namespace qv::preview::testing {
+namespace qv::compression::testing {
 
 namespace {
 
@@ -95,9 +95,9 @@ void appendLittleEndian32(core::Data& out, std::uint32_t value) {
 PackedText gzipRepeated(std::initializer_list<RepeatedText> pieces) {
     PackedText packed;
     packed.file.assign(std::begin(kHeader), std::end(kHeader));
-    QVZipData stream;
-    QVCRC32 checksum;
-    const QVZipData::CompletionBlock collect = [&](const std::uint8_t* bytes, std::int64_t size) {
+    DeflateStream stream;
+    CRC32 checksum;
+    const DeflateStream::CompletionBlock collect = [&](const std::uint8_t* bytes, std::int64_t size) {
         packed.file.insert(packed.file.end(), bytes, bytes + size);
     };
     std::string window;
@@ -118,7 +118,7 @@ PackedText gzipRepeated(std::initializer_list<RepeatedText> pieces) {
             const std::size_t now = std::min(perRun, left);
             window.append(run, 0, now * piece.text.size());
             left -= now;
-            if (window.size() >= QVZipData::kWindowSize) pack();
+            if (window.size() >= DeflateStream::kWindowSize) pack();
         }
     }
     pack();
@@ -137,4 +137,4 @@ core::Data gzipMemberClaiming(core::ByteView body, std::uint32_t storedSize) {
     return file;
 }
 
-}  // namespace qv::preview::testing
+}  // namespace qv::compression::testing

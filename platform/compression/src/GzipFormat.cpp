@@ -1,8 +1,8 @@
 #include "GzipFormat.h"
 
-#include "compression/GzipMemberReader.h"
+#include "qv/compression/GzipMemberReader.h"
 
-namespace qv::preview::gzipformat {
+namespace qv::compression::gzipformat {
 
 namespace {
 
@@ -46,4 +46,4 @@ void appendLittleEndian32(core::Data& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-}  // namespace qv::preview::gzipformat
+}  // namespace qv::compression::gzipformat

@@ -1,4 +1,4 @@
-#include "compression/GzipMemberReader.h"
+#include "qv/compression/GzipMemberReader.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "GzipFormat.h"
-#include "compression/QVZipData.h"
+#include "qv/compression/DeflateStream.h"
 
-namespace qv::preview {
+namespace qv::compression {
 namespace gzipformat {
 namespace {
 
@@ -105,8 +105,7 @@ std::uint32_t littleEndian32(const std::uint8_t* p) {
 }  // namespace
 
 GzipMemberReader::GzipMemberReader(core::ByteView trailer, std::size_t maximumSize, UnpackedBytesConsumer consume)
-    : myStream(std::make_unique<QVZipData>()),
-      myConsume(std::move(consume)),
+    : myStream(std::make_unique<DeflateStream>()), myConsume(std::move(consume)),
       myDeliver([this](const std::uint8_t* window, std::int64_t size) { deliver(window, size); }) {
     if (trailer.size() != kTrailerSize) {
         myFailed = true;
@@ -146,8 +145,8 @@ bool GzipMemberReader::feed(core::ByteView bytes) {
     // and accepting them would silently drop data.
     if (myStream->inflateReachedStreamEnd()) return fail();
     myBodySize += bytes.size();
-    for (std::size_t offset = 0; offset < bytes.size(); offset += QVZipData::kWindowSize) {
-        const auto chunk = bytes.subspan(offset, std::min(QVZipData::kWindowSize, bytes.size() - offset));
+    for (std::size_t offset = 0; offset < bytes.size(); offset += DeflateStream::kWindowSize) {
+        const auto chunk = bytes.subspan(offset, std::min(DeflateStream::kWindowSize, bytes.size() - offset));
         if (!myStream->inflate(chunk, false, myDeliver)) return fail();
         if (myStream->inflateReachedStreamEnd() && static_cast<std::size_t>(myStream->bytesRead()) != myBodySize) {
             return fail();
@@ -171,11 +170,12 @@ bool ungzipFile(const core::RegularFile& file, std::size_t maximumSize, const Un
     const std::uint64_t trailerStart = file.size - GzipMemberReader::kTrailerSize;
     std::array<std::uint8_t, GzipMemberReader::kTrailerSize> trailer{};
     std::size_t trailerRead = 0;
-    const auto readTrailer = core::readFileRange(file, trailerStart, trailer.size(), trailer.size(), [&](core::ByteView b) {
-        std::copy(b.begin(), b.end(), trailer.begin() + trailerRead);
-        trailerRead += b.size();
-        return true;
-    });
+    const auto readTrailer =
+        core::readFileRange(file, trailerStart, trailer.size(), trailer.size(), [&](core::ByteView b) {
+            std::copy(b.begin(), b.end(), trailer.begin() + trailerRead);
+            trailerRead += b.size();
+            return true;
+        });
     if (!readTrailer || !*readTrailer) return false;
     GzipMemberReader reader(trailer, maximumSize, consume);
     const auto read =
@@ -246,4 +246,4 @@ bool ungzipFileAhead(const core::RegularFile& file, std::size_t maximumSize, con
     return intact && consumed;
 }
 
-}  // namespace qv::preview
+}  // namespace qv::compression

@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "compression/DataCompression.h"
-#include "compression/GzipMemberReader.h"
+#include "qv/compression/DataCompression.h"
+#include "qv/compression/DeflateStream.h"
+#include "qv/compression/GzipMemberReader.h"
 #include "qv/core/RegularFile.h"
-#include "compression/QVZipData.h"
-#include "support/TestSupport.h"
+#include "support/CompressionFixtures.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/TempDirectory.h"
 
-namespace qv::preview {
+namespace qv::compression {
 namespace {
 
 using testing::bytesOf;
@@ -241,7 +241,7 @@ TEST(Gzip, ACeilingRefusesContentsLargerThanIt) {
     EXPECT_FALSE(ungzip(file, contents.size() - 1));
     EXPECT_EQ(unzip(stream, contents.size()), contents);
     EXPECT_FALSE(unzip(stream, contents.size() - 1));
-    QVCRC32 checksum;
+    CRC32 checksum;
     EXPECT_FALSE(performUnzip(stream, &checksum, contents.size() - 1));
     EXPECT_LT(checksum.byteCount(), contents.size());  // nothing past the ceiling was handed on
 }
@@ -254,7 +254,7 @@ TEST(Gzip, UnpackingIntoAConsumer) {
     core::Data received;
     std::size_t windows = 0;
     EXPECT_TRUE(ungzip(file, kUnlimitedSize, [&](core::ByteView window) {
-        EXPECT_LE(window.size(), QVZipData::kWindowSize);
+        EXPECT_LE(window.size(), DeflateStream::kWindowSize);
         received.insert(received.end(), window.begin(), window.end());
         ++windows;
         return true;
@@ -320,4 +320,4 @@ TEST(Gzip, ExpansionBombsStopAtTheCeilingWithoutReservingPastIt) {
 }
 
 }  // namespace
-}  // namespace qv::preview
+}  // namespace qv::compression

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "compression/DataCompression.h"
-#include "compression/QVZipData.h"
-#include "support/TestSupport.h"
+#include "qv/compression/DataCompression.h"
+#include "qv/compression/DeflateStream.h"
+#include "support/CompressionFixtures.h"
 
-namespace qv::preview {
+namespace qv::compression {
 namespace {
 
-constexpr std::size_t kMiB = QVZipData::kWindowSize;
+constexpr std::size_t kMiB = DeflateStream::kWindowSize;
 
 TEST(Deflate, EmptyInputs) {
     EXPECT_EQ(zip({}), (core::Data{0x03, 0x00}));  // one empty final block
@@ -60,15 +60,15 @@ TEST(Deflate, PacksWithTheDefaultLevelAndMemoryLevel9) {
 
 TEST(Deflate, ChecksumsSeeEveryUncompressedByte) {
     const core::Data data = testing::textBytes(2 * kMiB + 17);
-    QVCRC32 expected;
+    CRC32 expected;
     expected.addData(data);
 
-    QVCRC32 packing;
+    CRC32 packing;
     const std::optional<core::Data> packed = performZip(data, &packing);
     ASSERT_TRUE(packed);
-    QVCRC32 unpacking;
+    CRC32 unpacking;
     ASSERT_EQ(performUnzip(*packed, &unpacking), data);
-    for (const QVCRC32* crc : {&packing, &unpacking}) {
+    for (const CRC32* crc : {&packing, &unpacking}) {
         EXPECT_EQ(crc->value(), expected.value());
         EXPECT_EQ(crc->byteCount(), expected.byteCount());
     }
@@ -96,4 +96,4 @@ TEST(Deflate, CorruptOrTruncatedStreamsGiveNone) {
 }
 
 }  // namespace
-}  // namespace qv::preview
+}  // namespace qv::compression
