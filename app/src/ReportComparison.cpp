@@ -9,7 +9,7 @@
 
 #include "ReportNames.h"
 #include "ReportNamespaces.h"
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 #include "qv/core/RegularFile.h"
 #include "xml/XMLDocument.h"
 #include "Localized.h"
@@ -68,7 +68,7 @@ void collect(const xmlNode* node, SavedScan& saved, bool& sawScan) {
 core::Result<SavedScan> readSavedScan(const std::string& reportPath) {
     auto packed = core::readRegularFile(reportPath, MaximumReportSize);
     if (!packed) return core::failure(packed.error());
-    const auto xml = preview::ungzip(*packed, MaximumUnpackedSize);
+    const auto xml = compression::ungzip(*packed, MaximumUnpackedSize);
     if (!xml) return core::failure(ErrorDomain, 1, localized("It is not a compressed report."));
     std::optional<core::Error> error;
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(preview::XMLDocument::parseDocument(*xml, &error),
