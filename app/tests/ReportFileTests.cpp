@@ -11,7 +11,7 @@
 #include "xml/XMLDocument.h"
 #include "ReportPreview.h"
 #include "qv/core/Bundle.h"
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 #include "testsupport/Files.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/HostileFiles.h"
@@ -78,7 +78,7 @@ TEST(ReportFile, EveryFolderNameSurvivesASaveAndAPreviewByteForByte) {
         testsupport::TempDirectory saved;
         const auto path = saveReport(scan, saved.path());
         ASSERT_TRUE(path);
-        const auto xml = preview::ungzip(testsupport::readBytes(*path));
+        const auto xml = compression::ungzip(testsupport::readBytes(*path));
         ASSERT_TRUE(xml);
         std::optional<core::Error> error;
         const auto document = preview::XMLDocument::initWithData(*xml, &error);
@@ -138,7 +138,7 @@ TEST(ReportFile, SavingMakesANewFileEveryTimeAndNeverWritesThroughALink) {
     EXPECT_EQ(*second, folder / "Storage 2026-11-30 00.54.35 3.qvreport");
     EXPECT_EQ(testsupport::readFile(victim), "keep me");
     // Each is one gzip member of the report's XML, as the plug-in unpacks it.
-    const auto xml = preview::ungzip(testsupport::readBytes(*first));
+    const auto xml = compression::ungzip(testsupport::readBytes(*first));
     ASSERT_TRUE(xml);
     const std::string text(xml->begin(), xml->end());
     EXPECT_TRUE(text.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gd:report ")) << text;

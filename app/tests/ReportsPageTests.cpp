@@ -1,4 +1,4 @@
-// The Reports page end to end: a real scan saved as a report (gzip XML that the plug-in's own
+// The Reports page end to end: a real scan saved as a report (gzip XML that the plug-in's codec
 // code unpacks), listed, and previewed in this process by the real plug-in, following the
 // appearance; a report that gives no preview and a folder that cannot be read give alerts.
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include "Alerts.h"
 #include "AppFixture.h"
 #include "ReportFile.h"
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 #include "qv/foundation/DesktopSettings.h"
 #include "qv/ui/Application.h"
 #include "support/MainLoop.h"
@@ -60,7 +60,7 @@ TEST_F(ReportsPageTest, ASavedScanIsListedAndPreviewedInTheApplicationsAppearanc
     // The file: a gzip member holding the scan in the report vocabulary.
     const auto names = listReports(myReports.path());
     ASSERT_TRUE(names && names->size() == 1);
-    const auto xml = preview::ungzip(testsupport::readBytes(myReports / names->front()));
+    const auto xml = compression::ungzip(testsupport::readBytes(myReports / names->front()));
     ASSERT_TRUE(xml);
     const std::string text(xml->begin(), xml->end());
     EXPECT_NE(text.find("<clearspace:folder path=\"" + myTree.path() + "/videos\" blocks=\"" +
