@@ -12,7 +12,7 @@
 
 #include "ReportNames.h"
 #include "ReportNamespaces.h"
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 #include "qv/core/FileIO.h"
 #include "qv/core/UUID.h"
 #include "Localized.h"
@@ -118,7 +118,8 @@ std::string reportXML(const ScanResult& scan) {
 
 core::Result<std::string> saveReport(const ScanResult& scan, const std::string& folder) {
     const std::string xml = reportXML(scan);
-    const auto packed = preview::gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
+    const auto packed =
+        compression::gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
     if (!packed) return core::failure(ErrorDomain, 1, localized("The report could not be compressed."));
     const std::string stem = folder + "/Storage " + isoTime(scan.finished, "%Y-%m-%d %H.%M.%S");
     for (int attempt = 0; attempt < 100; ++attempt) {
