@@ -1,12 +1,12 @@
-// QVCRC32 against zlib's crc32 over the same buffer, and the byte-at-a-time table loop the
-// checksum is defined by, for scale.
+// CRC32 (the plug-in's QVCRC32) against zlib's crc32 over the same buffer, and the
+// byte-at-a-time table loop the checksum is defined by, for scale.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <random>
 
-#include "compression/QVCRC32.h"
-#include "support/ReferenceCRC32.h"
+#include "qv/compression/CRC32.h"
+#include "support/ReferenceChecksum.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const qv::core::Data& buffer() {
 
 void QVCRC32AddData(benchmark::State& state) {
     for (auto _ : state) {
-        qv::preview::QVCRC32 crc;
+        qv::compression::CRC32 crc;
         crc.addData(buffer());
         benchmark::DoNotOptimize(crc.value());
     }
@@ -41,7 +41,7 @@ void ZlibCRC32(benchmark::State& state) {
 }
 
 void TableLoopCRC32(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(qv::preview::testing::referenceCRC32(buffer()));
+    for (auto _ : state) benchmark::DoNotOptimize(qv::compression::testing::referenceCRC32(buffer()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer().size()));
 }
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "compression/DataCompression.h"
-#include "compression/QVCRC32.h"
+#include "qv/compression/CRC32.h"
+#include "qv/compression/DataCompression.h"
 #include "qv/core/FileIO.h"
 
 namespace {
@@ -35,14 +35,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (command == "crc32") {
-        qv::preview::QVCRC32 crc;
+        qv::compression::CRC32 crc;
         crc.addData(*input);
         std::printf("%08x %u\n", crc.value(), crc.byteCount());
         return 0;
     }
     if (argc < 4 || (command != "ungzip" && command != "gzip")) return usage(argv[0]);
     const std::optional<qv::core::Data> output =
-        command == "ungzip" ? qv::preview::ungzip(*input) : qv::preview::gzip(*input);
+        command == "ungzip" ? qv::compression::ungzip(*input) : qv::compression::gzip(*input);
     if (!output) {
         std::fprintf(stderr, "%s: %s failed\n", argv[2], argv[1]);
         return 1;
