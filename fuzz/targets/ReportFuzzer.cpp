@@ -30,7 +30,7 @@
 #include "GeneratorBundle.h"
 #include "GeneratorHost.h"
 #include "Workspace.h"
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 #include "qv/core/Hex.h"
 #include "qv/core/UniqueFd.h"
 #include "qv/foundation/DesktopSettings.h"
@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // A report that carries the secret itself (the fuzzer can learn it from comparisons, and a
     // stored deflate block keeps it readable) proves nothing by its page; the file tripwire
     // still holds for it.
-    const auto unpacked = qv::preview::ungzip(qv::core::ByteView(bytes, size));
+    const auto unpacked = qv::compression::ungzip(qv::core::ByteView(bytes, size));
     QV_FUZZ_CHECK(unpacked.has_value());  // there is a page, so the plug-in could unpack it
     const std::string_view report(reinterpret_cast<const char*>(unpacked->data()), unpacked->size());
     if (!contains(report, pipeline->canaryText)) QV_FUZZ_CHECK(!contains(page, pipeline->canaryText));

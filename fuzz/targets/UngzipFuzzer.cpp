@@ -10,7 +10,7 @@
 
 #include "Check.h"
 #include "ZlibReference.h"
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ std::optional<Data> referenceUngzip(ByteView file, std::size_t maximumSize) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const ByteView file(bytes, size);
     const std::optional<Data> expected = referenceUngzip(file, kLimit);
-    const std::optional<Data> actual = qv::preview::ungzip(file, kLimit);
+    const std::optional<Data> actual = qv::compression::ungzip(file, kLimit);
     if (expected) qv::fuzz::noteExpandedSize(expected->size());
     QV_FUZZ_CHECK(actual.has_value() == expected.has_value());
     if (expected) QV_FUZZ_CHECK(*actual == *expected);
@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     // The limit is exact: the contents' own size passes, one byte less does not.
     if (expected) {
-        const auto atLimit = qv::preview::ungzip(file, expected->size());
+        const auto atLimit = qv::compression::ungzip(file, expected->size());
         QV_FUZZ_CHECK(atLimit && *atLimit == *expected);
-        if (!expected->empty()) QV_FUZZ_CHECK(!qv::preview::ungzip(file, expected->size() - 1));
+        if (!expected->empty()) QV_FUZZ_CHECK(!qv::compression::ungzip(file, expected->size() - 1));
     }
     return 0;
 }

@@ -8,8 +8,8 @@
 
 #include "Check.h"
 #include "ZlibReference.h"
-#include "compression/DataCompression.h"
-#include "compression/QVCRC32.h"
+#include "qv/compression/CRC32.h"
+#include "qv/compression/DataCompression.h"
 
 namespace {
 
@@ -17,25 +17,25 @@ using qv::core::ByteView;
 using qv::core::Data;
 
 constexpr std::size_t kLimit = std::size_t{1} << 30;
-constexpr std::size_t kWindow = std::size_t{1} << 20;  // QVZipData's output window
+constexpr std::size_t kWindow = std::size_t{1} << 20;  // DeflateStream's output window
 
 // Contents packed by each side must unpack with the other, and with itself.
 void packedBothWays(ByteView input, int level, int strategy) {
     const Data contents(input.begin(), input.end());
-    const auto packed = qv::preview::zip(input);
+    const auto packed = qv::compression::zip(input);
     QV_FUZZ_CHECK(packed.has_value());
     const auto unpackedByZlib = qv::fuzz::zlibInflateRaw(*packed, kLimit);
     QV_FUZZ_CHECK(unpackedByZlib && unpackedByZlib->bytes == contents && unpackedByZlib->consumed == packed->size());
 
-    const auto gzipped = qv::preview::gzip(input);
+    const auto gzipped = qv::compression::gzip(input);
     QV_FUZZ_CHECK(gzipped.has_value());
     const auto gunzippedByZlib = qv::fuzz::zlibGunzipExactlyOneMember(*gzipped, kLimit);
     QV_FUZZ_CHECK(gunzippedByZlib && *gunzippedByZlib == contents);
-    const auto roundTrip = qv::preview::ungzip(*gzipped, kLimit);
+    const auto roundTrip = qv::compression::ungzip(*gzipped, kLimit);
     QV_FUZZ_CHECK(roundTrip && *roundTrip == contents);
 
     const auto packedByZlib = qv::fuzz::zlibDeflateRaw(input, level, strategy);
-    const auto unpacked = qv::preview::unzip(packedByZlib, kLimit);
+    const auto unpacked = qv::compression::unzip(packedByZlib, kLimit);
     QV_FUZZ_CHECK(unpacked && *unpacked == contents);
 }
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     // The input as a deflate stream: an empty one is empty, anything zlib cannot finish is refused.
     const auto expected = qv::fuzz::zlibInflateRaw(input, kLimit);
-    const auto actual = qv::preview::unzip(input, kLimit);
+    const auto actual = qv::compression::unzip(input, kLimit);
     if (expected) qv::fuzz::noteExpandedSize(expected->bytes.size());
     if (input.empty()) {
         QV_FUZZ_CHECK(actual && actual->empty());
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (expected) QV_FUZZ_CHECK(*actual == expected->bytes);
     }
     if (expected && !expected->bytes.empty()) {
-        QV_FUZZ_CHECK(!qv::preview::unzip(input, expected->bytes.size() - 1));
+        QV_FUZZ_CHECK(!qv::compression::unzip(input, expected->bytes.size() - 1));
     }
 
     const int level = size ? bytes[0] % 10 : 6;
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
 
     // The running checksum does not depend on how the bytes are split.
-    qv::preview::QVCRC32 checksum;
+    qv::compression::CRC32 checksum;
     checksum.addData(input.first(size / 3));
     checksum.addBytes(bytes + size / 3, size - size / 3);
     QV_FUZZ_CHECK(checksum.value() == qv::fuzz::zlibCRC32(input));
