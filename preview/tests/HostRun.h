@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 #include "testsupport/Files.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/TempDirectory.h"
@@ -56,7 +56,8 @@ inline HostRun runHost(const qv::testsupport::TempDirectory& folder, std::vector
 }
 
 inline std::string gzipped(std::string_view text) {
-    auto packed = gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
+    auto packed =
+        compression::gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
     return std::string(packed.begin(), packed.end());
 }
 

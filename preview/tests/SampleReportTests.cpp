@@ -16,7 +16,7 @@ TEST(SampleReportTest, CommittedSamplesMatchTheirTemplates) {
         const auto committed = std::filesystem::path(QV_SAMPLES_DIR) / (entry.path().filename().string() + ".gz");
         const std::string packed = qv::testsupport::readFile(committed);
         const auto unpacked =
-            ungzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()));
+            compression::ungzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()));
         ASSERT_TRUE(unpacked) << committed << " is missing or not intact gzip";
         EXPECT_EQ(std::string(unpacked->begin(), unpacked->end()), qv::testsupport::readFile(entry.path()))
             << committed << " is stale";
