@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LoadedPlugIn.h"
-#include "compression/DataCompression.h"
+#include "qv/compression/DataCompression.h"
 #include "qv/foundation/DesktopSettings.h"
 #include "testsupport/TempDirectory.h"
 
@@ -14,7 +14,8 @@ namespace {
 using testing::LoadedPlugIn;
 
 std::string gzipped(std::string_view text) {
-    auto packed = gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
+    auto packed =
+        compression::gzip(core::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
     return std::string(packed.begin(), packed.end());
 }
 
