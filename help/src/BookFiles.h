@@ -34,6 +34,9 @@ public:
     std::optional<std::string> read(std::string_view relative) const;
     // The same for an absolute path inside the folder.
     std::optional<std::string> readPath(std::string_view absolutePath) const;
+    // What relative names inside the folder, as identifyBeneath tells it (a regular file or a
+    // folder, reached through no link out), without opening anything where no link is on the way.
+    qv::core::Result<qv::core::FileIdentity> identify(std::string_view relative) const;
     // Whether relative names a regular file (or, when directoryToo, a folder) inside the folder.
     bool holds(std::string_view relative, bool directoryToo = false) const;
     // Whether a page may show relative: a regular file or folder inside, or a name missing below

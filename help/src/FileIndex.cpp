@@ -50,7 +50,7 @@ std::vector<FileIndexBlock> parseFileIndex(std::string_view text, const PageFind
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (line.empty()) {
             if (!page) continue;
-            if (title && description) blocks.push_back({std::move(*page), std::move(*title), std::move(*description)});
+            if (title && description) blocks.push_back({std::move(*page), std::move(*title), std::move(*description), {}});
             page.reset(), title.reset(), description.reset();
             continue;
         }

@@ -4,6 +4,8 @@
 // each block ended by an empty line. Reading it gives the complete blocks in file order; the
 // manager then reads their pages' texts and keeps a block only when its text could be read.
 
+#include <qv/core/FileBeneath.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@ struct FileIndexBlock {
     std::string page;  // the absolute path the page finder gave
     std::string title;
     std::string description;
+    qv::core::FileIdentity identity;  // what the page finder saw, when it said so (else zero)
 };
 
 // The absolute path of the page a page line names (its part before "#"), or none when it names

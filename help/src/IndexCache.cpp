@@ -44,22 +44,8 @@ std::uint64_t chunkChecksum(std::string_view bytes) {
     return hash ^ hash >> 31;
 }
 
-}  // namespace
-
-std::uint64_t indexCacheChecksum(std::string_view bytes, unsigned workers) {
-    const std::size_t chunks = bytes.size() / kChecksumChunk + 1;
-    std::vector<std::uint64_t> sums(chunks);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t chunk = next++; chunk < chunks; chunk = next++)
-            sums[chunk] = chunkChecksum(bytes.substr(chunk * kChecksumChunk, kChecksumChunk));
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (unsigned i = 1; i < std::min<std::size_t>(workers, chunks); ++i) threads.emplace_back(work);
-        work();
-    }
-    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ bytes.size();
+std::uint64_t combinedChecksum(std::uint64_t size, const std::vector<std::uint64_t>& sums) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
     for (const auto sum : sums) {
         hash = (hash ^ sum) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 29;
@@ -67,11 +53,35 @@ std::uint64_t indexCacheChecksum(std::string_view bytes, unsigned workers) {
     return hash;
 }
 
+std::uint64_t checksumOf(std::string_view bytes, unsigned workers, const BytesDone& done) {
+    const std::size_t chunks = bytes.size() / kChecksumChunk + 1;
+    std::vector<std::uint64_t> sums(chunks);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t chunk = next++; chunk < chunks; chunk = next++) {
+            const auto part = bytes.substr(chunk * kChecksumChunk, kChecksumChunk);
+            sums[chunk] = chunkChecksum(part);
+            if (done) done(part);
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned i = 1; i < std::min<std::size_t>(workers, chunks); ++i) threads.emplace_back(work);
+        work();
+    }
+    return combinedChecksum(bytes.size(), sums);
+}
+
+}  // namespace
+
+std::uint64_t indexCacheChecksum(std::string_view bytes, unsigned workers) { return checksumOf(bytes, workers, {}); }
+
 namespace {
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : myBytes(bytes) {}
+    Reader(std::string_view bytes, std::size_t at) : myBytes(bytes), myAt(at) {}
+    std::size_t at() const { return myAt; }
     bool number(std::uint64_t& value) {
         if (myBytes.size() - myAt < 8) return false;
         std::memcpy(&value, myBytes.data() + myAt, 8);
@@ -85,9 +95,9 @@ public:
         return true;
     }
     bool atEnd() const { return myAt == myBytes.size(); }
-    // Skips to the next offset from start that is a multiple of 8.
-    bool align(std::size_t start) {
-        const std::size_t padding = (8 - (start + myAt) % 8) % 8;
+    // Skips to the next offset that is a multiple of 8.
+    bool align() {
+        const std::size_t padding = (8 - myAt % 8) % 8;
         if (padding > myBytes.size() - myAt) return false;
         myAt += padding;
         return true;
@@ -98,7 +108,6 @@ private:
     std::size_t myAt = 0;
 };
 
-void appendNumber(std::string& out, std::uint64_t value) { out.append(reinterpret_cast<const char*>(&value), 8); }
 
 std::optional<std::string> cacheFolder() {
     std::string base;
@@ -132,13 +141,14 @@ std::optional<std::string> cachePath(std::string_view key) {
 
 }  // namespace
 
-std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view key, unsigned workers) {
+std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view key, unsigned workers,
+                                        const BytesDone& done) {
     if (bytes.size() < kMagic.size() + 16 || !bytes.starts_with(kMagic)) return std::nullopt;
     const auto body = bytes.substr(0, bytes.size() - 8);
     std::uint64_t stored;
     std::memcpy(&stored, bytes.data() + body.size(), 8);
-    if (stored != indexCacheChecksum(body, workers)) return std::nullopt;
-    Reader reader(body.substr(kMagic.size()));
+    if (stored != checksumOf(body, workers, done)) return std::nullopt;
+    Reader reader(body, kMagic.size());
     std::uint64_t version, keyLength, count;
     std::string_view storedKey;
     if (!reader.number(version) || version != kVersion || !reader.number(keyLength) ||
@@ -146,6 +156,8 @@ std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view
         return std::nullopt;
     KeptIndex kept;
     std::vector<std::pair<CachedPage*, std::uint64_t>> folded;
+    folded.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, body.size() / 57)));
+    std::size_t walked = 0;  // where the pages not yet told done start
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t pathLength, size, modified, inode, device, textLength, foldedLength;
         std::string_view path;
@@ -158,11 +170,17 @@ std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view
         const auto [at, added] = kept.pages.insert_or_assign(std::string(path), page);
         if (!added) return std::nullopt;
         folded.emplace_back(&at->second, foldedLength);
+        if (done && reader.at() - walked >= kChecksumChunk) {
+            done(body.substr(walked, reader.at() - walked));
+            walked = reader.at();
+        }
     }
+    if (done) done(body.substr(walked, reader.at() - walked));
     // The folded texts follow each other in name order, each ended by a NUL, and fill the block.
     std::uint64_t blockLength;
     if (!reader.number(blockLength) || !reader.text(blockLength, kept.folded)) return std::nullopt;
     std::size_t offset = 0;
+    walked = 0;
     auto order = kept.pages.begin();
     for (const auto& [page, length] : folded) {
         if (&order->second != page) return std::nullopt;  // not written in name order
@@ -170,11 +188,16 @@ std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view
         if (length >= kept.folded.size() - offset || kept.folded[offset + length] != '\0') return std::nullopt;
         page->folded = kept.folded.substr(offset, static_cast<std::size_t>(length));
         offset += static_cast<std::size_t>(length) + 1;
+        if (done && offset - walked >= kChecksumChunk) {
+            done(kept.folded.substr(walked, offset - walked));
+            walked = offset;
+        }
     }
     if (offset != kept.folded.size()) return std::nullopt;
+    if (done) done(kept.folded.substr(walked));
     std::uint64_t hashBits, signedPages, rowCount;
     if (!reader.number(hashBits) || !reader.number(signedPages) || !reader.number(rowCount) ||
-        !reader.align(static_cast<std::size_t>(kMagic.size())) || rowCount > (body.size() / 8))
+        !reader.align() || rowCount > (body.size() / 8))
         return std::nullopt;
     std::string_view rows;
     if (!reader.text(rowCount * 8, rows) || !reader.atEnd()) return std::nullopt;
@@ -196,44 +219,96 @@ std::optional<CachedPages> parseIndexCache(std::string_view bytes, std::string_v
     return std::move(kept->pages);
 }
 
-std::string serializeIndexCache(std::string_view key, const std::map<std::string, PageToCache, std::less<>>& pages,
-                                const TrigramSignatures* signatures) {
-    std::size_t size = kMagic.size() + 64 + key.size();
-    for (const auto& [path, page] : pages) size += 57 + path.size() + page.text.size() + 2 * page.folded.size();
+namespace {
+
+// The file's bytes handed on a mebibyte at a time, each hashed as one of the checksum's chunks on
+// the way, so that writing a book's file never holds it whole in memory.
+class ChunkedOut {
+public:
+    explicit ChunkedOut(std::function<bool(std::string_view)> emit) : myEmit(std::move(emit)) {
+        myBuffer.reserve(kChecksumChunk + 8);
+    }
+    void append(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const auto part = bytes.substr(0, kChecksumChunk - myBuffer.size());
+            myBuffer += part;
+            bytes.remove_prefix(part.size());
+            if (myBuffer.size() == kChecksumChunk) flush();
+        }
+    }
+    void number(std::uint64_t value) { append({reinterpret_cast<const char*>(&value), 8}); }
+    std::size_t size() const { return myFlushed + myBuffer.size(); }
+    // Ends the bytes with the checksum over all before it; false when any of them failed to go.
+    bool finish() {
+        mySums.push_back(chunkChecksum(myBuffer));
+        const auto sum = combinedChecksum(size(), mySums);
+        myBuffer.append(reinterpret_cast<const char*>(&sum), 8);
+        return myEmit(myBuffer) && myWritten;
+    }
+
+private:
+    void flush() {
+        mySums.push_back(chunkChecksum(myBuffer));
+        myWritten = myWritten && myEmit(myBuffer);
+        myFlushed += myBuffer.size();
+        myBuffer.clear();
+    }
+
+    std::function<bool(std::string_view)> myEmit;
+    std::string myBuffer;
+    std::size_t myFlushed = 0;
+    std::vector<std::uint64_t> mySums;
+    bool myWritten = true;
+};
+
+bool serializeTo(ChunkedOut& out, std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures) {
     const auto rows = signatures && signatures->pages() == pages.size() ? signatures->rows() : std::span<const std::uint64_t>();
-    size += rows.size() * 8;
-    std::string out;
-    out.reserve(size + 8);
-    out += kMagic;
-    appendNumber(out, kVersion);
-    appendNumber(out, key.size());
-    out += key;
-    appendNumber(out, pages.size());
+    out.append(kMagic);
+    out.number(kVersion);
+    out.number(key.size());
+    out.append(key);
+    out.number(pages.size());
     std::size_t block = 0;
     for (const auto& [path, page] : pages) {
-        appendNumber(out, path.size());
-        out += path;
-        appendNumber(out, page.identity.size);
-        appendNumber(out, static_cast<std::uint64_t>(page.identity.modifiedNanoseconds));
-        appendNumber(out, page.identity.inode);
-        appendNumber(out, page.identity.device);
-        appendNumber(out, page.text.size());
-        out += page.text;
-        appendNumber(out, page.folded.size());
+        out.number(path.size());
+        out.append(path);
+        out.number(page.identity.size);
+        out.number(static_cast<std::uint64_t>(page.identity.modifiedNanoseconds));
+        out.number(page.identity.inode);
+        out.number(page.identity.device);
+        out.number(page.text.size());
+        out.append(page.text);
+        out.number(page.folded.size());
         block += page.folded.size() + 1;
     }
-    appendNumber(out, block);
+    out.number(block);
     for (const auto& [path, page] : pages) {
-        out += page.folded;
-        out.push_back('\0');
+        out.append(page.folded);
+        out.append(std::string_view("\0", 1));
     }
-    appendNumber(out, rows.empty() ? 0 : signatures->hashBits());
-    appendNumber(out, rows.empty() ? 0 : signatures->pages());
-    appendNumber(out, rows.size());
-    out.append((8 - out.size() % 8) % 8, '\0');
-    out.append(reinterpret_cast<const char*>(rows.data()), rows.size() * 8);
-    appendNumber(out, indexCacheChecksum(out));
-    return out;
+    out.number(rows.empty() ? 0 : signatures->hashBits());
+    out.number(rows.empty() ? 0 : signatures->pages());
+    out.number(rows.size());
+    static constexpr char padding[8] = {};
+    out.append({padding, (8 - out.size() % 8) % 8});
+    out.append({reinterpret_cast<const char*>(rows.data()), rows.size() * 8});
+    return out.finish();
+}
+
+}  // namespace
+
+std::string serializeIndexCache(std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures) {
+    std::size_t size = kMagic.size() + 64 + key.size();
+    for (const auto& [path, page] : pages) size += 57 + path.size() + page.text.size() + page.folded.size();
+    if (signatures) size += signatures->rows().size() * 8;
+    std::string bytes;
+    bytes.reserve(size + 8);
+    ChunkedOut out([&bytes](std::string_view part) {
+        bytes += part;
+        return true;
+    });
+    serializeTo(out, key, pages, signatures);
+    return bytes;
 }
 
 IndexCacheFile::~IndexCacheFile() {
@@ -257,18 +332,45 @@ std::unique_ptr<IndexCacheFile> IndexCacheFile::open(std::string_view key) {
     return file;
 }
 
-bool IndexCacheFile::write(std::string_view key, std::string_view bytes) {
+namespace {
+
+// A new private file beside the cache of key, filled by fill, then renamed over it.
+bool replaceCache(std::string_view key, const std::function<bool(int fd)>& fill) {
     const auto path = cachePath(key);
     if (!path) return false;
     std::string temporary = *path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // 0600
     if (fd < 0) return false;
     qv::core::UniqueFd owned(fd);
-    if (!qv::core::writeAll(fd, bytes) || ::rename(temporary.c_str(), path->c_str()) != 0) {
+    if (!fill(fd) || ::rename(temporary.c_str(), path->c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool IndexCacheFile::write(std::string_view key, std::string_view bytes) {
+    return replaceCache(key, [bytes](int fd) { return qv::core::writeAll(fd, bytes).has_value(); });
+}
+
+bool IndexCacheFile::write(std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures) {
+    return replaceCache(key, [&](int fd) {
+        ChunkedOut out([fd](std::string_view part) { return qv::core::writeAll(fd, part).has_value(); });
+        return serializeTo(out, key, pages, signatures);
+    });
+}
+
+void IndexCacheFile::release(std::string_view range) const {
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(myAddress);
+    const auto first = reinterpret_cast<std::uintptr_t>(range.data());
+    const auto last = first + range.size();
+    if (!myAddress || first < start || last > start + mySize) return;
+    // Whole pages only: the bytes on either side may still be in use.
+    const auto from = (first + pageSize - 1) / pageSize * pageSize, to = last / pageSize * pageSize;
+    if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 }  // namespace qv::help

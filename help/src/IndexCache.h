@@ -12,6 +12,7 @@
 #include <qv/core/FileBeneath.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,10 @@ using CachedPages = std::map<std::string, CachedPage, std::less<>>;
 // on up to workers threads; the same value for any number of them.
 std::uint64_t indexCacheChecksum(std::string_view body, unsigned workers = 1);
 
+// Told of bytes a reader has done with (hashed, or walked past), so that a mapping can give their
+// pages back at once instead of holding the whole file resident. May be called on several threads.
+using BytesDone = std::function<void(std::string_view)>;
+
 struct KeptIndex {
     CachedPages pages;
     std::string_view folded;  // the pages' folded texts in name order, each followed by a NUL
@@ -44,7 +49,8 @@ struct KeptIndex {
 
 // What a cache file's bytes hold, or none when they are not a whole, intact cache of this format
 // for key. Every length and offset is checked against the bytes before it is used.
-std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view key, unsigned workers = 1);
+std::optional<KeptIndex> parseKeptIndex(std::string_view bytes, std::string_view key, unsigned workers = 1,
+                                        const BytesDone& done = {});
 // Its pages alone.
 std::optional<CachedPages> parseIndexCache(std::string_view bytes, std::string_view key);
 
@@ -53,8 +59,9 @@ struct PageToCache {
     std::string_view text;
     std::string_view folded;
 };
+using PagesToCache = std::map<std::string, PageToCache, std::less<>>;
 // signatures, when given, were built over the pages' folded texts in name order.
-std::string serializeIndexCache(std::string_view key, const std::map<std::string, PageToCache, std::less<>>& pages,
+std::string serializeIndexCache(std::string_view key, const PagesToCache& pages,
                                 const TrigramSignatures* signatures = nullptr);
 
 // The cache file's bytes as one mapped region (kept while the pages' views are used).
@@ -69,7 +76,12 @@ public:
     static std::unique_ptr<IndexCacheFile> open(std::string_view key);
     // Replaces the cache of key (written to a new private file, then renamed over it).
     static bool write(std::string_view key, std::string_view bytes);
+    // The same, written as it is serialized, a mebibyte at a time, never whole in memory.
+    static bool write(std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures);
     std::string_view bytes() const { return {static_cast<const char*>(myAddress), mySize}; }
+    // Lets the mapping's whole pages inside range go from memory (they are read again from the
+    // file when touched); a range outside the mapping is left alone.
+    void release(std::string_view range) const;
 
 private:
     void* myAddress = nullptr;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <thread>
 
 #include "BookFiles.h"
@@ -110,30 +111,94 @@ void QVHelpManager::readAnchorIndex() {
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
+namespace {
+
+// work(i) for every i below count, shared out among one worker per core this process may run
+// on (at least perWorker items each).
+template <class Work>
+void onEveryCore(std::size_t count, std::size_t perWorker, const Work& work) {
+    std::atomic<std::size_t> next{0};
+    const auto some = [&] {
+        for (std::size_t i = next++; i < count; i = next++) work(i);
+    };
+    const std::size_t workers = std::min<std::size_t>(qv::fs::availableCores(), (count + perWorker - 1) / perWorker);
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(some);
+    some();
+}
+
+// The file index's blocks, each with what its page was found to be. A page is a regular file
+// beneath the language folder; the index's own spelling of it (doubled slashes, "./") stays in
+// the page's path. Every name a page line gives is looked at first, all at once on the cores:
+// the reading asks for the same names whatever the answers are.
+std::vector<FileIndexBlock> readIndexBlocks(const BookFolder& folder, std::string_view text) {
+    std::vector<std::string> names;
+    parseFileIndex(text, [&names](std::string_view relative) -> std::optional<std::string> {
+        names.emplace_back(relative);
+        return std::nullopt;
+    });
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<std::optional<qv::core::FileIdentity>> found(names.size());
+    onEveryCore(names.size(), 64, [&](std::size_t i) {
+        if (!qv::core::isNameBeneath(names[i])) return;
+        if (const auto identity = folder.identify(names[i]); identity && !identity->isDirectory) found[i] = *identity;
+    });
+    std::map<std::string, qv::core::FileIdentity, std::less<>> identities;
+    auto blocks = parseFileIndex(text, [&](std::string_view relative) -> std::optional<std::string> {
+        const auto at = std::lower_bound(names.begin(), names.end(), relative);
+        if (at == names.end() || *at != relative || !found[at - names.begin()]) return std::nullopt;
+        auto path = qv::core::appendingPathComponent(folder.path(), relative);
+        identities.insert_or_assign(path, *found[at - names.begin()]);
+        return path;
+    });
+    for (auto& block : blocks) block.identity = identities.at(block.page);
+    return blocks;
+}
+
+}  // namespace
+
 void QVHelpManager::readFileIndex() {
     myHelpFiles.clear();
     const auto name = helpBundleDictionaryValue("QVHelpHelpFiles");
     if (myLanguageFolder && name && name->string()) {
         if (const auto text = myLanguageFolder->read(*name->string())) {
-            const auto& folder = *myLanguageFolder;
-            const auto blocks = parseFileIndex(*text, [&folder](std::string_view relative) -> std::optional<std::string> {
-                // A page is a regular file beneath the language folder; the index's own
-                // spelling of it (doubled slashes, "./") stays in the page's path.
-                if (!qv::core::isNameBeneath(relative) || !folder.holds(relative)) return std::nullopt;
-                return qv::core::appendingPathComponent(folder.path(), relative);
+            const auto blocks = readIndexBlocks(*myLanguageFolder, *text);
+            auto read = readPages(blocks);
+            // A later block for a page stands in for an earlier one: each page's entry is made
+            // once, from its last block, and takes the text it was read with (not a copy of it).
+            std::map<std::string_view, std::size_t> last;
+            for (std::size_t i = 0; i < blocks.size(); ++i) last.insert_or_assign(blocks[i].page, i);
+            std::vector<std::size_t> made;
+            made.reserve(last.size());
+            for (const auto& [page, block] : last) made.push_back(block);
+            std::vector<QVHelpFileEntry> entries(made.size());
+            // In runs of pages, which lie one after another in the kept file: once a run's texts
+            // are copied, its part of the mapping is given back.
+            constexpr std::size_t run = 64;
+            onEveryCore((made.size() + run - 1) / run, 1, [&](std::size_t group) {
+                const char* from = nullptr;
+                const char* to = nullptr;
+                for (std::size_t i = group * run; i < std::min(made.size(), (group + 1) * run); ++i) {
+                    const auto& block = blocks[made[i]];
+                    auto& page = read.pages.at(block.page);
+                    if (!page.hasText()) continue;
+                    if (page.fromCache) {
+                        if (!from) from = page.keptText.data();
+                        to = page.keptText.data() + page.keptText.size();
+                    }
+                    qv::core::Dictionary entry;
+                    entry["path"] = block.page;
+                    entry["url"] = qv::foundation::URL::fileURLWithPath(block.page).absoluteString();
+                    entry["title"] = block.title;
+                    entry["description"] = block.description;
+                    entry["text"] = page.fromCache ? std::string(page.keptText) : std::move(*page.text);
+                    entries[i] = std::make_shared<const qv::core::Dictionary>(std::move(entry));
+                }
+                if (from && to > from && read.file) read.file->release({from, static_cast<std::size_t>(to - from)});
             });
-            const auto read = readPages(blocks);
-            for (const auto& block : blocks) {
-                const auto& page = read.pages.at(block.page);
-                if (!page.hasText()) continue;
-                qv::core::Dictionary entry;
-                entry["path"] = block.page;
-                entry["url"] = qv::foundation::URL::fileURLWithPath(block.page).absoluteString();
-                entry["title"] = block.title;
-                entry["description"] = block.description;
-                entry["text"] = std::string(page.textView());
-                myHelpFiles[block.page] = std::make_shared<const qv::core::Dictionary>(std::move(entry));
-            }
+            for (std::size_t i = 0; i < made.size(); ++i)
+                if (entries[i]) myHelpFiles.emplace_hint(myHelpFiles.end(), blocks[made[i]].page, std::move(entries[i]));
             buildFoldedTexts(read);
             return;
         }
@@ -144,7 +209,7 @@ void QVHelpManager::readFileIndex() {
 QVHelpManager::BookRead QVHelpManager::readPages(const std::vector<FileIndexBlock>& blocks) const {
     BookRead read;
     auto& pages = read.pages;
-    for (const auto& block : blocks) pages.try_emplace(block.page);
+    for (const auto& block : blocks) pages.try_emplace(block.page).first->second.identity = block.identity;
     std::vector<std::pair<const std::string, PageRead>*> work;
     work.reserve(pages.size());
     for (auto& page : pages) work.push_back(&page);
@@ -152,43 +217,43 @@ QVHelpManager::BookRead QVHelpManager::readPages(const std::vector<FileIndexBloc
     // workers, one per core this process may run on; the table is then built in index order
     // from what they made, exactly as one reader would have built it.
     // What the last run kept: a page whose file is still the one it was read from (same size,
-    // modification time, inode and device) is taken from there; every other page is read.
+    // modification time, inode and device, as the index's reading found it) is taken from
+    // there; every other page is opened beneath the folder and read.
     const auto app = qv::core::Bundle::mainBundle();
     read.key = (myBasePath ? *myBasePath : std::string()) + "\n" +
                (app ? app->bundleIdentifier().value_or("") : std::string());
     read.file = IndexCacheFile::open(read.key);
-    if (auto kept = parseKeptIndex(read.file->bytes(), read.key, qv::fs::availableCores()))
+    // Only what the reading still needs stays resident: the pages' texts are copied out below,
+    // and the folded texts and signatures are touched by searches alone.
+    const auto& file = *read.file;
+    if (auto kept = parseKeptIndex(file.bytes(), read.key, qv::fs::availableCores(),
+                                   [&file](std::string_view done) { file.release(done); }))
         read.kept = std::make_shared<const KeptIndex>(std::move(*kept));
     static const CachedPages none;
     const auto& cached = read.kept ? read.kept->pages : none;
     prepareHTMLParsing();
-    std::atomic<std::size_t> next{0};
     const auto& folder = *myLanguageFolder;
-    const auto readSome = [&] {
-        for (std::size_t i = next++; i < work.size(); i = next++) {
-            auto& page = work[i]->second;
-            const auto name = folder.nameOf(work[i]->first);
-            if (!name) continue;
-            const auto file = qv::core::openRegularFileBeneath(folder.descriptor(), *name, maximumBookFileSize);
-            if (!file) continue;
-            page.identity = file->identity;
-            if (const auto kept = cached.find(*name); kept != cached.end() && kept->second.identity == file->identity) {
-                page.keptText = kept->second.text;
-                page.keptFolded = kept->second.folded;
-                page.fromCache = true;
-                continue;
-            }
-            const auto bytes = qv::core::readOpenedFile(*file);
-            if (bytes) page.text = visibleTextOfHTML(*bytes);
-            if (page.text) page.folded = qv::foundation::foldedForSearch(*page.text);
+    onEveryCore(work.size(), 8, [&](std::size_t i) {
+        auto& page = work[i]->second;
+        const auto name = folder.nameOf(work[i]->first);
+        if (!name) return;
+        if (const auto kept = cached.find(*name); kept != cached.end() && kept->second.identity == page.identity) {
+            page.keptText = kept->second.text;
+            page.keptFolded = kept->second.folded;
+            page.fromCache = true;
+            return;
         }
-    };
-    const std::size_t workers = std::min<std::size_t>(qv::fs::availableCores(), (work.size() + 7) / 8);
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(readSome);
-    readSome();
-    threads.clear();
-
+        const auto opened = qv::core::openRegularFileBeneath(folder.descriptor(), *name, maximumBookFileSize);
+        if (!opened) return;
+        page.identity = opened->identity;
+        const auto bytes = qv::core::readOpenedFile(*opened);
+        if (bytes) page.text = visibleTextOfHTML(*bytes);
+        if (!page.text) return;
+        // Both are held until the start is done: no room beyond their bytes.
+        page.text->shrink_to_fit();
+        page.folded = qv::foundation::foldedForSearch(*page.text);
+        page.folded.shrink_to_fit();
+    });
     for (const auto& [path, page] : pages) read.keptPages += page.fromCache;
     return read;
 }
@@ -218,64 +283,85 @@ void QVHelpManager::buildFoldedTexts(const BookRead& read) {
     myFoldedStarts.clear();
     myKeptFile.reset();
     mySignatures.reset();
-    // Unchanged since the last run (every page of the table kept, none gone): the kept folded
-    // texts and signatures are the ones this would build, in the same order, so they serve from
-    // the file as they lie. Each page's place is checked against them on the way.
-    if (read.kept && read.kept->signatures && read.keptPages == read.kept->pages.size() &&
-        myHelpFiles.size() == read.kept->pages.size()) {
+    // The kept folded texts and signatures are the ones this would build, in the same order,
+    // when the kept file holds exactly the table's pages: then they serve from the file as they
+    // lie. Each page's place is checked against them on the way.
+    const auto serveKept = [this](const std::shared_ptr<const KeptIndex>& kept,
+                                  const std::shared_ptr<const IndexCacheFile>& file) {
+        if (!kept || !kept->signatures || myHelpFiles.size() != kept->pages.size()) return false;
         std::size_t offset = 0;
-        auto kept = read.kept->pages.begin();
+        auto page = kept->pages.begin();
+        myFoldedStarts.reserve(myHelpFiles.size());
         for (const auto& [path, entry] : myHelpFiles) {
             const auto name = myLanguageFolder->nameOf(path);
-            if (!name || *name != kept->first) break;
+            if (!name || *name != page->first) break;
             myFoldedStarts.emplace_back(offset, entry);
-            offset += kept->second.folded.size() + 1;
-            ++kept;
+            offset += page->second.folded.size() + 1;
+            ++page;
         }
-        if (kept == read.kept->pages.end() && offset == read.kept->folded.size()) {
-            myFoldedTexts = read.kept->folded;
-            myKeptFile = read.file;
-            mySignatures = std::shared_ptr<const TrigramSignatures>(read.kept, &*read.kept->signatures);
-            return;
+        if (page != kept->pages.end() || offset != kept->folded.size()) {
+            myFoldedStarts.clear();
+            return false;
         }
-        myFoldedStarts.clear();
-    }
-    std::size_t size = 0;
+        myFoldedTexts = kept->folded;
+        myKeptFile = file;
+        mySignatures = std::shared_ptr<const TrigramSignatures>(kept, &*kept->signatures);
+        return true;
+    };
+    // Unchanged since the last run: every page of the table kept, none gone.
+    if (read.kept && read.keptPages == read.kept->pages.size() && serveKept(read.kept, read.file)) return;
+
+    // The table's folded texts in its order, where each page's reading left it.
+    std::vector<std::string_view> folded;
+    std::deque<std::string> foldedHere;  // for a page the reading did not make
+    folded.reserve(myHelpFiles.size());
     for (const auto& [path, entry] : myHelpFiles) {
-        size += entryText(*entry, "text").size() + 1;
+        const auto page = read.pages.find(path);
+        if (page != read.pages.end()) {
+            folded.push_back(page->second.foldedView());
+        } else {
+            folded.push_back(foldedHere.emplace_back(qv::foundation::foldedForSearch(entryText(*entry, "text"))));
+        }
     }
+    TrigramSignatures signatures(folded, qv::fs::availableCores());
+
+    // Kept for the next run when anything differs from what was kept (a page read anew, one
+    // gone, one added), and then served from there as well, so the folded texts are not held
+    // twice: written as they are serialized, mapped back, touched only by searches.
+    const bool changed = !read.kept || read.keptPages != read.pages.size() ||
+                         read.keptPages != read.kept->pages.size() || !read.kept->signatures;
+    if (myLanguageFolder && !read.key.empty() && changed) {
+        PagesToCache keep;
+        for (const auto& [path, page] : read.pages) {
+            if (!page.hasText()) continue;
+            // The page's text went into its entry.
+            const auto entry = myHelpFiles.find(path);
+            if (entry == myHelpFiles.end()) continue;
+            keep.emplace(*myLanguageFolder->nameOf(path),
+                         PageToCache{page.identity, entryText(*entry->second, "text"), page.foldedView()});
+        }
+        // The signatures stand for the table's order, which is the pages' name order, one for one.
+        const bool sameOrder = keep.size() == myHelpFiles.size();
+        if (IndexCacheFile::write(read.key, keep, sameOrder ? &signatures : nullptr) && sameOrder) {
+            std::shared_ptr<const IndexCacheFile> file = IndexCacheFile::open(read.key);
+            auto kept = parseKeptIndex(file->bytes(), read.key, qv::fs::availableCores(),
+                                       [&file](std::string_view done) { file->release(done); });
+            if (kept && serveKept(std::make_shared<const KeptIndex>(std::move(*kept)), file)) return;
+        }
+    }
+
+    std::size_t size = 0;
+    for (const auto text : folded) size += text.size() + 1;
     myFoldedStorage.reserve(size);
+    auto text = folded.begin();
     for (const auto& [path, entry] : myHelpFiles) {
         myFoldedStarts.emplace_back(myFoldedStorage.size(), entry);
-        const auto page = read.pages.find(path);
-        if (page != read.pages.end())
-            myFoldedStorage += page->second.foldedView();
-        else
-            myFoldedStorage += qv::foundation::foldedForSearch(entryText(*entry, "text"));
+        myFoldedStorage += *text++;
         // A NUL between pages, so no match runs from one page into the next.
         myFoldedStorage.push_back('\0');
     }
-    myFoldedStorage.shrink_to_fit();
     myFoldedTexts = myFoldedStorage;
-    std::vector<std::size_t> starts;
-    starts.reserve(myFoldedStarts.size());
-    for (const auto& [start, entry] : myFoldedStarts) starts.push_back(start);
-    mySignatures = std::make_shared<const TrigramSignatures>(myFoldedTexts, starts, qv::fs::availableCores());
-
-    // Kept for the next run when anything differs from what was kept: a page read anew, one
-    // gone, one added.
-    if (!myLanguageFolder || read.key.empty()) return;
-    const bool changed = !read.kept || read.keptPages != read.pages.size() ||
-                         read.keptPages != read.kept->pages.size() || !read.kept->signatures;
-    if (!changed) return;
-    std::map<std::string, PageToCache, std::less<>> keep;
-    for (const auto& [path, page] : read.pages) {
-        if (!page.hasText()) continue;
-        keep.emplace(*myLanguageFolder->nameOf(path), PageToCache{page.identity, page.textView(), page.foldedView()});
-    }
-    // The signatures stand for the table's order, which is the pages' name order, one for one.
-    const bool sameOrder = keep.size() == myHelpFiles.size();
-    IndexCacheFile::write(read.key, serializeIndexCache(read.key, keep, sameOrder ? mySignatures.get() : nullptr));
+    mySignatures = std::make_shared<const TrigramSignatures>(std::move(signatures));
 }
 
 std::size_t QVHelpManager::searchIndexSize() const { return mySignatures ? mySignatures->byteSize() : 0; }

@@ -20,17 +20,36 @@ std::size_t TrigramSignatures::row(std::uint32_t trigram) const {
     return static_cast<std::size_t>((trigram * 0x9E3779B1u) >> (32 - myHashBits));
 }
 
+namespace {
+
+std::vector<std::string_view> pagesOf(std::string_view texts, const std::vector<std::size_t>& starts) {
+    std::vector<std::string_view> pages;
+    pages.reserve(starts.size());
+    for (std::size_t page = 0; page < starts.size(); ++page) {
+        const std::size_t end = (page + 1 < starts.size() ? starts[page + 1] : texts.size()) - 1;  // the NUL
+        pages.push_back(texts.substr(starts[page], end - starts[page]));
+    }
+    return pages;
+}
+
+}  // namespace
+
 TrigramSignatures::TrigramSignatures(std::string_view texts, const std::vector<std::size_t>& starts,
                                      unsigned workers)
-    : myPages(starts.size()) {
+    : TrigramSignatures(pagesOf(texts, starts), workers) {}
+
+TrigramSignatures::TrigramSignatures(const std::vector<std::string_view>& pages, unsigned workers)
+    : myPages(pages.size()) {
     if (myPages == 0) return;
+    std::size_t size = 0;  // as the pages lie one after another, each with its NUL
+    for (const auto page : pages) size += page.size() + 1;
     // About two bits a byte of an average page, so a page of ordinary text sets a fraction of
     // its signature and a term of a few trigrams rules out nearly every page that lacks it;
     // at most a quarter of the text's size in all.
-    const std::size_t average = texts.size() / myPages;
+    const std::size_t average = size / myPages;
     myHashBits = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(average * 2)), 12, 17);
     myWords = (myPages + 63) / 64;
-    while (myHashBits > 6 && (std::size_t{1} << myHashBits) * myWords * 8 > texts.size() / 4 + 4096) --myHashBits;
+    while (myHashBits > 6 && (std::size_t{1} << myHashBits) * myWords * 8 > size / 4 + 4096) --myHashBits;
     myRows.assign((std::size_t{1} << myHashBits) * myWords, 0);
     // Workers take 64 pages at a time: one word of every row is theirs alone.
     const std::size_t groups = myWords;
@@ -39,10 +58,9 @@ TrigramSignatures::TrigramSignatures(std::string_view texts, const std::vector<s
         for (std::size_t group = next++; group < groups; group = next++) {
             const std::size_t first = group * 64, last = std::min(myPages, first + 64);
             for (std::size_t page = first; page < last; ++page) {
-                const std::size_t begin = starts[page];
-                const std::size_t end = (page + 1 < myPages ? starts[page + 1] : texts.size()) - 1;  // the NUL
+                const auto text = pages[page];
                 const std::uint64_t bit = std::uint64_t{1} << (page % 64);
-                for (std::size_t i = begin; i + 3 <= end; ++i) myRows[row(trigramAt(texts, i)) * myWords + group] |= bit;
+                for (std::size_t i = 0; i + 3 <= text.size(); ++i) myRows[row(trigramAt(text, i)) * myWords + group] |= bit;
             }
         }
     };

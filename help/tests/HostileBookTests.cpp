@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "HelpFixture.h"
@@ -74,6 +75,31 @@ TEST_F(HostileBookTest, AFifoNamedByTheIndexDoesNotHoldTheStart) {
     myManager = starting.get();
     EXPECT_TRUE(ready) << "the start waited on the FIFO";
     EXPECT_EQ(indexedPages(), (std::vector<std::string>{"/inside.html"}));
+}
+
+// A later start takes a page from the kept file by its identity alone; the page must still be
+// a regular file reached through no link out of the folder. The pages moved out keep their
+// inode, size and times, so a look that followed the links would find them unchanged.
+TEST_F(HostileBookTest, ALaterStartTakesNoKeptPageThatNowLiesBehindALinkOut) {
+    writePage("moved.html", "<p>moved words</p>");
+    writePage("sub/deep.html", "<p>deep words</p>");
+    writePage("fifo.html", "<p>fifo words</p>");
+    writePage("target.html", "<p>target words</p>");
+    writeIndex({"inside.html", "moved.html", "sub/deep.html", "fifo.html", "target.html", "inner.html"});
+    link("target.html", "Contents/Resources/en.lproj/inner.html");
+    makeManager();
+    ASSERT_EQ(indexedPages(), (std::vector<std::string>{"/fifo.html", "/inner.html", "/inside.html", "/moved.html",
+                                                         "/sub/deep.html", "/target.html"}));
+    std::filesystem::rename(page("moved.html"), outside("moved.html"));
+    link(outside("moved.html"), "Contents/Resources/en.lproj/moved.html");
+    std::filesystem::rename(page("sub"), outside("sub"));
+    link(outside("sub"), "Contents/Resources/en.lproj/sub");
+    ASSERT_EQ(::unlink(page("fifo.html").c_str()), 0);
+    ASSERT_EQ(::mkfifo(page("fifo.html").c_str(), 0600), 0);
+    makeManager();
+    EXPECT_EQ(indexedPages(), (std::vector<std::string>{"/inner.html", "/inside.html", "/target.html"}));
+    for (const char* term : {"moved", "deep", "fifo"}) EXPECT_TRUE(myManager->findMatches(term).empty()) << term;
+    EXPECT_EQ(myManager->findMatches("target words").size(), 2u);
 }
 
 TEST_F(HostileBookTest, PreviewShowsOnlyPicturesInsideTheSharedFolder) {

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <functional>
 
@@ -13,6 +16,7 @@
 #include "HelpFixture.h"
 #include "IndexCache.h"
 #include "testsupport/Files.h"
+#include "testsupport/TempDirectory.h"
 
 namespace qv::help::test {
 namespace {
@@ -149,6 +153,58 @@ TEST(IndexCacheFormat, ReadsBackWhatItWritesAndRefusesAnyCut) {
     EXPECT_FALSE(parseIndexCache(bytes, "other key"));
     for (std::size_t size = 0; size < bytes.size(); ++size)
         EXPECT_FALSE(parseIndexCache(std::string_view(bytes).substr(0, size), "key")) << size;
+}
+
+// The file is written a mebibyte at a time, each hashed as one of the checksum's chunks on the way:
+// whatever its length against those chunks (one short of, on, and past a boundary), the file
+// written to disk is the one serialized whole, its checksum the one the reader computes on any
+// number of threads, and a reader that gives back the mapping's pages as it goes reads it the same.
+TEST(IndexCacheFormat, WrittenAsItIsSerializedWhateverItsLengthAgainstTheChunks) {
+    testsupport::TempDirectory directory;
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::optional<std::string> cacheHome = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("XDG_CACHE_HOME", directory.path().c_str(), 1);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(&directory, [&cacheHome](void*) {
+        if (cacheHome) ::setenv("XDG_CACHE_HOME", cacheHome->c_str(), 1);
+        else ::unsetenv("XDG_CACHE_HOME");
+    });
+    constexpr std::size_t mebibyte = std::size_t{1} << 20;
+    const auto pagesOfLength = [](std::size_t length) {
+        PagesToCache pages;
+        static std::string text;
+        text.assign(length, 'x');
+        pages["a.html"] = {{1, 2, 3, 4, false}, "alpha", "alpha"};
+        pages["b.html"] = {{5, 6, 7, 8, false}, text, "bravo"};
+        return pages;
+    };
+    const auto base = serializeIndexCache("key", pagesOfLength(0)).size() - 8;
+    for (const std::size_t body : {mebibyte - 8, mebibyte, mebibyte + 8, 2 * mebibyte}) {
+        SCOPED_TRACE(body);
+        const auto pages = pagesOfLength(body - base);
+        const auto whole = serializeIndexCache("key", pages);
+        ASSERT_EQ(whole.size(), body + 8);
+        std::uint64_t stored;
+        std::memcpy(&stored, whole.data() + body, 8);
+        EXPECT_EQ(stored, indexCacheChecksum(std::string_view(whole).substr(0, body), 1));
+        EXPECT_EQ(stored, indexCacheChecksum(std::string_view(whole).substr(0, body), 3));
+
+        ASSERT_TRUE(IndexCacheFile::write("key", pages, nullptr));
+        const auto file = IndexCacheFile::open("key");
+        ASSERT_EQ(file->bytes().size(), whole.size());
+        EXPECT_TRUE(file->bytes() == whole);
+        std::size_t given = 0;
+        const auto kept = parseKeptIndex(file->bytes(), "key", 3, [&](std::string_view done) {
+            ASSERT_GE(done.data(), file->bytes().data());
+            ASSERT_LE(done.data() + done.size(), file->bytes().data() + file->bytes().size());
+            given += done.size();
+            file->release(done);
+        });
+        ASSERT_TRUE(kept);
+        EXPECT_GE(given, body);  // every byte hashed, and the pages walked
+        EXPECT_EQ(kept->pages.at("b.html").text.size(), body - base);
+        EXPECT_EQ(kept->pages.at("b.html").text.find_first_not_of('x'), std::string_view::npos);
+        EXPECT_TRUE(file->bytes() == whole);
+    }
 }
 
 }  // namespace
