@@ -6,6 +6,7 @@
 #include "qv/ui/HeadlessDriver.h"
 #include "qv/ui/LayoutConstraint.h"
 #include "qv/ui/View.h"
+#include "qv/ui/ViewPinning.h"
 #include "qv/ui/Window.h"
 
 namespace qv::ui {
@@ -17,14 +18,6 @@ std::shared_ptr<LayoutConstraint> equal(const std::shared_ptr<View>& item, A att
                                         const std::shared_ptr<View>& other, A otherAttribute, double constant,
                                         double multiplier = 1) {
     return LayoutConstraint::make(item, attribute, LayoutRelation::Equal, other, otherAttribute, multiplier, constant);
-}
-
-// The four constraints that pin a view to its superview's edges, added to the superview.
-void pin(const std::shared_ptr<View>& view) {
-    auto superview = view->superview();
-    for (A attribute : {A::Leading, A::Trailing, A::Top, A::Bottom}) {
-        superview->addConstraint(equal(view, attribute, superview, attribute, 0));
-    }
 }
 
 TEST(Autoresizing, FlexiblePartsShareTheSuperviewsChangeInProportion) {
@@ -64,11 +57,11 @@ TEST(ConstraintLayout, PinnedViewFillsAndFollowsItsSuperviewAlsoWhenPinnedTwice)
     view->setAutoresizingMask(Autoresizing::All);  // ignored: the constraints place it
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     superview->addSubview(view);
-    pin(view);
+    pinToSuperview(*view);
     superview->layoutSubtreeIfNeeded();
     EXPECT_EQ(view->frame(), Rect(0, 0, 200, 100));
 
-    pin(view);  // a second, equal set changes nothing
+    pinToSuperview(*view);  // a second, equal set changes nothing
     superview->setFrameSize({320, 40});
     superview->layoutSubtreeIfNeeded();
     EXPECT_EQ(view->frame(), Rect(0, 0, 320, 40));
