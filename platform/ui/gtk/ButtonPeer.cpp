@@ -36,6 +36,8 @@ public:
         setButtonLook(widget(), myButton.bezelStyle(), myButton.isBordered(),
                       myButton.keyEquivalent() == "\r" && myButton.keyEquivalentModifierMask() == 0);
         gtk_widget_set_sensitive(widget(), myButton.isEnabled());
+        // The face is a picture and a label of our own, which GTK does not name the button by.
+        showAccessibleName(myButton.title());
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "gtk/Textures.h"
 #include "gtk/ViewWidget.h"
 #include "qv/foundation/ProcessLog.h"
+#include "qv/ui/Accessibility.h"
 #include "qv/ui/Button.h"
 #include "qv/ui/ImageView.h"
 #include "qv/ui/PopUpButton.h"
@@ -59,6 +60,20 @@ void GtkViewPeer::frameChanged() {
 void GtkViewPeer::contentChanged() {
     gtk_widget_set_visible(myWidget.get(), !myView.isHidden());
     if (isViewWidget(myWidget.get())) setViewWidgetBackground(myWidget.get(), myView.backgroundColor());
+    showAccessibleName({});
+}
+
+void GtkViewPeer::showAccessibleName(const std::string& ownText) {
+    std::string name = accessibilityLabel(myView);
+    if (name.empty()) name = ownText;
+    GtkAccessible* accessible = GTK_ACCESSIBLE(myWidget.get());
+    if (!name.empty()) {
+        gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
+        myNamed = true;
+    } else if (myNamed) {
+        gtk_accessible_reset_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL);
+        myNamed = false;
+    }
 }
 
 void GtkViewPeer::subviewsChanged() {

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <string>
 
 #include "Backend.h"
 #include "qv/glib/GPointer.h"
@@ -33,11 +34,16 @@ protected:
     // Peers that draw with the theme's colours (template images) redraw from here: when the
     // widget is shown (it has the style of its window then) and when the theme turns light or dark.
     virtual void themeChanged() {}
+    // The name assistive technologies read for the widget: the view's accessibility label, else
+    // ownText (a button's title...). Peers call it last in contentChanged(); with neither, a
+    // name the widget makes itself (a label's text) stays.
+    void showAccessibleName(const std::string& ownText);
 
 private:
     View& myView;
     glib::GObjectPtr<GtkWidget> myWidget;
     gulong myThemeHandler = 0;
+    bool myNamed = false;  // showAccessibleName() set the widget's label
 };
 
 // The widget of a view that has a GTK peer; null otherwise.

@@ -7,6 +7,7 @@
 #include "gtk/KeyEvents.h"
 #include "gtk/ViewWidget.h"
 #include "gtk/X11WindowType.h"
+#include "qv/ui/Accessibility.h"
 #include "qv/ui/Toolbar.h"
 
 namespace qv::ui::gtk {
@@ -169,7 +170,20 @@ void GtkWindowPeer::contentAllocated(Size size) {
         setChildFrame(myContentWidget, contentView->frame());
 }
 
-void GtkWindowPeer::titleChanged() { gtk_window_set_title(gtkWindow(), myWindow.title().c_str()); }
+void GtkWindowPeer::titleChanged() {
+    gtk_window_set_title(gtkWindow(), myWindow.title().c_str());
+    showAccessibleName();
+}
+
+void GtkWindowPeer::showAccessibleName() {
+    // A window without a title (an alert) is named by what its content view is named.
+    std::string name = myWindow.title();
+    if (name.empty() && myWindow.contentView()) name = accessibilityLabel(*myWindow.contentView());
+    if (name.empty())
+        gtk_accessible_reset_property(GTK_ACCESSIBLE(gtkWindow()), GTK_ACCESSIBLE_PROPERTY_LABEL);
+    else
+        gtk_accessible_update_property(GTK_ACCESSIBLE(gtkWindow()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
+}
 
 void GtkWindowPeer::styleChanged() {
     const unsigned style = myWindow.styleMask();
@@ -255,6 +269,7 @@ void GtkWindowPeer::toolbarChanged() {
 }
 
 void GtkWindowPeer::orderFront(bool makeKey) {
+    showAccessibleName();
     if (makeKey)
         gtk_window_present(gtkWindow());
     else

@@ -41,6 +41,8 @@ public:
     static GtkWindowPeer* of(const Window& window);
 
 private:
+    // The window's accessible label: its title, else its content view's accessibility label.
+    void showAccessibleName();
     void contentAllocated(Size size);
     bool keyPressed(guint keyval, GdkModifierType state);
     void requestContentSize(Size size);

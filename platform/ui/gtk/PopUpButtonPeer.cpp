@@ -32,6 +32,7 @@ public:
                                                       style != BezelStyle::TexturedSquare);
         gtk_widget_set_sensitive(widget(), myButton.isEnabled());
         fillMenu();
+        showAccessibleName(face().title);
     }
 
 private:

@@ -35,6 +35,7 @@ public:
         if (GtkEditable* delegate = gtk_editable_get_delegate(editable); GTK_IS_TEXT(delegate))
             setTextFont(GTK_TEXT(delegate), myField.font());
         gtk_widget_set_sensitive(widget(), myField.isEnabled());
+        showAccessibleName(placeholder.value_or(std::string()));
     }
 
 private:
