@@ -2,6 +2,7 @@
 // share item and the search field, with their controls' actions and enabled bindings.
 #include <QVHelp/QVHelpManager.h>
 
+#include <qv/ui/Accessibility.h>
 #include <qv/ui/Image.h>
 
 #include "HelpStrings.h"
@@ -80,10 +81,13 @@ std::shared_ptr<qv::ui::ToolbarItem> QVHelpManager::createNavigationToolbar(cons
     myGoBackButton = toolbarButton({0, 0, 25, 25}, qv::ui::ImageName::GoBack, [weakSelf](qv::ui::Control&) {
         if (const auto manager = weakSelf.lock()) manager->goBack();
     });
+    // The buttons show only their pictures: the names are what a screen reader says.
+    qv::ui::setAccessibilityLabel(*myGoBackButton, helpLocalizedString("Back"));
     bindEnabled(*myGoBackButton, "canGoBack");
     myGoForwardButton = toolbarButton({29, 0, 25, 25}, qv::ui::ImageName::GoForward, [weakSelf](qv::ui::Control&) {
         if (const auto manager = weakSelf.lock()) manager->goForward();
     });
+    qv::ui::setAccessibilityLabel(*myGoForwardButton, helpLocalizedString("Forward"));
     bindEnabled(*myGoForwardButton, "canGoForward");
     myNavigationToolbarItemView->addSubview(myGoBackButton);
     myNavigationToolbarItemView->addSubview(myGoForwardButton);
@@ -96,6 +100,7 @@ std::shared_ptr<qv::ui::ToolbarItem> QVHelpManager::createHomeToolbar(const std:
     myHomeButton = toolbarButton({0, 0, 25, 25}, qv::ui::ImageName::Home, [weakSelf](qv::ui::Control&) {
         if (const auto manager = weakSelf.lock()) manager->goHome();
     });
+    qv::ui::setAccessibilityLabel(*myHomeButton, helpLocalizedString("Home"));
     myHomeToolbarItemView->addSubview(myHomeButton);
     return makeItem(identifier, "Home", myHomeToolbarItemView);
 }
@@ -126,6 +131,7 @@ std::shared_ptr<qv::ui::ToolbarItem> QVHelpManager::createFontSizeToolbar(const 
         });
     }
     myFontSizeButton->itemsChanged();
+    qv::ui::setAccessibilityLabel(*myFontSizeButton, helpLocalizedString("Font size"));
     myFontSizeToolbarItemView->addSubview(myFontSizeButton);
     return makeItem(identifier, "Font size", myFontSizeToolbarItemView);
 }
@@ -137,6 +143,7 @@ std::shared_ptr<qv::ui::ToolbarItem> QVHelpManager::createShareToolbar(const std
         if (const auto manager = weakSelf.lock()) manager->shareHelp(sender);
     });
     myShareButton->sendActionOn(qv::ui::ActionTrigger::MouseDown);
+    qv::ui::setAccessibilityLabel(*myShareButton, helpLocalizedString("Share page"));
     bindEnabled(*myShareButton, "canShare");
     myShareToolbarItemView->addSubview(myShareButton);
     return makeItem(identifier, "Share page", myShareToolbarItemView);
@@ -151,6 +158,7 @@ std::shared_ptr<qv::ui::ToolbarItem> QVHelpManager::createSearchToolbar(const st
     mySearchField->setAction([weakSelf](qv::ui::Control& sender) {
         if (const auto manager = weakSelf.lock()) manager->performSearch(sender);
     });
+    qv::ui::setAccessibilityLabel(*mySearchField, helpLocalizedString("Search"));
     mySearchToolbarItemView->addSubview(mySearchField);
     return makeItem(identifier, "Search", mySearchToolbarItemView);
 }

@@ -6,6 +6,7 @@
 #include "alert/QVTextSizingInternal.h"
 
 #include <qv/core/Bundle.h>
+#include <qv/ui/Accessibility.h>
 #include <qv/ui/Application.h>
 #include <qv/ui/Button.h>
 #include <qv/ui/ImageView.h>
@@ -87,6 +88,8 @@ long QVAlert::runModalWindow() {
     window->setExcludedFromWindowsMenu(true);
     myWindow = window;
     const auto content = window->contentView();
+    // The window has no title: a screen reader names it by the message.
+    qv::ui::setAccessibilityLabel(*content, myMessageText.value_or(std::string()));
 
     std::shared_ptr<qv::ui::TextField> informative;
     measured.align = [&](const Rect& rect) { return content->backingAlignedRect(rect); };
