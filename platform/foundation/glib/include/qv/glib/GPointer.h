@@ -1,7 +1,8 @@
 #pragma once
 
 // The one table of GLib deleters. For backend code only (src/ and backend folders): no public
-// header of ours may include GLib.
+// header of ours may include GLib. The other C libraries have one table each beside it, in the
+// same shape: qv/cairo/CairoPointer.h (cairo and Pango) and qv/xml/XMLPointer.h (libxml2).
 //
 //     qv::glib::GUniquePtr<GError> error;          g_error_free
 //     qv::glib::GUniquePtr<gchar> text(g_strdup(...));   g_free
