@@ -1,15 +1,21 @@
 // The page view: the engine made on first use and pinned inside the view, loads and scripts sent
-// to whichever engine exists, the navigation rule, and the script handlers' way into each engine.
+// to whichever engine exists, the navigation rule, and the script handlers' way into each engine;
+// and the help library's view pinning, a call into the window toolkit.
 #include <QVHelp/QVHelpViewPinning.h>
 #include <QVHelp/QVHelpWebView.h>
 
 #include <qv/foundation/JSON.h>
+#include <qv/ui/ViewPinning.h>
 #include <qv/web/EmbedEngineView.h>
 #include <qv/web/EngineProvider.h>
 
 namespace qv::help {
 
 using qv::foundation::URL;
+
+void expandToFit(qv::ui::View& view, const qv::ui::EdgeInsets& insets) { qv::ui::pinToSuperview(view, insets); }
+
+void expandToFit(qv::ui::View& view) { qv::ui::pinToSuperview(view); }
 
 std::shared_ptr<QVHelpWebView> QVHelpWebView::make(qv::ui::Rect frame) {
     return std::shared_ptr<QVHelpWebView>(new QVHelpWebView(frame));

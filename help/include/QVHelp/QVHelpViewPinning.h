@@ -1,7 +1,7 @@
 #pragma once
 
-// The help viewer's own copy of view pinning (the same source as the kit's, compiled in here so
-// the help library does not link the kit): a view pinned to the four edges of its superview.
+// The help viewer's view pinning, so that the help library need not link the kit: a view pinned
+// to the four edges of its superview by the window toolkit's pinToSuperview, as the kit's is.
 
 #include <QVHelp/QVHelpExport.h>
 
