@@ -1,7 +1,8 @@
 #pragma once
 
 // Pins a view to the four edges of its superview with layout constraints, so that it follows
-// the superview's size. The view's own autoresizing constraints are the caller's business.
+// the superview's size (the window toolkit's pinToSuperview makes them). The view's own
+// autoresizing constraints are the caller's business.
 
 #include <QVKit/QVKitExport.h>
 
