@@ -47,7 +47,7 @@ bool QVHelpWebView::createWKWebView(qv::ui::Rect frame) {
     if (!engine) return false;
     engine->setNavigationDelegate(std::weak_ptr<qv::web::NavigationDelegate>(self()));
     myWkWebView = std::move(engine);
-    qv::web::embedEngineView(*this, *myWkWebView, frame, expandToFit);
+    qv::web::embedEngineView(*this, *myWkWebView, frame);
     return true;
 }
 
@@ -59,7 +59,7 @@ bool QVHelpWebView::createWebView(qv::ui::Rect frame) {
     engine->setFrameLoadDelegate(std::weak_ptr<qv::web::FrameLoadDelegate>(view));
     engine->setPolicyDelegate(std::weak_ptr<qv::web::PolicyDelegate>(view));
     myWebView = std::move(engine);
-    qv::web::embedEngineView(*this, *myWebView, frame, expandToFit);
+    qv::web::embedEngineView(*this, *myWebView, frame);
     return true;
 }
 

@@ -1,7 +1,6 @@
 // The engine view: which kind, how it is made and placed, what the view does on its callbacks,
 // the certificate trust of the page, history moves and the view's end.
 #include <QVKit/QVTPURLProtocol.h>
-#include <QVKit/QVViewPinning.h>
 #include <QVKit/QVWebView.h>
 
 #include <qv/foundation/MainQueue.h>
@@ -39,7 +38,7 @@ bool QVWebView::createWKWebView(qv::ui::Rect frame, qv::web::ModernConfiguration
     engine->setDrawsBackground(false);
     engine->setNavigationDelegate(std::weak_ptr<qv::web::NavigationDelegate>(self()));
     myWkWebView = std::move(engine);
-    qv::web::embedEngineView(*this, *myWkWebView, frame, expandToFit);
+    qv::web::embedEngineView(*this, *myWkWebView, frame);
     return true;
 }
 
@@ -53,7 +52,7 @@ bool QVWebView::createWebView(qv::ui::Rect frame) {
     engine->setPolicyDelegate(std::weak_ptr<qv::web::PolicyDelegate>(view));
     engine->setResourceLoadDelegate(std::weak_ptr<qv::web::ResourceLoadDelegate>(view));
     myWebView = std::move(engine);
-    qv::web::embedEngineView(*this, *myWebView, frame, expandToFit);
+    qv::web::embedEngineView(*this, *myWebView, frame);
     return true;
 }
 

@@ -1,11 +1,12 @@
 #include "qv/web/EmbedEngineView.h"
 
 #include "qv/ui/View.h"
+#include "qv/ui/ViewPinning.h"
 #include "qv/web/WebEngine.h"
 
 namespace qv::web {
 
-void embedEngineView(ui::View& host, const WebEngine& engine, ui::Rect frame, PinToSuperview pinToEdges) {
+void embedEngineView(ui::View& host, const WebEngine& engine, ui::Rect frame) {
     const auto engineView = engine.view();
     if (!engineView) return;
     engineView->setFrame(frame);
@@ -13,7 +14,7 @@ void embedEngineView(ui::View& host, const WebEngine& engine, ui::Rect frame, Pi
     engineView->setTranslatesAutoresizingMaskIntoConstraints(false);
     host.addSubview(engineView);
     // Pinning needs the superview, so it comes last.
-    pinToEdges(*engineView);
+    ui::pinToSuperview(*engineView);
 }
 
 }  // namespace qv::web

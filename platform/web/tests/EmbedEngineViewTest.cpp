@@ -1,10 +1,10 @@
 // embedEngineView: the engine's view of either kind lands on top of its host at the frame, left
-// to constraints, and the host's pinning runs on it once it has its superview.
+// to constraints, pinned to the host's four edges once it has its superview, so that it fills
+// the host and follows its size.
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include "qv/ui/LayoutConstraint.h"
 #include "qv/ui/View.h"
 #include "qv/web/EmbedEngineView.h"
 #include "qv/web/scripted/ScriptedEngines.h"
@@ -15,13 +15,6 @@ namespace {
 using scripted::ScriptedLegacyEngine;
 using scripted::ScriptedModernEngine;
 
-struct PinCall {
-    ui::View* view;
-    std::shared_ptr<ui::View> superview;  // at the time of the call
-};
-std::vector<PinCall> pinCalls;
-void recordPin(ui::View& view) { pinCalls.push_back({&view, view.superview()}); }
-
 TEST(EmbedEngineViewTest, EngineViewOnTopOfHostThenPinned) {
     ScriptedModernEngine modern{ModernConfiguration(true)};
     ScriptedLegacyEngine legacy;
@@ -30,9 +23,8 @@ TEST(EmbedEngineViewTest, EngineViewOnTopOfHostThenPinned) {
         SCOPED_TRACE(engine->kind() == EngineKind::Modern ? "modern" : "legacy");
         const auto host = ui::View::make({0, 0, 400, 300});
         host->addSubview(ui::View::make({0, 0, 10, 10}));
-        pinCalls.clear();
 
-        embedEngineView(*host, *engine, frame, recordPin);
+        embedEngineView(*host, *engine, frame);
 
         const auto view = engine->view();
         ASSERT_EQ(host->subviews().size(), 2u);
@@ -40,9 +32,19 @@ TEST(EmbedEngineViewTest, EngineViewOnTopOfHostThenPinned) {
         EXPECT_EQ(view->frame(), frame);
         EXPECT_EQ(view->autoresizingMask(), unsigned{ui::Autoresizing::All});
         EXPECT_FALSE(view->translatesAutoresizingMaskIntoConstraints());
-        ASSERT_EQ(pinCalls.size(), 1u);
-        EXPECT_EQ(pinCalls[0].view, view.get());
-        EXPECT_EQ(pinCalls[0].superview, host) << "pinned before it was in the host";
+        const auto& constraints = host->constraints();
+        ASSERT_EQ(constraints.size(), 4u) << "one constraint for each edge";
+        for (const auto& constraint : constraints) {
+            EXPECT_EQ(constraint->firstItem(), view);
+            EXPECT_EQ(constraint->secondItem(), host);
+            EXPECT_DOUBLE_EQ(constraint->constant(), 0);
+        }
+
+        host->layoutSubtreeIfNeeded();
+        EXPECT_EQ(view->frame(), host->bounds());
+        host->setFrameSize({640, 480});
+        host->layoutSubtreeIfNeeded();
+        EXPECT_EQ(view->frame(), ui::Rect(0, 0, 640, 480));
     }
 }
 
@@ -51,10 +53,9 @@ TEST(EmbedEngineViewTest, EngineWithoutViewLeavesHostAlone) {
         Viewless() { myView = nullptr; }
     } engine;
     const auto host = ui::View::make({0, 0, 400, 300});
-    pinCalls.clear();
-    embedEngineView(*host, engine, host->bounds(), recordPin);
+    embedEngineView(*host, engine, host->bounds());
     EXPECT_TRUE(host->subviews().empty());
-    EXPECT_TRUE(pinCalls.empty());
+    EXPECT_TRUE(host->constraints().empty());
 }
 
 }  // namespace
