@@ -46,6 +46,7 @@ void QVWebView::addScriptHandler(QVScriptHandler handler, const std::string& nam
 }
 
 void QVWebView::removeScriptHandlerForKey(const std::string& name) {
+    // Only the modern engine registers names with the page; the legacy one's globals stay.
     if (myInstalledScriptHandlers.contains(name) && myWkWebView) myWkWebView->removeScriptMessageHandlerForName(name);
     myScriptHandlers.erase(name);
     myInstalledScriptHandlers.erase(name);
@@ -53,6 +54,8 @@ void QVWebView::removeScriptHandlerForKey(const std::string& name) {
 }
 
 void QVWebView::installScriptHandlers() {
+    // The kinds take handlers differently: message handlers registered once, or page globals
+    // set again for every page.
     if (myWkWebView) {
         for (auto& [name, handler] : myScriptHandlers) {
             auto runner = std::make_shared<ScriptRunner>(handler);
@@ -69,6 +72,7 @@ void QVWebView::installScriptHandlers() {
 }
 
 void QVWebView::executeJavaScript(const std::string& script, QVScriptCompletion completion) {
+    // The kinds evaluate differently: later with a value or an error, or at once with text.
     if (myWkWebView) {
         myWkWebView->evaluateJavaScript(script, [completion = std::move(completion)](qv::core::Result<Value> result) {
             if (completion) completion(result ? *result : Value());

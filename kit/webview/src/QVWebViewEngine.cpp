@@ -10,15 +10,29 @@
 #include <qv/web/EngineProvider.h>
 
 namespace qv::kit {
+namespace {
+
+// What an engine of either kind gets once made: a transparent page, and its view filling this one.
+void placeEngine(qv::ui::View& host, qv::web::WebEngine& engine, qv::ui::Rect frame) {
+    engine.setDrawsBackground(false);
+    qv::web::embedEngineView(host, engine, frame);
+}
+
+}  // namespace
 
 using qv::core::Value;
 
 QVWebView::~QVWebView() {
-    if ((myWebView || myWkWebView) && myObservingAppearance) stopObservingAppearance();
+    if (engine() && myObservingAppearance) stopObservingAppearance();
+}
+
+qv::web::WebEngine* QVWebView::engine() const {
+    if (myWkWebView) return myWkWebView.get();
+    return myWebView.get();
 }
 
 void QVWebView::createWebView() {
-    if (myWebView || myWkWebView) return;
+    if (engine()) return;
     const auto provider = qv::web::EngineProvider::shared();
     if (myAPI == 0 && provider->hasModernEngine()) {
         auto configuration = provider->makeModernConfiguration();
@@ -35,10 +49,9 @@ bool QVWebView::createWKWebView(qv::ui::Rect frame, qv::web::ModernConfiguration
     configuration.setURLSchemeHandler(dataSource(), QVTPScheme);
     auto engine = qv::web::EngineProvider::shared()->makeModernEngine(std::move(configuration));
     if (!engine) return false;
-    engine->setDrawsBackground(false);
     engine->setNavigationDelegate(std::weak_ptr<qv::web::NavigationDelegate>(self()));
     myWkWebView = std::move(engine);
-    qv::web::embedEngineView(*this, *myWkWebView, frame);
+    placeEngine(*this, *myWkWebView, frame);
     return true;
 }
 
@@ -46,13 +59,12 @@ bool QVWebView::createWebView(qv::ui::Rect frame) {
     QVTPURLProtocol::registerOnce();
     auto engine = qv::web::EngineProvider::shared()->makeLegacyEngine();
     if (!engine) return false;
-    engine->setDrawsBackground(false);
     const auto view = self();
     engine->setFrameLoadDelegate(std::weak_ptr<qv::web::FrameLoadDelegate>(view));
     engine->setPolicyDelegate(std::weak_ptr<qv::web::PolicyDelegate>(view));
     engine->setResourceLoadDelegate(std::weak_ptr<qv::web::ResourceLoadDelegate>(view));
     myWebView = std::move(engine);
-    qv::web::embedEngineView(*this, *myWebView, frame);
+    placeEngine(*this, *myWebView, frame);
     return true;
 }
 
@@ -183,29 +195,21 @@ void QVWebView::setSecureConnectionFailure(std::function<void()> callback) {
 }
 
 void QVWebView::goBack() {
-    if (myWkWebView) {
-        myWkWebView->goBack();
-    } else if (myWebView) {
-        myWebView->goBack();
-    }
+    if (auto* engine = this->engine()) engine->goBack();
 }
 
 void QVWebView::goForward() {
-    if (myWkWebView) {
-        myWkWebView->goForward();
-    } else if (myWebView) {
-        myWebView->goForward();
-    }
+    if (auto* engine = this->engine()) engine->goForward();
 }
 
 bool QVWebView::canGoBack() const {
-    if (myWkWebView) return myWkWebView->canGoBack();
-    return myWebView && myWebView->canGoBack();
+    const auto* engine = this->engine();
+    return engine && engine->canGoBack();
 }
 
 bool QVWebView::canGoForward() const {
-    if (myWkWebView) return myWkWebView->canGoForward();
-    return myWebView && myWebView->canGoForward();
+    const auto* engine = this->engine();
+    return engine && engine->canGoForward();
 }
 
 void QVWebView::setAppearance(const std::optional<std::string>& appearance) {

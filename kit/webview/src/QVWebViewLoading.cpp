@@ -92,12 +92,7 @@ void QVWebView::loadURL(const qv::foundation::URL& url) {
         }
     }
     myURL = url;
-    const qv::web::URLRequest request(url);
-    if (myWkWebView) {
-        myWkWebView->loadRequest(request);
-    } else if (myWebView) {
-        myWebView->loadRequest(request);
-    }
+    if (auto* engine = this->engine()) engine->loadRequest(qv::web::URLRequest(url));
     myLoaded = true;
 }
 
@@ -118,12 +113,7 @@ void QVWebView::loadHTML(const std::optional<std::string>& htmlTemplate) {
         const std::string page = formatHTML(*htmlTemplate, css);
         std::string base = myURLPrefix.value_or("");
         if (!base.ends_with('/')) base += '/';
-        const auto baseURL = qv::foundation::URL::URLWithString(base);
-        if (myWkWebView) {
-            myWkWebView->loadHTMLString(page, baseURL);
-        } else if (myWebView) {
-            myWebView->loadHTMLString(page, baseURL);
-        }
+        if (auto* engine = this->engine()) engine->loadHTMLString(page, qv::foundation::URL::URLWithString(base));
     }
     if (myDebug) dumpHTML(htmlTemplate, css);
 }

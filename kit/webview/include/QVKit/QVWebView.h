@@ -178,6 +178,9 @@ protected:
 
 private:
     std::shared_ptr<QVWebView> self();
+    // The engine made, of whichever kind (none before the first load): every call the two kinds
+    // share goes through it.
+    qv::web::WebEngine* engine() const;
     void loadTemplate(std::optional<std::string> htmlTemplate, std::string urlPrefix);
     void installScriptHandlers();
     void stopObservingAppearance();
