@@ -10,6 +10,16 @@
 #include <qv/web/EngineProvider.h>
 
 namespace qv::help {
+namespace {
+
+// The engine made, of whichever kind (none before the first load): every call the two kinds
+// share goes through it.
+qv::web::WebEngine* engineOf(const QVHelpWebView& view) {
+    if (view.wkWebView()) return view.wkWebView().get();
+    return view.webView().get();
+}
+
+}  // namespace
 
 using qv::foundation::URL;
 
@@ -31,7 +41,7 @@ std::shared_ptr<QVHelpWebView> QVHelpWebView::self() {
 }
 
 void QVHelpWebView::createWebView() {
-    if (myWebView || myWkWebView) return;
+    if (engineOf(*this)) return;
     if (myAPI != 0) {
         createWebView(bounds());
     } else if (!(qv::web::EngineProvider::shared()->hasModernEngine() && createWKWebView(bounds()))) {
@@ -45,6 +55,7 @@ bool QVHelpWebView::createWKWebView(qv::ui::Rect frame) {
     if (!configuration) return false;
     auto engine = provider->makeModernEngine(std::move(*configuration));
     if (!engine) return false;
+    // The modern page keeps drawing its background; only the legacy one is made transparent.
     engine->setNavigationDelegate(std::weak_ptr<qv::web::NavigationDelegate>(self()));
     myWkWebView = std::move(engine);
     qv::web::embedEngineView(*this, *myWkWebView, frame);
@@ -70,18 +81,16 @@ void QVHelpWebView::layout() {
 
 void QVHelpWebView::loadURL(const URL& url) {
     createWebView();
-    const qv::web::URLRequest request(url);
-    if (myWkWebView) myWkWebView->loadRequest(request);
-    if (myWebView) myWebView->loadRequest(request);
+    if (auto* engine = engineOf(*this)) engine->loadRequest(qv::web::URLRequest(url));
 }
 
 void QVHelpWebView::loadHTML(const std::string& html, const URL& baseURL) {
     createWebView();
-    if (myWkWebView) myWkWebView->loadHTMLString(html, baseURL);
-    if (myWebView) myWebView->loadHTMLString(html, baseURL);
+    if (auto* engine = engineOf(*this)) engine->loadHTMLString(html, baseURL);
 }
 
 void QVHelpWebView::executeJavaScript(const std::string& script, Completion completion) {
+    // The kinds evaluate differently: later with a value or an error, or at once with text.
     if (myWkWebView) {
         myWkWebView->evaluateJavaScript(script, [completion](qv::core::Result<qv::core::Value> result) {
             if (completion) completion(result ? *result : qv::core::Value());
@@ -97,29 +106,28 @@ void QVHelpWebView::addScriptHandler(QVHelpScriptHandler handler, const std::str
 }
 
 void QVHelpWebView::removeScriptHandlerForKey(const std::string& key) {
+    // Only the modern engine registers names with the page; the legacy one's globals stay.
     if (myInstalledScriptHandlers.contains(key) && myWkWebView) myWkWebView->removeScriptMessageHandlerForName(key);
     myInstalledScriptHandlers.erase(key);
     myScriptHandlers.erase(key);
 }
 
 void QVHelpWebView::goBack() {
-    if (myWkWebView) myWkWebView->goBack();
-    if (myWebView) myWebView->goBack();
+    if (auto* engine = engineOf(*this)) engine->goBack();
 }
 
 void QVHelpWebView::goForward() {
-    if (myWkWebView) myWkWebView->goForward();
-    if (myWebView) myWebView->goForward();
+    if (auto* engine = engineOf(*this)) engine->goForward();
 }
 
 bool QVHelpWebView::canGoBack() const {
-    if (myWkWebView) return myWkWebView->canGoBack();
-    return myWebView && myWebView->canGoBack();
+    const auto* engine = engineOf(*this);
+    return engine && engine->canGoBack();
 }
 
 bool QVHelpWebView::canGoForward() const {
-    if (myWkWebView) return myWkWebView->canGoForward();
-    return myWebView && myWebView->canGoForward();
+    const auto* engine = engineOf(*this);
+    return engine && engine->canGoForward();
 }
 
 bool QVHelpWebView::decidePolicyForURL(const URL& url) {
