@@ -15,6 +15,9 @@ namespace {
 
 // The compressed file is read through one buffer of this size.
 constexpr std::size_t kReadChunk = std::size_t{256} << 10;
+// A report this small (compressed) unpacks in a millisecond or two on the parser's own thread:
+// less than starting a thread and handing it windows costs, the more so on a busy machine.
+constexpr std::uint64_t kUnpackAheadFrom = std::uint64_t{64} << 10;
 
 // Memory held outside the XML libraries, charged to the budget while it is held.
 class ChargedBytes {
@@ -46,16 +49,15 @@ core::Result<XMLDocumentPtr> readReport(const std::string& report, ResourceBudge
     // Only what the stylesheet can show is kept, so the tree stays small whatever the lists hold.
     XMLStreamParser parser({}, XMLStreamParser::Build::ForPreview);
     bool parserRefused = false;
+    const auto parse = [&](core::ByteView window) {
+        budget.allowFor(parser.size() + window.size());
+        parserRefused = !parser.feed(window);
+        return !parserRefused;
+    };
     // Unpacking runs a few windows ahead on a thread of its own, so that inflating overlaps
     // parsing; the parser, the budget and everything the XML libraries allocate stay here.
-    const bool intact = ungzipFileAhead(
-        *file, XMLDocument::kMaximumDataSize,
-        [&](core::ByteView window) {
-            budget.allowFor(parser.size() + window.size());
-            parserRefused = !parser.feed(window);
-            return !parserRefused;
-        },
-        kReadChunk);
+    const auto unpack = file->size < kUnpackAheadFrom ? &ungzipFile : &ungzipFileAhead;
+    const bool intact = unpack(*file, XMLDocument::kMaximumDataSize, parse, kReadChunk);
     if (!intact && !parserRefused) {
         return core::failure(previewError(report + " is not intact gzip data within the size limit"));
     }
