@@ -109,6 +109,17 @@ void useTheLightEngineSetup() {
     g_setenv("GDK_DEBUG", "gl-disable", FALSE);
     g_setenv("GTK_A11Y", "none", FALSE);
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // Where no session bus runs (no address, no socket in the runtime folder), the toolkit and
+    // each engine process would try to start one: a fork of the whole process and a search of
+    // the PATH for the launcher, several times a thumbnail, and a bus so started would outlive
+    // it. An address that names no transport makes each attempt fail at once.
+    if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+        const GUniquePtr<gchar> socket(runtime ? g_build_filename(runtime, "bus", nullptr) : nullptr);
+        if (!socket || !g_file_test(socket.get(), G_FILE_TEST_EXISTS)) {
+            g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", TRUE);
+        }
+    }
 }
 
 }  // namespace
@@ -133,6 +144,16 @@ core::Result<ui::Image> snapshotPage(const std::string& html) {
     webkit_settings_set_enable_page_cache(settings, FALSE);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
+    Snapshot snapshot;
+    g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), &snapshot);
+    g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), &snapshot);
+    g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), &snapshot);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(webProcessTerminated), &snapshot);
+    snapshot.timeout = g_timeout_add_seconds(kRenderTimeout.count(), timedOut, &snapshot);
+    // The load starts the engine's processes, the longest part of a thumbnail; the window is set
+    // up while they start (the view's size reaches the page before the load can finish, since
+    // the main loop only runs afterwards).
+    webkit_web_view_load_html(view, withContentPolicy(html).c_str(), "about:blank");
     // The window is realized but never shown; the view gets its size by hand, which is all the
     // web process needs to lay the page out and draw a snapshot.
     GtkWidget* window = gtk_window_new();
@@ -145,13 +166,6 @@ core::Result<ui::Image> snapshotPage(const std::string& html) {
     gtk_widget_measure(GTK_WIDGET(view), GTK_ORIENTATION_VERTICAL, kViewport, &minimum, &natural, nullptr, nullptr);
     gtk_widget_allocate(GTK_WIDGET(view), kViewport, kViewport, -1, nullptr);
 
-    Snapshot snapshot;
-    g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), &snapshot);
-    g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), &snapshot);
-    g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), &snapshot);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(webProcessTerminated), &snapshot);
-    snapshot.timeout = g_timeout_add_seconds(kRenderTimeout.count(), timedOut, &snapshot);
-    webkit_web_view_load_html(view, withContentPolicy(html).c_str(), "about:blank");
     g_main_loop_run(snapshot.loop.get());
     if (snapshot.timeout != 0) g_source_remove(snapshot.timeout);
     g_signal_handlers_disconnect_by_data(view, &snapshot);
