@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,27 @@ TEST_F(ThumbnailerOnDisplayTest, ReportsWithoutAPreviewGiveNoFile) {
         EXPECT_EQ(ran.exitStatus, 1) << ran.standardError;
         EXPECT_FALSE(fs::exists(output));
     }
+}
+
+// File managers may run thumbnailers where no session bus runs. The toolkit and the engine's
+// processes would then each start the bus launcher (which leaves a bus running after the
+// thumbnail); a launcher first on the PATH that leaves a mark shows whether any of them did.
+TEST_F(ThumbnailerOnDisplayTest, WithoutASessionBusNoneIsStarted) {
+    const auto bin = myWork.makeDirectory("bin");
+    const auto mark = myWork / "launched";
+    const auto launcher = myWork.write("bin/dbus-launch", "#!/bin/sh\necho \"$@\" >> '" + mark + "'\nexit 1\n");
+    fs::permissions(launcher, fs::perms::owner_all);
+    auto environment = engineEnvironment();
+    environment.insert(environment.end(), {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR=" + myWork.makeDirectory("run"),
+                                           "PATH=" + bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")});
+    const auto& tree = InstalledTree::shared();
+    const auto output = myWork / "thumbnail.png";
+    const auto ran = runProgram(
+        {tree.program("qv-report-thumbnailer"), "-s", "128", sampleReport("laptop.xml.gz"), output}, environment);
+    ASSERT_EQ(ran.exitStatus, 0) << ran.standardError;
+    EXPECT_TRUE(fs::exists(output));
+    std::ifstream launched(mark);
+    EXPECT_FALSE(launched.is_open()) << "the bus launcher ran with: " << launched.rdbuf();
 }
 
 TEST_F(ThumbnailerOnDisplayTest, HostileFilesGiveNoFileAtOnce) {
