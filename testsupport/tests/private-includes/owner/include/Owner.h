@@ -1,0 +1,5 @@
+#pragma once
+
+namespace owner {
+int answer();
+}

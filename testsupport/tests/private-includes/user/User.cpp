@@ -1,0 +1,3 @@
+#include "Owner.h"
+
+int main() { return owner::answer() == 42 ? 0 : 1; }
