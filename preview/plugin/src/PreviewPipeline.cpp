@@ -1,8 +1,8 @@
 #include "PreviewPipeline.h"
 
 #include "ApplicationAppearance.h"
-#include "compression/GzipMemberReader.h"
 #include "compression/QVZipData.h"
+#include "qv/compression/GzipMemberReader.h"
 #include "qv/core/Bundle.h"
 #include "qv/core/RegularFile.h"
 #include "xml/ErrorDomain.h"
@@ -44,7 +44,7 @@ core::Result<XMLDocumentPtr> readReport(const std::string& report, ResourceBudge
     if (!file) return core::failure(file.error());
     budget.allowFor(file->size);
     // The read buffer, and the windows unpacked ahead on the unpacking thread.
-    const ChargedBytes held(budget, kReadChunk + kWindowsAhead * QVZipData::kWindowSize);
+    const ChargedBytes held(budget, kReadChunk + compression::kWindowsAhead * QVZipData::kWindowSize);
 
     // Only what the stylesheet can show is kept, so the tree stays small whatever the lists hold.
     XMLStreamParser parser({}, XMLStreamParser::Build::ForPreview);
@@ -56,7 +56,7 @@ core::Result<XMLDocumentPtr> readReport(const std::string& report, ResourceBudge
     };
     // Unpacking runs a few windows ahead on a thread of its own, so that inflating overlaps
     // parsing; the parser, the budget and everything the XML libraries allocate stay here.
-    const auto unpack = file->size < kUnpackAheadFrom ? &ungzipFile : &ungzipFileAhead;
+    const auto unpack = file->size < kUnpackAheadFrom ? &compression::ungzipFile : &compression::ungzipFileAhead;
     const bool intact = unpack(*file, XMLDocument::kMaximumDataSize, parse, kReadChunk);
     if (!intact && !parserRefused) {
         return core::failure(previewError(report + " is not intact gzip data within the size limit"));
