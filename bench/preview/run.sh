@@ -3,10 +3,12 @@
 #   end to end   preview-host on generated reports (5, 50, 100 MB)  vs  zcat report | xsltproc html.xsl -
 #                with the plug-in's three parameters; wall time (hyperfine medians) and peak memory
 #                (medians of /usr/bin/time -f %M rounds), each as a ratio ours / peer
-#   samples      preview-host end to end on preview/samples/*.xml.gz, process start included
-#   thumbnailer  qv-report-thumbnailer on a sample without a display (summary card) and, when
-#                xvfb-run is there, with one (the page rendered by the web engine), each with the
-#                number of shared objects the dynamic loader started for it (LD_DEBUG=libs)
+#   samples      preview-host end to end on preview/samples/*.xml.gz, process start included, vs
+#                the same pipeline on the sample; the median beside its goal (under 20 ms)
+#   thumbnailer  qv-report-thumbnailer on a sample without a display (summary card, under 50 ms)
+#                and, when xvfb-run is there, with one (the page rendered by the web engine, under
+#                300 ms), each with the number of shared objects the dynamic loader started for it
+#                (LD_DEBUG=libs)
 #   ungzip       preview_codec_tool ungzip   vs  gzip -dc
 #   gzip         preview_codec_tool gzip     vs  gzip -6
 #   CRC-32       QVCRC32                     vs  zlib crc32 (Google Benchmark)
@@ -15,6 +17,8 @@
 #   MEGABYTES   report sizes (default: "5 50 100")
 #   RUNS        hyperfine runs per command (default: 5); MEMORY_RUNS rounds of /usr/bin/time (3)
 #   CORES       taskset core list for every command (default: all)
+#   MEGABYTES=none skips the generated reports; TYPICAL_ONLY=1 times only the samples and the
+#   thumbnailer (and skips the codec and CRC-32 rows)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -64,6 +68,7 @@ compare() {  # label ours peer
 xslt() {
   echo "zcat '$1' | $(pinned)xsltproc --nonet --stringparam language en --stringparam appearance Aqua --stringparam quicklook true '$stylesheet' -"
 }
+[ "$sizes" = none ] && sizes=""
 for megabytes in $sizes; do
   report=$work/report-$megabytes.xml
   "$generator" --megabytes "$megabytes" "$report"
@@ -77,30 +82,47 @@ for megabytes in $sizes; do
   compare "end to end ${megabytes} MB" "$(pinned)'$host' -o /dev/null '$bundle' '$report.gz'" "$(xslt "$report.gz") > /dev/null"
 done
 
-# Typical reports, process start included.
+# Typical reports, process start included: preview-host against the pipeline on the same sample,
+# and the thumbnailer without and with a display, each beside its goal.
 sample_rows=()
+goal() {  # median-seconds goal-ms: "met" or "not met" and the median as a share of the goal
+  awk -v a="$1" -v g="$2" 'BEGIN { printf "%5.2fx of %d ms: %s", a * 1000 / g, g, (a * 1000 < g ? "met" : "not met") }'
+}
 for sample in "$samples"/*.xml.gz; do
   json=$work/sample.json
-  hyperfine --warmup 3 --runs $((runs * 4)) -N --export-json "$json" "$(pinned)$host -o /dev/null $bundle $sample" >&2
-  sample_rows+=("$(awk -v l="$(basename "$sample")" -v a="$(medians "$json")" 'BEGIN { printf "%-18s %9.1f ms", l, a * 1000 }')")
+  hyperfine -N --warmup 3 --runs $((runs * 4)) --export-json "$json" \
+    "$(pinned)$host -o /dev/null $bundle $sample" "sh -c \"$(xslt "$sample") > /dev/null\"" >&2
+  mapfile -t m < <(medians "$json")
+  sample_rows+=("$(awk -v l="$(basename "$sample")" -v a="${m[0]}" -v b="${m[1]}" -v g="$(goal "${m[0]}" 20)" \
+    'BEGIN { printf "%-18s %9.1f ms %9.1f ms %7.3fx   %s", l, a * 1000, b * 1000, a / b, g }')")
 done
 if [ -x "$thumbnailer" ]; then
   sample=$samples/laptop.xml.gz
   json=$work/thumb.json
-  hyperfine --warmup 2 --runs $((runs * 2)) --export-json "$json" \
-    "env -u DISPLAY -u WAYLAND_DISPLAY $(pinned)'$thumbnailer' --bundle '$bundle' -s 256 '$sample' '$work/card.png'" >&2
+  hyperfine -N --warmup 2 --runs $((runs * 4)) --export-json "$json" \
+    "env -u DISPLAY -u WAYLAND_DISPLAY $(pinned)$thumbnailer --bundle $bundle -s 256 $sample $work/card.png" >&2
   # Shared objects the loader started for one run (the card needs no toolkit or web engine).
   objects() { "$@" 2>&1 >/dev/null | grep -c "calling init:" || true; }
   card_objects=$(objects env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$thumbnailer" --bundle "$bundle" -s 256 "$sample" "$work/card.png")
-  sample_rows+=("$(awk -v a="$(medians "$json")" -v n="$card_objects" 'BEGIN { printf "%-18s %9.1f ms   (%d shared objects)", "thumbnail, card", a * 1000, n }')")
+  median=$(medians "$json")
+  sample_rows+=("$(awk -v a="$median" -v n="$card_objects" -v g="$(goal "$median" 50)" \
+    'BEGIN { printf "%-18s %9.1f ms %12s %8s   %s (%d shared objects)", "thumbnail, card", a * 1000, "", "", g, n }')")
   if command -v xvfb-run >/dev/null; then
     sandbox=""
     [ "$(id -u)" = 0 ] && sandbox="WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"
-    xvfb-run -a -s "-screen 0 1280x1024x24" hyperfine --warmup 2 --runs $((runs * 2)) --export-json "$json" \
-      "env $sandbox $(pinned)'$thumbnailer' --bundle '$bundle' -s 256 '$sample' '$work/page.png'" >&2
+    xvfb-run -a -s "-screen 0 1280x1024x24" hyperfine -N --warmup 2 --runs $((runs * 2)) --export-json "$json" \
+      "env $sandbox $(pinned)$thumbnailer --bundle $bundle -s 256 $sample $work/page.png" >&2
     page_objects=$(objects xvfb-run -a -s "-screen 0 1280x1024x24" env $sandbox LD_DEBUG=libs "$thumbnailer" --bundle "$bundle" -s 256 "$sample" "$work/page.png")
-    sample_rows+=("$(awk -v a="$(medians "$json")" -v n="$page_objects" 'BEGIN { printf "%-18s %9.1f ms   (%d shared objects, all processes)", "thumbnail, page", a * 1000, n }')")
+    median=$(medians "$json")
+    sample_rows+=("$(awk -v a="$median" -v n="$page_objects" -v g="$(goal "$median" 300)" \
+      'BEGIN { printf "%-18s %9.1f ms %12s %8s   %s (%d shared objects, all processes)", "thumbnail, page", a * 1000, "", "", g, n }')")
   fi
+fi
+if [ "${TYPICAL_ONLY:-0}" = 1 ]; then
+  echo
+  printf "%-18s %12s %12s %8s   %s\n" "typical report" "ours" "pipeline" "ratio" "goal (median)"
+  printf "%s\n" "${sample_rows[@]}"
+  exit 0
 fi
 
 report=$work/report-codec.xml
@@ -129,5 +151,5 @@ printf "%s\n" "${rows[@]}" "$crc_row"
 echo "(peers: zcat | xsltproc with the plug-in's parameters, gzip -dc, gzip -6, zlib crc32; $runs runs each;"
 echo " ratios ours / peer on hyperfine medians and on medians of $memory_runs peaks by /usr/bin/time -f %M)"
 echo
-printf "%-18s %12s\n" "end to end" "median"
+printf "%-18s %12s %12s %8s   %s\n" "typical report" "ours" "pipeline" "ratio" "goal (median)"
 printf "%s\n" "${sample_rows[@]}"
