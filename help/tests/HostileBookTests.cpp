@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <future>
 
+#include "BookFiles.h"
 #include "HelpFixture.h"
 
 namespace qv::help::test {
@@ -100,6 +101,34 @@ TEST_F(HostileBookTest, ALaterStartTakesNoKeptPageThatNowLiesBehindALinkOut) {
     EXPECT_EQ(indexedPages(), (std::vector<std::string>{"/inner.html", "/inside.html", "/target.html"}));
     for (const char* term : {"moved", "deep", "fifo"}) EXPECT_TRUE(myManager->findMatches(term).empty()) << term;
     EXPECT_EQ(myManager->findMatches("target words").size(), 2u);
+}
+
+// What the book's folder says a name is, against the kernel's own resolution beneath it.
+TEST_F(HostileBookTest, AFolderIdentifiesNamesAsResolvingBeneathItDoes) {
+    writePage("sub/deep.html", "<p>deep</p>");
+    link("inside.html", "Contents/Resources/en.lproj/inner.html");
+    link("sub", "Contents/Resources/en.lproj/inner-folder");
+    link(outside("secret.html"), "Contents/Resources/en.lproj/out.html");
+    link(myDirectory / "outside", "Contents/Resources/en.lproj/out-folder");
+    link("missing.html", "Contents/Resources/en.lproj/dangling.html");
+    ASSERT_EQ(::mkfifo(page("fifo.html").c_str(), 0600), 0);
+    const BookFolder folder(myLanguageFolder);
+    const auto root = qv::core::openFolder(myLanguageFolder);
+    ASSERT_TRUE(root);
+    for (const char* name : {"inside.html", "sub/deep.html", "sub", "./inside.html", "sub//deep.html", "sub/",
+                             "inner.html", "inner-folder/deep.html", "out.html", "out-folder/secret.html",
+                             "dangling.html", "fifo.html", "missing.html", "nowhere/deep.html",
+                             "inside.html/deep.html", "../en.lproj/inside.html", "/etc/passwd"}) {
+        SCOPED_TRACE(name);
+        const auto ours = folder.identify(name);
+        const auto kernel = qv::core::identifyBeneath(root->get(), name);
+        ASSERT_EQ(ours.has_value(), kernel.has_value());
+        if (ours) {
+            EXPECT_EQ(*ours, *kernel);
+        } else {
+            EXPECT_EQ(ours.error().code(), kernel.error().code());
+        }
+    }
 }
 
 TEST_F(HostileBookTest, PreviewShowsOnlyPicturesInsideTheSharedFolder) {
