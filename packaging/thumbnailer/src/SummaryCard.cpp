@@ -4,10 +4,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <memory>
 #include <numbers>
 
 #include "ReportPreview.h"
+#include "qv/cairo/CairoPointer.h"
 #include "qv/glib/GPointer.h"
 
 namespace qv::thumbnailer {
@@ -30,16 +30,6 @@ constexpr Colour kInk{0.114, 0.129, 0.153};
 constexpr Colour kMuted{0.404, 0.439, 0.486};
 constexpr Colour kAccent{0.039, 0.400, 0.847};
 constexpr Colour kTrack{0.902, 0.910, 0.925};
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct CairoDeleter {
-    void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
-};
-struct FontDeleter {
-    void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
-};
 
 void setColour(cairo_t* cairo, Colour colour) { cairo_set_source_rgb(cairo, colour.red, colour.green, colour.blue); }
 
@@ -90,7 +80,7 @@ TextStyle styleFor(const std::string& element, bool isTitle) {
 // Draws text from the top at y within width; the height it took.
 double drawText(cairo_t* cairo, const std::string& text, const TextStyle& style, double x, double y, double width) {
     glib::GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cairo));
-    const std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_from_string("Sans"));
+    const cairo::CairoUniquePtr<PangoFontDescription> font(pango_font_description_from_string("Sans"));
     pango_font_description_set_absolute_size(font.get(), style.size * PANGO_SCALE);
     pango_font_description_set_weight(font.get(), style.weight);
     pango_layout_set_font_description(layout.get(), font.get());
@@ -110,9 +100,8 @@ double drawText(cairo_t* cairo, const std::string& text, const TextStyle& style,
 }  // namespace
 
 core::Result<void> writeSummaryCard(const std::vector<TextBlock>& blocks, int size, const std::string& path) {
-    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
-    const std::unique_ptr<cairo_t, CairoDeleter> owner(cairo_create(surface.get()));
+    const cairo::CairoUniquePtr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
+    const cairo::CairoUniquePtr<cairo_t> owner(cairo_create(surface.get()));
     cairo_t* cairo = owner.get();
     cairo_scale(cairo, size / kCanvas, size / kCanvas);
 

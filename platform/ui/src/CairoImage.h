@@ -5,21 +5,13 @@
 
 #include <cairo.h>
 
-#include <memory>
-
+#include "qv/cairo/CairoPointer.h"
 #include "qv/ui/Image.h"
 
 namespace qv::ui {
 
-struct CairoSurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
-
-struct CairoDeleter {
-    void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
-};
-using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
+using CairoSurfacePtr = cairo::CairoUniquePtr<cairo_surface_t>;
+using CairoPtr = cairo::CairoUniquePtr<cairo_t>;
 
 CairoSurfacePtr surfaceFromImage(const Image& image);
 // The surface's pixels shown at size points.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "qv/cairo/CairoPointer.h"
+
 namespace qv::ui {
 namespace {
 
@@ -15,10 +17,6 @@ struct FontKey {
     double size;
     int weight;
     auto operator<=>(const FontKey&) const = default;
-};
-
-struct DescriptionFree {
-    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 };
 
 struct PangoSetup {
@@ -38,7 +36,7 @@ struct PangoSetup {
     PangoContext* context;
     cairo_font_options_t* options;
     std::mutex descriptionsLock;
-    std::map<FontKey, std::unique_ptr<PangoFontDescription, DescriptionFree>, std::less<>> descriptions;
+    std::map<FontKey, cairo::CairoUniquePtr<PangoFontDescription>, std::less<>> descriptions;
 };
 
 PangoSetup& setup() {
