@@ -3,11 +3,10 @@
 // What the two parse paths of the XML model share: the parser options for documents from other
 // people and the classification of what the parser built.
 
-#include <memory>
-
 #include <libxml/parser.h>
 
 #include "qv/core/Error.h"
+#include "qv/xml/XMLPointer.h"
 
 namespace qv::preview {
 
@@ -17,10 +16,7 @@ namespace qv::preview {
 // off standard error.
 inline constexpr int kParseOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-struct DocumentDeleter {
-    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
-};
-using DocumentHandle = std::unique_ptr<xmlDoc, DocumentDeleter>;
+using DocumentHandle = qv::xml::XMLUniquePtr<xmlDoc>;
 
 // The document when it parsed cleanly: well formed, DTD-valid and namespace-valid, tested in
 // that order from its property flags; otherwise the error that names the first failure. No
