@@ -1,8 +1,8 @@
 #pragma once
 
-// The visible text of an HTML page, by libxml2's HTML parser: character data outside script,
-// style, head and template elements, white space collapsed as a browser shows it (kept in pre),
-// and a line break around every block element.
+// The visible text of a help page, as search matches it: the page's text as the foundation
+// reads it (qv/foundation/HTMLText.h), white space collapsed as a browser shows it (kept in
+// pre), a line break around every block element and at every br, table cells parted by a space.
 
 #include <optional>
 #include <string>
