@@ -15,6 +15,7 @@
 #include <atomic>
 #include <deque>
 #include <thread>
+#include <unordered_map>
 
 #include "BookFiles.h"
 #include "EntryFields.h"
@@ -129,29 +130,42 @@ void onEveryCore(std::size_t count, std::size_t perWorker, const Work& work) {
 
 // The file index's blocks, each with what its page was found to be. A page is a regular file
 // beneath the language folder; the index's own spelling of it (doubled slashes, "./") stays in
-// the page's path. Every name a page line gives is looked at first, all at once on the cores:
-// the reading asks for the same names whatever the answers are.
+// the page's path. The index is read first as if every page line named a page, noting the
+// names, which are then looked at all at once on the cores: when every one is a page, that
+// reading is the one; else it is read again with the answers (it asks for the same names).
 std::vector<FileIndexBlock> readIndexBlocks(const BookFolder& folder, std::string_view text) {
     std::vector<std::string> names;
-    parseFileIndex(text, [&names](std::string_view relative) -> std::optional<std::string> {
-        names.emplace_back(relative);
-        return std::nullopt;
-    });
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    std::vector<std::optional<qv::core::FileIdentity>> found(names.size());
-    onEveryCore(names.size(), 64, [&](std::size_t i) {
-        if (!qv::core::isNameBeneath(names[i])) return;
-        if (const auto identity = folder.identify(names[i]); identity && !identity->isDirectory) found[i] = *identity;
-    });
-    std::map<std::string, qv::core::FileIdentity, std::less<>> identities;
     auto blocks = parseFileIndex(text, [&](std::string_view relative) -> std::optional<std::string> {
-        const auto at = std::lower_bound(names.begin(), names.end(), relative);
-        if (at == names.end() || *at != relative || !found[at - names.begin()]) return std::nullopt;
-        auto path = qv::core::appendingPathComponent(folder.path(), relative);
-        identities.insert_or_assign(path, *found[at - names.begin()]);
-        return path;
+        names.emplace_back(relative);
+        return qv::core::appendingPathComponent(folder.path(), relative);
     });
+    std::vector<std::optional<qv::core::FileIdentity>> found(names.size());
+    std::atomic<bool> all{true};
+    onEveryCore(names.size(), 64, [&](std::size_t i) {
+        if (qv::core::isNameBeneath(names[i])) {
+            if (const auto identity = folder.identify(names[i]); identity && !identity->isDirectory) {
+                found[i] = *identity;
+                return;
+            }
+        }
+        all = false;
+    });
+    std::unordered_map<std::string, qv::core::FileIdentity> identities;
+    identities.reserve(names.size());
+    if (all) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            identities.try_emplace(qv::core::appendingPathComponent(folder.path(), names[i]), *found[i]);
+    } else {
+        std::unordered_map<std::string_view, std::size_t> asked;
+        for (std::size_t i = 0; i < names.size(); ++i) asked.try_emplace(names[i], i);
+        blocks = parseFileIndex(text, [&](std::string_view relative) -> std::optional<std::string> {
+            const auto at = asked.find(relative);
+            if (at == asked.end() || !found[at->second]) return std::nullopt;
+            auto path = qv::core::appendingPathComponent(folder.path(), relative);
+            identities.insert_or_assign(path, *found[at->second]);
+            return path;
+        });
+    }
     for (auto& block : blocks) block.identity = identities.at(block.page);
     return blocks;
 }

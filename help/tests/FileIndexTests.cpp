@@ -61,6 +61,10 @@ TEST_F(FileIndexTest, BlocksMakeEntriesOnlyWhenCompleteAndEnded) {
         {"a second page line replaces the first",
          "Title: A\nDescr: First\na.html\nb.html\n\n",
          {{"b.html", "A|First"}}},
+        // A line that names no page is no page line: the page named before it stays.
+        {"a missing page after a page leaves it", "Title: A\nDescr: First\na.html\nnothing.html\n\n",
+         {{"a.html", "A|First"}}},
+        {"a folder after a page leaves it", "Title: A\nDescr: First\na.html\nfolder\n\n", {{"a.html", "A|First"}}},
         {"a block without a description is dropped",
          "Title: A\na.html\n\nTitle: B\nDescr: Second\nb.html\n\n",
          {{"b.html", "B|Second"}}},
