@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Localized.h"
+#include "qv/glib/GPointer.h"
 
 namespace qv::app {
 
@@ -16,20 +17,16 @@ void chooseFolder(const std::string& title, std::function<void(std::optional<std
     auto* callback = new std::function<void(std::optional<std::string>)>(std::move(done));
     g_signal_connect_data(
         chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer data) {
+            // The chooser's own reference, taken at creation, goes with its answer.
+            const glib::GObjectPtr<GtkNativeDialog> reference(dialog);
             auto& callback = *static_cast<std::function<void(std::optional<std::string>)>*>(data);
             std::optional<std::string> chosen;
             if (response == GTK_RESPONSE_ACCEPT) {
-                if (GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))) {
-                    if (char* path = g_file_get_path(file)) {
-                        chosen = path;
-                        g_free(path);
-                    }
-                    g_object_unref(file);
-                }
+                const glib::GObjectPtr<GFile> file(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
+                const glib::GUniquePtr<gchar> path(file ? g_file_get_path(file.get()) : nullptr);
+                if (path) chosen = path.get();
             }
             if (callback) std::exchange(callback, nullptr)(std::move(chosen));
-            // The chooser's own reference, taken at creation, goes with its answer.
-            g_object_unref(dialog);
         }),
         callback,
         +[](gpointer data, GClosure*) { delete static_cast<std::function<void(std::optional<std::string>)>*>(data); },

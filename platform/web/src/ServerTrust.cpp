@@ -12,30 +12,33 @@ namespace {
 
 constexpr const char* TrustErrorDomain = "qv.web.trust";
 
+// The handle's reference to its database, released with the handle.
 class GLibTrustDatabase final : public TrustDatabase {
 public:
-    explicit GLibTrustDatabase(GTlsDatabase* database) : TrustDatabase(database) {}
+    explicit GLibTrustDatabase(glib::GObjectPtr<GTlsDatabase> database)
+        : TrustDatabase(database.get()), myReference(std::move(database)) {}
+
+private:
+    glib::GObjectPtr<GTlsDatabase> myReference;
 };
 
 }  // namespace
 
-TrustDatabase::~TrustDatabase() {
-    if (myDatabase != nullptr) g_object_unref(myDatabase);
-}
+TrustDatabase::~TrustDatabase() = default;
 
 std::shared_ptr<TrustDatabase> TrustDatabase::systemDatabase() {
     // The backend's database stays for the process; each handle holds its own reference.
-    GTlsDatabase* database = g_tls_backend_get_default_database(g_tls_backend_get_default());
-    return std::make_shared<GLibTrustDatabase>(database);
+    glib::GObjectPtr<GTlsDatabase> database(g_tls_backend_get_default_database(g_tls_backend_get_default()));
+    return std::make_shared<GLibTrustDatabase>(std::move(database));
 }
 
 core::Result<std::shared_ptr<TrustDatabase>> TrustDatabase::databaseWithAnchorFile(const std::string& path) {
     GError* raw = nullptr;
-    GTlsDatabase* database = g_tls_file_database_new(path.c_str(), &raw);
+    glib::GObjectPtr<GTlsDatabase> database(g_tls_file_database_new(path.c_str(), &raw));
     glib::GUniquePtr<GError> error(raw);
-    if (database == nullptr)
+    if (!database)
         return core::failure(TrustErrorDomain, 1, error ? std::string(error->message) : "no anchors in " + path);
-    return std::make_shared<GLibTrustDatabase>(database);
+    return std::make_shared<GLibTrustDatabase>(std::move(database));
 }
 
 ServerTrust::~ServerTrust() = default;
