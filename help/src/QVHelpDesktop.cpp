@@ -4,20 +4,20 @@
 
 #include <string>
 
+#include "qv/glib/GPointer.h"
+
 namespace qv::help {
 
 bool QVHelpDesktop::openURL(const qv::foundation::URL& url) {
-    GError* error = nullptr;
-    const bool opened = g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error);
-    if (error) g_error_free(error);
+    GError* raw = nullptr;
+    const bool opened = g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &raw);
+    const glib::GUniquePtr<GError> error(raw);
     return opened;
 }
 
 bool QVHelpDesktop::hasHandlerForScheme(std::string_view scheme) const {
-    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(std::string(scheme).c_str());
-    if (!handler) return false;
-    g_object_unref(handler);
-    return true;
+    const glib::GObjectPtr<GAppInfo> handler(g_app_info_get_default_for_uri_scheme(std::string(scheme).c_str()));
+    return handler != nullptr;
 }
 
 std::shared_ptr<QVHelpDesktop> QVHelpDesktop::defaultDesktop() {
