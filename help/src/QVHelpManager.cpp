@@ -11,6 +11,8 @@
 #include <qv/fs/PrefetchingFileSystem.h>
 #include <qv/ui/Application.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -214,6 +216,11 @@ void QVHelpManager::readFileIndex() {
             for (std::size_t i = 0; i < made.size(); ++i)
                 if (entries[i]) myHelpFiles.emplace_hint(myHelpFiles.end(), blocks[made[i]].page, std::move(entries[i]));
             buildFoldedTexts(read);
+            // Reading pages made and dropped many bytes (their HTML, their folded texts, now in
+            // the kept file): what the allocator keeps free of them goes back to the system.
+            const bool readAny = read.keptPages < read.pages.size();
+            read = {};
+            if (readAny) ::malloc_trim(0);
             return;
         }
     }
