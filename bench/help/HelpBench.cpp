@@ -13,7 +13,12 @@
 //                                     a help book of PAGES real HTML pages found under the SOURCE
 //                                     folders (repeated under other names when there are fewer)
 //   qvhelp_bench memory DIR [later]   peak resident memory of one first (or later) start against
-//                                     the size of the pages' visible text
+//                                     the size of the pages' visible text (and the resident
+//                                     memory of a start over a one-page book, the process's own)
+//   qvhelp_bench later DIR [RUNS]     later starts alone: in this process against mapping the kept
+//                                     file, and as whole processes (this program starting the
+//                                     manager once) against qvhelp_map_only mapping the kept file
+//   qvhelp_bench open DIR             one start, then exit at once (the process the later runs time)
 #include <QVHelp/QVHelpManager.h>
 
 #include <libxml/HTMLparser.h>
@@ -30,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -194,9 +200,19 @@ int memory(const fs::path& dir, bool later) {
     for (const auto& [path, entry] : manager->helpFiles()) text += entry->at("text").string()->size();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    // What is resident at the end, split: the process's libraries and mapped files against its
+    // own allocations.
+    double anonymous = 0, file = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("RssAnon:")) anonymous = std::stod(line.substr(8)) * 1024;
+        if (line.starts_with("RssFile:")) file = std::stod(line.substr(8)) * 1024;
+    }
     const double peak = usage.ru_maxrss * 1024.0;
-    std::printf("%s start: pages %zu, visible text %.1f MB, peak resident %.1f MB, ratio %.2f; search index %.1f MB\n",
-                later ? "later" : "first", manager->helpFiles().size(), text / 1e6, peak / 1e6, peak / text, manager->searchIndexSize() / 1e6);
+    std::printf("%s start: pages %zu, visible text %.1f MB, peak resident %.1f MB, ratio %.2f; search index %.1f MB; "
+                "resident at the end %.1f MB allocated, %.1f MB of files\n",
+                later ? "later" : "first", manager->helpFiles().size(), text / 1e6, peak / 1e6, peak / text,
+                manager->searchIndexSize() / 1e6, anonymous / 1e6, file / 1e6);
     return 0;
 }
 
@@ -257,8 +273,9 @@ int startup(const fs::path& dir, int runs) {
     return 0;
 }
 
-double runGrep(const std::string& term, const fs::path& texts) {
-    std::vector<std::string> arguments = {"grep", "-F", "-i", "-l", "-r", term, texts.string()};
+// The wall time of one run of a program (found on PATH unless named by its path), its output
+// dropped; negative when it could not start or was killed.
+double runProcess(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -267,12 +284,38 @@ double runGrep(const std::string& term, const fs::path& texts) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = Clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    const bool ran = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                     waitpid(pid, &status, 0) == pid && WIFEXITED(status);
     const auto elapsed = milliseconds(Clock::now() - start);
     posix_spawn_file_actions_destroy(&actions);
-    return elapsed;
+    return ran ? elapsed : -1;
+}
+
+int later(const fs::path& dir, int runs, const fs::path& self) {
+    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    std::size_t pages = openBook(dir)->helpFiles().size();  // makes the kept file when it is missing
+    fs::path kept;
+    for (const auto& entry : fs::directory_iterator(dir / "cache/qv-help")) kept = entry.path();
+    const auto mapper = (self.parent_path() / "qvhelp_map_only").string();
+    std::vector<double> inProcess, mapped, process, mapProcess;
+    for (int run = 0; run < runs; ++run) {
+        inProcess.push_back(timed([&] { pages = openBook(dir)->helpFiles().size(); }));
+        mapped.push_back(mapOnly(kept));
+        process.push_back(runProcess({self.string(), "open", dir.string()}));
+        mapProcess.push_back(runProcess({mapper, kept.string()}));
+    }
+    std::printf("pages %zu, kept file %.1f MB\n", pages, fs::file_size(kept) / 1e6);
+    std::printf("later start in this process: median %.1f ms; mapping the kept file alone: median %.1f ms; ratio %.1f\n",
+                median(inProcess), median(mapped), median(inProcess) / median(mapped));
+    std::printf("a process making one later start: median %.1f ms; a bare process mapping the kept file "
+                "(qvhelp_map_only): median %.1f ms; ratio %.1f\n",
+                median(process), median(mapProcess), median(process) / median(mapProcess));
+    return 0;
+}
+
+double runGrep(const std::string& term, const fs::path& texts) {
+    return runProcess({"grep", "-F", "-i", "-l", "-r", term, texts.string()});
 }
 
 int search(const fs::path& dir, int runs, std::vector<std::string> terms) {
@@ -321,7 +364,16 @@ int main(int argc, char** argv) {
     if (argc >= 5 && command == "import")
         return import(argv[2], std::stoi(argv[3]), std::vector<fs::path>(argv + 4, argv + argc));
     if (argc >= 3 && command == "memory") return memory(argv[2], argc > 3 && std::string(argv[3]) == "later");
+    if (argc >= 3 && command == "later")
+        return later(argv[2], argc > 3 ? std::stoi(argv[3]) : 11, fs::canonical("/proc/self/exe"));
+    if (argc >= 3 && command == "open") {
+        // The start is what is timed: the process ends once init has returned, without taking
+        // the manager down (as an application's start-up would be followed by its work).
+        ::setenv("XDG_CACHE_HOME", (fs::path(argv[2]) / "cache").c_str(), 1);
+        const bool read = !openBook(argv[2])->helpFiles().empty();
+        std::_Exit(read ? 0 : 1);
+    }
     std::fprintf(stderr, "usage: qvhelp_bench generate DIR PAGES | import DIR PAGES SOURCE... | startup DIR [RUNS] | "
-                         "search DIR [RUNS] [TERM...] | memory DIR [later]\n");
+                         "search DIR [RUNS] [TERM...] | memory DIR [later] | later DIR [RUNS] | open DIR\n");
     return 2;
 }

@@ -2,8 +2,9 @@
 # The help viewer over real documentation: Debian's HTML manuals of a database server and of a
 # programming language turned into help books of 1,000, 5,000 and 10,000 pages (pages repeated
 # under other names where the manuals have fewer), then start-up (all cores and one core) against
-# libxml2's HTML parser alone, peak memory against the visible text, and per-term search against
-# grep -F -i -l -r.   Usage: bench/help/realdocs.sh BUILD_DIR [WORK_DIR]
+# libxml2's HTML parser alone, peak memory against the visible text, later starts against mapping
+# the kept file (in the process, and as a process against a bare one), and per-term search
+# against grep -F -i -l -r.   Usage: bench/help/realdocs.sh BUILD_DIR [WORK_DIR]
 set -eu
 build=${1:?usage: realdocs.sh BUILD_DIR [WORK_DIR]}
 work=${2:-$(mktemp -d)}
@@ -25,6 +26,8 @@ for pages in 1000 5000 10000; do
   echo "== $pages real pages: memory"
   "$bench" memory "$work/real$pages"
   "$bench" memory "$work/real$pages" later
+  echo "== $pages real pages: later start alone, in this process and as a whole process"
+  "$bench" later "$work/real$pages" 11
 done
 echo "== search, 10,000 real pages (grep in LC_ALL=C.UTF-8)"
 LC_ALL=C.UTF-8 "$bench" search "$work/real10000" 11 postgres SELECT index tuple vacuum Größe résumé unicode \
