@@ -54,8 +54,7 @@ void QVWebView::removeScriptHandlerForKey(const std::string& name) {
 }
 
 void QVWebView::installScriptHandlers() {
-    // The kinds take handlers differently: message handlers registered once, or page globals
-    // set again for every page.
+    // The kinds take handlers differently: message handlers registered once, page globals set for every page.
     if (myWkWebView) {
         for (auto& [name, handler] : myScriptHandlers) {
             auto runner = std::make_shared<ScriptRunner>(handler);
