@@ -218,6 +218,7 @@ std::optional<HTMLText> visibleTextOfHTML(std::string_view html, const HTMLTextL
     const xml::XMLUniquePtr<htmlParserCtxt> context(
         htmlCreateMemoryParserCtxt(html.data(), static_cast<int>(html.size())));
     if (!context || !context->sax) return std::nullopt;
+    if (layout.maximumBlocks == 0) return HTMLText{};
     std::memset(context->sax, 0, sizeof(*context->sax));
     context->sax->startElement = startElement;
     context->sax->endElement = endElement;

@@ -114,6 +114,12 @@ TEST(HTMLText, ReadingStopsAtTheBlocksAsked) {
     ASSERT_TRUE(text);
     EXPECT_EQ(blocksOf(*text), (Blocks{{"p", "block 0"}, {"p", "block 1"}}));
     EXPECT_EQ(text->text, "block 0\nblock 1");
+
+    layout.maximumBlocks = 0;
+    const auto none = visibleTextOfHTML(html, layout);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->blocks.empty());
+    EXPECT_EQ(none->text, "");
 }
 
 TEST(HTMLText, BlocksKeepTheirTextWhereUndecodableBytesAreReplaced) {
