@@ -30,6 +30,9 @@ std::string relayScript(const std::string& secret) {
     });
     try {
         Object.defineProperty(window.webkit, 'messageHandlers', { value: handlers, configurable: false });
+        // The engine hands out window.webkit as a wrapper it may collect when no script holds
+        // it, and makes a new one without the handlers above on the next use: the page holds it.
+        Object.defineProperty(window, '__qvWebKitNamespace', { value: window.webkit, configurable: false });
     } catch (e) {}
 })()" + foundation::javaScriptStringLiteral(secret) +
            ");";

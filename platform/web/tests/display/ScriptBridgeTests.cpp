@@ -40,6 +40,32 @@ TEST_P(ModernBridgeTest, AMessageGoesToNativeAndTheAnswerComesBack) {
     EXPECT_EQ(recorder().messages.size(), 1u);
 }
 
+TEST_P(ModernBridgeTest, MessagesStillGoToNativeAfterTheEngineCollectedGarbage) {
+    ASSERT_TRUE(modern().addScriptMessageHandler(std::weak_ptr<ScriptMessageHandler>(ourRecorder), "later"));
+    // The page makes garbage until the collector has run (it took window.webkit with it, and
+    // the handlers set on it, when only the engine's weak wrapper cache held it), then posts.
+    ASSERT_TRUE(loadAndWait(R"(<script>
+        var namespace = new WeakRef(window.webkit);
+        // Rounds are tasks of their own (a weak reference holds until its task ends), sent
+        // through a channel, which a hidden page does not slow down as it does timers.
+        var channel = new MessageChannel(), round = 0;
+        channel.port1.onmessage = function () {
+            for (var i = 0; i < 5; ++i) new Array(100000).fill(round);
+            if (namespace.deref() !== undefined && ++round < 40) {
+                channel.port2.postMessage(0);
+                return;
+            }
+            window.rounds = round;
+            window.webkit.messageHandlers.later.postMessage({round: round});
+        };
+        channel.port2.postMessage(0);
+    </script>)"));
+    const bool heard = runUntil([&] { return !recorder().messages.empty(); }, std::chrono::seconds(10));
+    modern().removeScriptMessageHandlerForName("later");
+    ASSERT_TRUE(heard) << "after " << evaluate("String(window.rounds)") << " rounds";
+    EXPECT_EQ(recorder().messages[0].name, "later");
+}
+
 TEST_P(ModernBridgeTest, EvaluationAnswersLaterWithTheValueOrTheError) {
     ASSERT_TRUE(loadAndWait("<p>page</p>"));
     bool answered = false;
