@@ -261,7 +261,8 @@ private:
     bool myWritten = true;
 };
 
-bool serializeTo(ChunkedOut& out, std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures) {
+bool serializeTo(ChunkedOut& out, std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures,
+                 const BytesDone& done = {}) {
     const auto rows = signatures && signatures->pages() == pages.size() ? signatures->rows() : std::span<const std::uint64_t>();
     out.append(kMagic);
     out.number(kVersion);
@@ -285,6 +286,7 @@ bool serializeTo(ChunkedOut& out, std::string_view key, const PagesToCache& page
     for (const auto& [path, page] : pages) {
         out.append(page.folded);
         out.append(std::string_view("\0", 1));
+        if (done) done(page.folded);
     }
     out.number(rows.empty() ? 0 : signatures->hashBits());
     out.number(rows.empty() ? 0 : signatures->pages());
@@ -325,11 +327,42 @@ std::unique_ptr<IndexCacheFile> IndexCacheFile::open(std::string_view key) {
     if (::fstat(opened->get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
         (status.st_mode & 077) != 0 || status.st_size <= 0)
         return file;
-    void* address = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, opened->get(), 0);
+    return map(opened->get(), static_cast<std::size_t>(status.st_size));
+}
+
+std::unique_ptr<IndexCacheFile> IndexCacheFile::map(int fd, std::size_t size) {
+    auto file = std::make_unique<IndexCacheFile>();
+    if (size == 0) return file;
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (address == MAP_FAILED) return file;
     file->myAddress = address;
-    file->mySize = static_cast<std::size_t>(status.st_size);
+    file->mySize = size;
     return file;
+}
+
+FoldedScratch::FoldedScratch() {
+    const auto folder = cacheFolder();
+    if (!folder) return;
+    // Nameless from the start: nothing is left behind whatever becomes of the process.
+    const int fd = ::open(folder->c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) myFile.reset(fd);
+}
+
+std::optional<std::uint64_t> FoldedScratch::put(std::string_view text) {
+    if (!myFile.isValid()) return std::nullopt;
+    const auto at = mySize.fetch_add(text.size());
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = ::pwrite(myFile.get(), text.data() + done, text.size() - done, static_cast<off_t>(at + done));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return std::nullopt;  // the bytes claimed stay unused
+        done += static_cast<std::size_t>(wrote);
+    }
+    return at;
+}
+
+std::unique_ptr<IndexCacheFile> FoldedScratch::map() const {
+    if (!myFile.isValid()) return std::make_unique<IndexCacheFile>();
+    return IndexCacheFile::map(myFile.get(), static_cast<std::size_t>(mySize.load()));
 }
 
 namespace {
@@ -355,10 +388,11 @@ bool IndexCacheFile::write(std::string_view key, std::string_view bytes) {
     return replaceCache(key, [bytes](int fd) { return qv::core::writeAll(fd, bytes).has_value(); });
 }
 
-bool IndexCacheFile::write(std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures) {
+bool IndexCacheFile::write(std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures,
+                           const BytesDone& done) {
     return replaceCache(key, [&](int fd) {
         ChunkedOut out([fd](std::string_view part) { return qv::core::writeAll(fd, part).has_value(); });
-        return serializeTo(out, key, pages, signatures);
+        return serializeTo(out, key, pages, signatures, done);
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include <qv/core/FileBeneath.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -76,16 +77,38 @@ public:
     static std::unique_ptr<IndexCacheFile> open(std::string_view key);
     // Replaces the cache of key (written to a new private file, then renamed over it).
     static bool write(std::string_view key, std::string_view bytes);
-    // The same, written as it is serialized, a mebibyte at a time, never whole in memory.
-    static bool write(std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures);
+    // The same, written as it is serialized, a mebibyte at a time, never whole in memory; done,
+    // when given, is told of each page's folded text once it has been written.
+    static bool write(std::string_view key, const PagesToCache& pages, const TrigramSignatures* signatures,
+                      const BytesDone& done = {});
     std::string_view bytes() const { return {static_cast<const char*>(myAddress), mySize}; }
     // Lets the mapping's whole pages inside range go from memory (they are read again from the
     // file when touched); a range outside the mapping is left alone.
     void release(std::string_view range) const;
 
 private:
+    friend class FoldedScratch;
+    // The first size bytes of fd mapped, or an empty file when they cannot be.
+    static std::unique_ptr<IndexCacheFile> map(int fd, std::size_t size);
+
     void* myAddress = nullptr;
     std::size_t mySize = 0;
+};
+
+// Folded texts set aside as a reading makes them, so that they wait on disk rather than in memory
+// until the cache file is written from them: an unnamed private file in the user's cache folder.
+class FoldedScratch {
+public:
+    // Unusable (put always fails) when there is no cache folder or it takes no such file.
+    FoldedScratch();
+    // Where text now lies in the file, or none when it could not be put there; any thread.
+    std::optional<std::uint64_t> put(std::string_view text);
+    // Everything put so far, mapped; call once every put has returned.
+    std::unique_ptr<IndexCacheFile> map() const;
+
+private:
+    qv::core::UniqueFd myFile;
+    std::atomic<std::uint64_t> mySize{0};
 };
 
 }  // namespace qv::help

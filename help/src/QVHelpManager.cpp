@@ -116,6 +116,13 @@ void QVHelpManager::readAnchorIndex() {
 
 namespace {
 
+// A page's folded text wherever its reading left it: made now, kept from the last run, or set
+// aside in the scratch file.
+template <class Page>
+std::string_view foldedOf(const Page& page) {
+    return page.fromCache || page.folded.empty() ? page.keptFolded : std::string_view(page.folded);
+}
+
 // work(i) for every i below count, shared out among one worker per core this process may run
 // on (at least perWorker items each).
 template <class Work>
@@ -254,6 +261,11 @@ QVHelpManager::BookRead QVHelpManager::readPages(const std::vector<FileIndexBloc
     const auto& cached = read.kept ? read.kept->pages : none;
     prepareHTMLParsing();
     const auto& folder = *myLanguageFolder;
+    // With nothing kept to start from, each page's folded text waits in a scratch file until the
+    // kept file is written from it, instead of all of them in memory beside the texts.
+    std::optional<FoldedScratch> scratch;
+    if (!read.kept) scratch.emplace();
+    std::vector<std::optional<std::pair<std::uint64_t, std::size_t>>> set(work.size());
     onEveryCore(work.size(), 8, [&](std::size_t i) {
         auto& page = work[i]->second;
         const auto name = folder.nameOf(work[i]->first);
@@ -273,8 +285,28 @@ QVHelpManager::BookRead QVHelpManager::readPages(const std::vector<FileIndexBloc
         // Both are held until the start is done: no room beyond their bytes.
         page.text->shrink_to_fit();
         page.folded = qv::foundation::foldedForSearch(*page.text);
-        page.folded.shrink_to_fit();
+        if (const auto at = scratch ? scratch->put(page.folded) : std::nullopt) {
+            set[i] = {*at, page.folded.size()};
+            std::string().swap(page.folded);  // its bytes go, not just its length
+        } else {
+            page.folded.shrink_to_fit();
+        }
     });
+    if (scratch) {
+        std::shared_ptr<const IndexCacheFile> aside = scratch->map();
+        const auto bytes = aside->bytes();
+        onEveryCore(work.size(), 64, [&](std::size_t i) {
+            if (!set[i]) return;
+            auto& page = work[i]->second;
+            const auto [at, size] = *set[i];
+            if (at <= bytes.size() && size <= bytes.size() - at) {
+                page.keptFolded = bytes.substr(static_cast<std::size_t>(at), size);
+            } else {
+                page.folded = qv::foundation::foldedForSearch(*page.text);  // the scratch file failed
+            }
+        });
+        read.file = std::move(aside);
+    }
     for (const auto& [path, page] : pages) read.keptPages += page.fromCache;
     return read;
 }
@@ -339,12 +371,16 @@ void QVHelpManager::buildFoldedTexts(const BookRead& read) {
     for (const auto& [path, entry] : myHelpFiles) {
         const auto page = read.pages.find(path);
         if (page != read.pages.end()) {
-            folded.push_back(page->second.foldedView());
+            folded.push_back(foldedOf(page->second));
         } else {
             folded.push_back(foldedHere.emplace_back(qv::foundation::foldedForSearch(entryText(*entry, "text"))));
         }
     }
-    TrigramSignatures signatures(folded, qv::fs::availableCores());
+    // What lies in a mapping (the kept file, the scratch file) is given back once it is used.
+    const auto release = [&read](std::string_view done) {
+        if (read.file) read.file->release(done);
+    };
+    TrigramSignatures signatures(folded, qv::fs::availableCores(), release);
 
     // Kept for the next run when anything differs from what was kept (a page read anew, one
     // gone, one added), and then served from there as well, so the folded texts are not held
@@ -359,11 +395,22 @@ void QVHelpManager::buildFoldedTexts(const BookRead& read) {
             const auto entry = myHelpFiles.find(path);
             if (entry == myHelpFiles.end()) continue;
             keep.emplace(*myLanguageFolder->nameOf(path),
-                         PageToCache{page.identity, entryText(*entry->second, "text"), page.foldedView()});
+                         PageToCache{page.identity, entryText(*entry->second, "text"), foldedOf(page)});
         }
         // The signatures stand for the table's order, which is the pages' name order, one for one.
         const bool sameOrder = keep.size() == myHelpFiles.size();
-        if (IndexCacheFile::write(read.key, keep, sameOrder ? &signatures : nullptr) && sameOrder) {
+        // Given back in spans of a few mebibytes, the pages' folded texts lying mostly in order.
+        const char* from = nullptr;
+        const char* to = nullptr;
+        const auto written = [&](std::string_view text) {
+            if (text.empty()) return;
+            if (!from || text.data() < from) from = text.data();
+            if (!to || text.data() + text.size() > to) to = text.data() + text.size();
+            if (to - from < (std::ptrdiff_t{1} << 22)) return;
+            release({from, static_cast<std::size_t>(to - from)});
+            from = to = nullptr;
+        };
+        if (IndexCacheFile::write(read.key, keep, sameOrder ? &signatures : nullptr, written) && sameOrder) {
             std::shared_ptr<const IndexCacheFile> file = IndexCacheFile::open(read.key);
             auto kept = parseKeptIndex(file->bytes(), read.key, qv::fs::availableCores(),
                                        [&file](std::string_view done) { file->release(done); });

@@ -38,7 +38,8 @@ TrigramSignatures::TrigramSignatures(std::string_view texts, const std::vector<s
                                      unsigned workers)
     : TrigramSignatures(pagesOf(texts, starts), workers) {}
 
-TrigramSignatures::TrigramSignatures(const std::vector<std::string_view>& pages, unsigned workers)
+TrigramSignatures::TrigramSignatures(const std::vector<std::string_view>& pages, unsigned workers,
+                                     const std::function<void(std::string_view)>& done)
     : myPages(pages.size()) {
     if (myPages == 0) return;
     std::size_t size = 0;  // as the pages lie one after another, each with its NUL
@@ -57,11 +58,17 @@ TrigramSignatures::TrigramSignatures(const std::vector<std::string_view>& pages,
     const auto fill = [&] {
         for (std::size_t group = next++; group < groups; group = next++) {
             const std::size_t first = group * 64, last = std::min(myPages, first + 64);
+            const char* from = nullptr;
+            const char* to = nullptr;
             for (std::size_t page = first; page < last; ++page) {
                 const auto text = pages[page];
                 const std::uint64_t bit = std::uint64_t{1} << (page % 64);
                 for (std::size_t i = 0; i + 3 <= text.size(); ++i) myRows[row(trigramAt(text, i)) * myWords + group] |= bit;
+                if (text.empty()) continue;
+                if (!from || text.data() < from) from = text.data();
+                if (!to || text.data() + text.size() > to) to = text.data() + text.size();
             }
+            if (done && from) done({from, static_cast<std::size_t>(to - from)});
         }
     };
     {

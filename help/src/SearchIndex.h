@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -26,8 +27,10 @@ public:
     // texts: the pages' folded texts one after another, each ended by a NUL; starts: where each
     // page's text starts. Built on up to workers threads.
     TrigramSignatures(std::string_view texts, const std::vector<std::size_t>& starts, unsigned workers);
-    // The same over the pages' folded texts where each lies (each without its NUL).
-    TrigramSignatures(const std::vector<std::string_view>& pages, unsigned workers);
+    // The same over the pages' folded texts where each lies (each without its NUL); done, when
+    // given, is told of the bytes each run of pages spans once they are hashed (on any thread).
+    TrigramSignatures(const std::vector<std::string_view>& pages, unsigned workers,
+                      const std::function<void(std::string_view)>& done = {});
     // Signatures kept from an earlier build over the same texts, used where they lie (the caller
     // keeps rows alive); none when the shape does not fit rows.
     static std::optional<TrigramSignatures> kept(unsigned hashBits, std::size_t pages, std::span<const std::uint64_t> rows);

@@ -140,6 +140,21 @@ TEST_F(IndexCacheTest, AKeptFileThatIsNotIntactOrNotPrivateIsIgnoredAndReplaced)
     }
 }
 
+// Without a cache folder to keep anything in (here the cache home is a plain file), the folded
+// texts are neither set aside nor kept: the book is read and searched all the same, every time.
+TEST_F(IndexCacheTest, WithoutACacheFolderTheBookIsReadAndSearchedAllTheSame) {
+    ::setenv("XDG_CACHE_HOME", myDirectory.write("not-a-folder", "x").c_str(), 1);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        makeManager();
+        EXPECT_EQ(textOf("a.html"), "alpha old");
+        EXPECT_EQ(myManager->findMatches("ALPHA").size(), 1u);
+        EXPECT_EQ(myManager->findMatches("old").size(), 2u);
+        EXPECT_EQ(myManager->findMatches("ol").size(), 2u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(myDirectory / "cache/qv-help"));
+}
+
 TEST(IndexCacheFormat, ReadsBackWhatItWritesAndRefusesAnyCut) {
     std::map<std::string, PageToCache, std::less<>> pages;
     pages["a.html"] = {{1, 2, 3, 4, false}, "alpha", "alpha"};
