@@ -16,7 +16,7 @@ public:
 
     // The checksum of everything added so far; 0 for a fresh object.
     std::uint32_t value() const { return ~myValue; }
-    // core::Data added so far, modulo 2^32 (what the gzip trailer stores).
+    // Bytes added so far, modulo 2^32 (what the gzip trailer stores).
     std::uint32_t byteCount() const { return myByteCount; }
 
 private:

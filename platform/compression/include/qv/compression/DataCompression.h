@@ -25,7 +25,7 @@ std::optional<core::Data> performZip(core::ByteView data, CRC32* checksum);
 std::optional<core::Data> gzip(core::ByteView data);
 
 // What a raw deflate stream expands to. Empty input gives an empty buffer; corrupt or
-// truncated deflate data gives none. core::Data after the end of the stream are ignored.
+// truncated deflate data gives none. Bytes after the end of the stream are ignored.
 // Expansion stops with none as soon as the output would pass maximumSize.
 std::optional<core::Data> unzip(core::ByteView data, std::size_t maximumSize = kUnlimitedSize);
 std::optional<core::Data> performUnzip(core::ByteView data, CRC32* checksum, std::size_t maximumSize = kUnlimitedSize);
