@@ -163,6 +163,15 @@ std::shared_ptr<qv::help::QVHelpManager> openBook(const fs::path& dir) {
     return qv::help::QVHelpManager::init();
 }
 
+// The shared manager of an earlier run let go first, so a timed start does not also take it down.
+double timedStart(const fs::path& dir, const std::function<void(const qv::help::QVHelpManager&)>& after = {}) {
+    qv::help::ourHelp.reset();
+    return timed([&] {
+        const auto manager = openBook(dir);
+        if (after) after(*manager);
+    });
+}
+
 std::vector<fs::path> pagesOf(const fs::path& dir) {
     std::vector<fs::path> pages;
     for (const auto& entry : fs::directory_iterator(languageFolder(dir)))
@@ -251,12 +260,11 @@ int startup(const fs::path& dir, int runs) {
             }
         }));
         fs::remove_all(cache);
-        first.push_back(timed([&] {
-            const auto manager = openBook(dir);
-            indexed = manager->helpFiles().size();
-            folded = manager->foldedTextSize();
+        first.push_back(timedStart(dir, [&](const qv::help::QVHelpManager& manager) {
+            indexed = manager.helpFiles().size();
+            folded = manager.foldedTextSize();
         }));
-        later.push_back(timed([&] { openBook(dir); }));
+        later.push_back(timedStart(dir));
         for (const auto& entry : fs::directory_iterator(cache / "qv-help")) {
             kept = fs::file_size(entry.path());
             mapped.push_back(mapOnly(entry.path()));
@@ -300,7 +308,7 @@ int later(const fs::path& dir, int runs, const fs::path& self) {
     const auto mapper = (self.parent_path() / "qvhelp_map_only").string();
     std::vector<double> inProcess, mapped, process, mapProcess;
     for (int run = 0; run < runs; ++run) {
-        inProcess.push_back(timed([&] { pages = openBook(dir)->helpFiles().size(); }));
+        inProcess.push_back(timedStart(dir, [&](const qv::help::QVHelpManager& manager) { pages = manager.helpFiles().size(); }));
         mapped.push_back(mapOnly(kept));
         process.push_back(runProcess({self.string(), "open", dir.string()}));
         mapProcess.push_back(runProcess({mapper, kept.string()}));
