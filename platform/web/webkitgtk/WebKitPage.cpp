@@ -28,6 +28,13 @@ WebKitPage::WebKitPage() : myContentManager(webkit_user_content_manager_new()) {
     // Sunk at once: the engine owns the view; a toolkit view that shows it takes its own reference.
     myWebView.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", myContentManager.get(), nullptr))));
+    // The view keeps a text view of its own among its children, which the keyboard's Tab reached
+    // after the page's last control and never left (it takes Tab as text): focus goes from the
+    // page to the window's next control instead.
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(myWebView.get())); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_TEXT_VIEW(child)) gtk_widget_set_focusable(child, FALSE);
+    }
 }
 
 // A window may still show the view (its peer holds a reference): it stays, with nothing loading
