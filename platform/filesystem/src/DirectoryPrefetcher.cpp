@@ -103,7 +103,7 @@ std::shared_ptr<PrefetchedDirectory> DirectoryPrefetcher::add(std::string path, 
     return directory;  // not queued: the walk reads it at once in await()
 }
 
-bool DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& directory,
+bool DirectoryPrefetcher::await(std::shared_ptr<PrefetchedDirectory>& directory,
                                 const std::function<bool()>& interrupted) {
     if (directory->state.load(std::memory_order_acquire) == PrefetchedDirectory::State::Done) {
         return true;  // read ahead in time: the usual case, and no lock to take
@@ -122,12 +122,19 @@ bool DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& dire
     myAwaited = directory.get();
     const std::int64_t waitFrom = myClock();
     const auto done = [&] { return directory->state == PrefetchedDirectory::State::Done; };
+    // A worker that the machine has put aside can keep the walk waiting for
+    // tens of milliseconds, while everything read ahead of the walk grows
+    // old. One that has listed or looked up nothing for a while is not waited for:
+    // the walk reads the directory itself.
+    std::uint32_t seen = directory->progress.load(std::memory_order_relaxed);
+    auto stalledSince = std::chrono::steady_clock::now();
+    bool takeOver = false;
     while (!done()) {
-        if (!interrupted) {
-            myDone.wait(lock, done);
-        } else if (!myDone.wait_for(lock, std::chrono::microseconds(500), done)) {
-            // A worker that the machine has put aside can keep the walk
-            // waiting; a cancel must not.
+        if (myDone.wait_for(lock, std::chrono::microseconds(500), done)) {
+            break;
+        }
+        if (interrupted) {
+            // A cancel must not wait for a worker either.
             lock.unlock();
             const bool stop = interrupted();
             lock.lock();
@@ -135,10 +142,40 @@ bool DirectoryPrefetcher::await(const std::shared_ptr<PrefetchedDirectory>& dire
                 break;
             }
         }
+        const std::uint32_t now = directory->progress.load(std::memory_order_relaxed);
+        if (now != seen) {
+            seen = now;
+            stalledSince = std::chrono::steady_clock::now();
+        } else if (!done() && std::chrono::steady_clock::now() - stalledSince >= myBudget.stalledWorker) {
+            takeOver = true;
+            break;
+        }
     }
     myAwaited = nullptr;
     myWalkWaited += myClock() - waitFrom;
-    return done();
+    if (!takeOver) {
+        return done();
+    }
+    // The worker's reading is abandoned (it forgets what it read when it is
+    // done); the walk reads a copy of what it was given, described the same way.
+    auto copy = std::make_shared<PrefetchedDirectory>();
+    copy->path = directory->path;
+    copy->order = directory->order;
+    copy->firstIndex = directory->firstIndex;
+    copy->startPosition = directory->startPosition;
+    copy->marks = directory->marks;
+    if (directory->firstIndex > 0) {
+        copy->listed = directory->listed;  // a later slice's description, set before it was handed out
+        copy->questions = directory->questions;
+    }
+    copy->state = PrefetchedDirectory::State::Running;
+    directory->abandoned = true;
+    directory = std::move(copy);
+    lock.unlock();
+    read(*directory);
+    lock.lock();
+    finish(*directory);
+    return true;
 }
 
 std::size_t DirectoryPrefetcher::entriesAheadLocked() const {
@@ -300,6 +337,7 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
         if (!*name) {
             break;
         }
+        directory.progress.fetch_add(1, std::memory_order_relaxed);
         directory.nameStarts.push_back(static_cast<std::uint32_t>(directory.names.size()));
         directory.names.append(**name);
         directory.names.push_back('\0');
@@ -324,6 +362,7 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
             ++directory.questions;  // a later slice's were counted by the walk as it listed them
         }
         struct statx status {};
+        directory.progress.fetch_add(1, std::memory_order_relaxed);
         if (::statx(reader.descriptor(), name.data(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, wantedStatus, &status) !=
             0) {
             directory.answers[i].error = static_cast<std::int16_t>(errno);

@@ -42,7 +42,10 @@ public:
     std::shared_ptr<PrefetchedDirectory> add(std::string path, std::vector<std::uint32_t> order);
     // Returns true once the directory is Done; false when interrupted said so
     // while a worker still had it in hand (asked every half millisecond).
-    bool await(const std::shared_ptr<PrefetchedDirectory>& directory, const std::function<bool()>& interrupted);
+    // When the worker that has it in hand lists or looks up nothing for the budget's
+    // stalledWorker time, the walk reads a copy of it instead, and directory
+    // is then that copy.
+    bool await(std::shared_ptr<PrefetchedDirectory>& directory, const std::function<bool()>& interrupted);
     // The walk, listing the rest of directory, describes its next slice
     // (path, order, firstIndex, startPosition, listed and questions
     // set), to be read ahead like a directory.

@@ -67,6 +67,9 @@ struct PrefetchedDirectory {
     // Set once Done (with release order: what a worker wrote before is then
     // seen without the prefetcher's lock).
     std::atomic<State> state = State::Pending;
+    // Names listed and entries looked up so far by whoever reads it, for the
+    // walk to tell a worker that is reading from one the machine has put aside.
+    std::atomic<std::uint32_t> progress = 0;
     // The other fields are guarded by the prefetcher's lock until Done and
     // read-only afterwards.
     bool abandoned = false;  // the walk no longer wants it

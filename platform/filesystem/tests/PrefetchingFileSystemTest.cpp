@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <thread>
 
 #include "DirectoryPrefetcher.h"
@@ -132,6 +133,40 @@ TEST_F(PrefetchingWalk, AWalkLeftPartWayEndsCleanly) {
         walk(prefetching, myTemp / "tree", afterTheEnd, limit);
         EXPECT_EQ(afterTheEnd, whole);
     }
+}
+
+TEST_F(PrefetchingWalk, AWalkWhoseWorkersAreHeldUpReadsOnByItself) {
+    // Workers the machine has put aside: every one of them stops as it
+    // starts on a directory or slice, until the test lets them go. The walk
+    // must not wait for them; it reads what they hold itself and answers as
+    // the sequential walk does.
+    std::string expected;
+    std::size_t unlimited = SIZE_MAX;
+    qv::fs::LinuxFileSystem sequential;
+    walk(sequential, myTemp / "tree", expected, unlimited);
+
+    std::atomic<std::thread::id> walker;
+    std::atomic<bool> released = false;
+    const qv::fs::PrefetchClock holdingWorkers = [&] {
+        while (std::this_thread::get_id() != walker.load() && !released.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return qv::fs::steadyNanoseconds();
+    };
+    qv::fs::PrefetchBudget budget;
+    budget.entriesPerDirectory = 32;  // the wide directory in slices, each read by a worker first
+    qv::fs::PrefetchingFileSystem prefetching(2, budget, holdingWorkers);
+    auto walked = std::async(std::launch::async, [&] {
+        walker = std::this_thread::get_id();
+        std::string got;
+        std::size_t limit = SIZE_MAX;
+        walk(prefetching, myTemp / "tree", got, limit);
+        return got;
+    });
+    const bool finishedAlone = walked.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    released = true;
+    EXPECT_TRUE(finishedAlone) << "the walk waited for workers that were held up";
+    EXPECT_EQ(walked.get(), expected);
 }
 
 TEST(PrefetchingSlices, ADirectoryReplacedBetweenItsSlicesEndsItsListing) {

@@ -53,6 +53,10 @@ struct PrefetchBudget {
     // this. It also bounds how far ahead reading pays, which is why the
     // budget above is small.
     std::chrono::nanoseconds answerLifetime = std::chrono::milliseconds(50);
+    // A worker that has listed or looked up nothing for this long while the walk waits
+    // for its directory (put aside by the scheduler, most likely) is not
+    // waited for: the walk reads that directory itself.
+    std::chrono::nanoseconds stalledWorker = std::chrono::milliseconds(2);
 };
 
 // The time answers are read at and taken at, in nanoseconds of a steady
