@@ -122,8 +122,9 @@ endfunction()
 #   set_property(DIRECTORY PROPERTY QV_PRIVATE_SOURCES_OF app)   # app/src, for this folder
 # The check runs once every target exists: deferred to the end of the top-level directory.
 
-# The component that owns path (absolute, normalised): the longest component directory above it,
-# or path itself when none is.
+# The component that owns path (absolute, normalised): the longest component directory above it.
+# When none is (a component this configuration leaves out), a src/ folder belongs to the folder
+# that holds it, so a declared QV_PRIVATE_SOURCES_OF still names it; any other path owns itself.
 function(_qv_component_of path components out)
   set(owner "")
   foreach(component IN LISTS components)
@@ -138,6 +139,10 @@ function(_qv_component_of path components out)
   endforeach()
   if(owner STREQUAL "")
     set(owner "${path}")
+    cmake_path(GET path FILENAME leaf)
+    if(leaf STREQUAL "src")
+      cmake_path(GET path PARENT_PATH owner)
+    endif()
   endif()
   set(${out} "${owner}" PARENT_SCOPE)
 endfunction()
