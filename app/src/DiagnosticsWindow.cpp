@@ -1,5 +1,9 @@
 #include "DiagnosticsWindow.h"
 
+#include <glib.h>
+
+#include "Localized.h"
+#include "qv/ui/Accessibility.h"
 #include "qv/ui/Application.h"
 
 namespace qv::app {
@@ -10,6 +14,8 @@ DiagnosticsWindow::DiagnosticsWindow() {
         {120, 120, 860, 640},
         WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable | WindowStyle::Miniaturizable, false);
     myWindow->setTitle("Diagnostics");
+    // The name assistive technologies list the application under.
+    if (g_get_application_name() == nullptr) g_set_application_name("Diagnostics");
     // Small enough for a half screen, large enough that the Reports page keeps a preview of some
     // height below its controls.
     myWindow->setContentMinSize({640, 520});
@@ -24,6 +30,9 @@ DiagnosticsWindow::DiagnosticsWindow() {
     myStorage = std::make_unique<StoragePage>(bounds, router);
     myReports = std::make_unique<ReportsPage>(
         bounds, router, [this]() -> const std::optional<ScanResult>& { return myStorage->lastResult(); });
+    // Each page's view is named after its page, as its button in the pages' bar is.
+    ui::setAccessibilityLabel(*myStorage->view(), localized("Storage"));
+    ui::setAccessibilityLabel(*myReports->view(), localized("Reports"));
     myWindow->contentView()->addSubview(myStorage->view());
     myWindow->contentView()->addSubview(myReports->view());
     myStopActivation = ui::Application::shared().addActivationObserver([this](bool active) {

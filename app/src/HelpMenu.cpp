@@ -1,6 +1,7 @@
 #include "HelpMenu.h"
 
 #include <QVKit/QVLog.h>
+#include <qv/ui/Accessibility.h>
 #include "Localized.h"
 
 namespace qv::app {
@@ -16,6 +17,8 @@ HelpMenu::HelpMenu()
       mySearchField(ui::SearchField::make({0, 0, 200, 26})) {
     showMatches("", {});
     mySearchField->setSendsWholeSearchString(true);
+    // Its toolbar label is not shown (the toolbar shows icons and controls only).
+    ui::setAccessibilityLabel(*mySearchField, localized("Search Help"));
     mySearchField->setAction([this](ui::Control&) { search(mySearchField->stringValue()); });
 }
 

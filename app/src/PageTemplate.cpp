@@ -40,7 +40,7 @@ std::string pageTemplate(const std::string& title, const std::string& page, cons
                (page == name ? " class=\"current\"" : "") + ">" + localized(label) + "</button>";
     }
     nav += "<span class=\"spacer\"></span><button id=\"context-help\" class=\"help\" title=\"" + localized("Help") +
-           "\" action=\"showHelpAnchor:\" data-anchor=\"" + helpAnchor + "\">?</button></nav>";
+           "\" aria-label=\"" + localized("Help") + "\" action=\"showHelpAnchor:\" data-anchor=\"" + helpAnchor + "\">?</button></nav>";
     return "<!DOCTYPE html>\n<html lang=\"" + localized("en") + "\"><head><meta charset=\"utf-8\"><title>" +
            localized(title) + "</title>" + style + "</head>\n<body data-page=\"" + page + "\">\n" + nav + "\n" +
            localizedMarkup(body) + "\n</body></html>\n";

@@ -17,31 +17,31 @@ const char* storagePageBody() {
 <p id="status" class="secondary" bind-value="storage.status"></p>
 <div class="storage-split">
   <section class="tree-pane" aria-label="{{Folders by size}}">
-    <div class="tree-head"><span>{{Folder}}</span><span>{{Size}}</span><span>{{Share}} <button id="help-folder-tree" class="help" title="{{Help on the folder tree}}" action="showHelpAnchor:" data-anchor="folder-tree">?</button></span></div>
+    <div class="tree-head"><span>{{Folder}}</span><span>{{Size}}</span><span>{{Share}} <button id="help-folder-tree" class="help" title="{{Help on the folder tree}}" aria-label="{{Help on the folder tree}}" action="showHelpAnchor:" data-anchor="folder-tree">?</button></span></div>
     <div id="tree" class="tree" tabindex="0" role="tree" aria-label="{{Folders, largest first}}"><div id="tree-space"></div></div>
   </section>
   <section class="picture-pane" aria-label="{{Picture of the folder}}">
-    <div class="picture-head"><nav id="crumbs" class="crumbs" aria-label="{{Path}}"></nav><button id="help-storage-picture" class="help" title="{{Help on the picture}}" action="showHelpAnchor:" data-anchor="storage-picture">?</button></div>
+    <div class="picture-head"><nav id="crumbs" class="crumbs" aria-label="{{Path}}"></nav><button id="help-storage-picture" class="help" title="{{Help on the picture}}" aria-label="{{Help on the picture}}" action="showHelpAnchor:" data-anchor="storage-picture">?</button></div>
     <div class="row actions">
       <button id="up" action="goUp:" title="{{Show the folder above (Backspace)}}">{{Up}}</button>
       <button id="open" action="openFolder:">{{Open}}</button>
       <button id="copy" action="copyPath:">{{Copy Path}}</button>
       <button id="trash" action="trashFolder:">{{Move to Trash…}}</button>
-      <button id="help-folder-actions" class="help" title="{{Help on opening and the trash}}" action="showHelpAnchor:" data-anchor="folder-actions">?</button>
+      <button id="help-folder-actions" class="help" title="{{Help on opening and the trash}}" aria-label="{{Help on opening and the trash}}" action="showHelpAnchor:" data-anchor="folder-actions">?</button>
     </div>
     <svg id="picture" class="picture" viewBox="0 0 480 320" tabindex="0" role="group" aria-label="{{Folders in the selected folder}}"></svg>
     <p id="selection" class="secondary"></p>
   </section>
 </div>
 <section class="volumes" aria-label="{{Volumes}}">
-  <h3>{{Volumes}} <button id="refresh-volumes" action="refreshVolumes:" title="{{Read the mount table again}}">{{Refresh}}</button> <button id="help-volumes" class="help" title="{{Help on the volumes}}" action="showHelpAnchor:" data-anchor="volumes">?</button></h3>
+  <h3>{{Volumes}} <button id="refresh-volumes" action="refreshVolumes:" title="{{Read the mount table again}}">{{Refresh}}</button> <button id="help-volumes" class="help" title="{{Help on the volumes}}" aria-label="{{Help on the volumes}}" action="showHelpAnchor:" data-anchor="volumes">?</button></h3>
   <table id="volumes" class="volumes-table">
     <thead><tr><th>{{Mount point}}</th><th>{{Type}}</th><th>{{Size}}</th><th>{{Used}}</th><th>{{Free}}</th><th>{{Used %}}</th><th></th></tr></thead>
     <tbody></tbody>
   </table>
 </section>
 <section class="compare" aria-label="{{Compare with a saved report}}">
-  <h3>{{Compare with a saved report}} <button id="help-compare-reports" class="help" title="{{Help on comparisons}}" action="showHelpAnchor:" data-anchor="compare-reports">?</button></h3>
+  <h3>{{Compare with a saved report}} <button id="help-compare-reports" class="help" title="{{Help on comparisons}}" aria-label="{{Help on comparisons}}" action="showHelpAnchor:" data-anchor="compare-reports">?</button></h3>
   <div class="row">
     <label>{{Report}} <input id="report" type="text" size="52" bind-value="storage.report"></label>
     <button id="compare" action="compareWithReport:">{{Compare}}</button>
@@ -300,7 +300,8 @@ const char* storagePageStyle() {
 .crumbs .separator { color: <secondaryTextColor>; }
 .actions { margin: 4px 0 6px; }
 .picture { width: 100%; aspect-ratio: 3 / 2; display: block; border: 1px solid <separatorColor>; background-color: <controlBackgroundColor>; }
-.picture:focus, .picture g:focus { outline: none; }
+.picture g:focus { outline: none; }
+.picture:focus { outline: none; box-shadow: 0 0 0 3px <focusRingColor>; }
 .tile rect { fill: <controlColor>; stroke: <windowBackgroundColor>; stroke-width: 2; }
 .tile.shade0 rect { fill-opacity: 0.62; } .tile.shade1 rect { fill-opacity: 0.52; } .tile.shade2 rect { fill-opacity: 0.44; }
 .tile.shade3 rect { fill-opacity: 0.37; } .tile.shade4 rect { fill-opacity: 0.31; } .tile.shade5 rect { fill-opacity: 0.26; }
