@@ -13,6 +13,9 @@
 #   COLD_RUNS  the same with the page cache dropped before each (default 3; 0: none)
 #   CORES      core counts to run on (default "2 4 all"; "none": only compare the walks)
 #   BUILD_DIR  where diskmeter is built (default build/)
+#   TREES_DIR  where the generated trees are kept between runs (tree-FILES
+#              made there when missing, and left there); default: a
+#              temporary directory, removed at the end
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -38,9 +41,16 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/diskmeter-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trees_dir=${TREES_DIR:-$work}
+mkdir -p "$trees_dir"
 for files in "${sizes[@]}"; do
-  echo "building a tree of $files files in $work/tree-$files ..."
-  python3 "$here/make_tree.py" "$work/tree-$files" "$files"
+  if [ -d "$trees_dir/tree-$files" ]; then
+    echo "reusing the tree of $files files in $trees_dir/tree-$files"
+    continue
+  fi
+  echo "building a tree of $files files in $trees_dir/tree-$files ..."
+  python3 "$here/make_tree.py" "$trees_dir/tree-$files.partial" "$files"
+  mv "$trees_dir/tree-$files.partial" "$trees_dir/tree-$files"
 done
 
 # Both walks write the same bytes. The progress lines depend on the used
@@ -105,9 +115,9 @@ bench() {
 
 echo "peers: $(du --version | head -1); ncdu $(ncdu -v | awk '{print $2}'); gdu $(gdu --version | awk '/Version/ {print $2}'); $(hyperfine --version)"
 echo "machine: $(nproc) cores, $(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg)"
-trees=()
-for files in "${sizes[@]}"; do trees+=("$work/tree-$files"); done
-trees+=(/usr)
+# /usr first, the largest tree last: a run stopped early still has the rest.
+trees=(/usr)
+for files in "${sizes[@]}"; do trees+=("$trees_dir/tree-$files"); done
 for tree in "${trees[@]}"; do same_output "$tree"; done
 for tree in "${trees[@]}"; do
   if [ "$tree" = /usr ]; then label=/usr; else label="generated tree (${tree##*-} files)"; fi
