@@ -282,7 +282,7 @@ QVHelpManager::BookRead QVHelpManager::readPages(const std::vector<FileIndexBloc
         const auto bytes = qv::core::readOpenedFile(*opened);
         if (bytes) page.text = visibleTextOfHTML(*bytes);
         if (!page.text) return;
-        // Both are held until the start is done: no room beyond their bytes.
+        // The text is held until the start is done: no room beyond its bytes.
         page.text->shrink_to_fit();
         page.folded = qv::foundation::foldedForSearch(*page.text);
         if (const auto at = scratch ? scratch->put(page.folded) : std::nullopt) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -207,10 +208,10 @@ TEST(IndexCacheFormat, WrittenAsItIsSerializedWhateverItsLengthAgainstTheChunks)
         const auto file = IndexCacheFile::open("key");
         ASSERT_EQ(file->bytes().size(), whole.size());
         EXPECT_TRUE(file->bytes() == whole);
-        std::size_t given = 0;
+        std::atomic<std::size_t> given{0};  // told on the hashing threads
         const auto kept = parseKeptIndex(file->bytes(), "key", 3, [&](std::string_view done) {
-            ASSERT_GE(done.data(), file->bytes().data());
-            ASSERT_LE(done.data() + done.size(), file->bytes().data() + file->bytes().size());
+            EXPECT_GE(done.data(), file->bytes().data());
+            EXPECT_LE(done.data() + done.size(), file->bytes().data() + file->bytes().size());
             given += done.size();
             file->release(done);
         });
