@@ -11,6 +11,7 @@
 #include "ReportNamespaces.h"
 #include "qv/compression/DataCompression.h"
 #include "qv/core/RegularFile.h"
+#include "qv/xml/XMLPointer.h"
 #include "xml/XMLDocument.h"
 #include "Localized.h"
 
@@ -29,8 +30,7 @@ bool isClearspace(const xmlNode* node, const char* name) {
 }
 
 std::optional<std::string> attribute(const xmlNode* node, const char* name) {
-    std::unique_ptr<xmlChar, void (*)(void*)> value(xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name)),
-                                                    xmlFree);
+    const qv::xml::XMLUniquePtr<xmlChar> value(xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name)));
     if (!value) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(value.get()));
 }
@@ -71,8 +71,7 @@ core::Result<SavedScan> readSavedScan(const std::string& reportPath) {
     const auto xml = compression::ungzip(*packed, MaximumUnpackedSize);
     if (!xml) return core::failure(ErrorDomain, 1, localized("It is not a compressed report."));
     std::optional<core::Error> error;
-    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(preview::XMLDocument::parseDocument(*xml, &error),
-                                                          xmlFreeDoc);
+    const qv::xml::XMLUniquePtr<xmlDoc> document(preview::XMLDocument::parseDocument(*xml, &error));
     if (!document) return core::failure(ErrorDomain, 2, error ? error->text() : localized("It is not a report."));
     SavedScan saved;
     bool sawScan = false;

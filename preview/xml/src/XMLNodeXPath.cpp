@@ -7,10 +7,6 @@ namespace qv::preview {
 
 namespace {
 
-struct XPathObjectDeleter {
-    void operator()(xmlXPathObjectPtr object) const { xmlXPathFreeObject(object); }
-};
-
 const xmlChar* utf8(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 // A failing expression yields no results; it is not worth a line on standard error.
@@ -37,7 +33,7 @@ void XMLNode::iterateOverNodesAtXPath(std::string_view expression,
     const XPathContextPtr context = buildXPathContext();
     if (!context) return;
     const std::string text(expression);  // libxml2 wants zero-terminated UTF-8
-    const std::unique_ptr<xmlXPathObject, XPathObjectDeleter> result(
+    const qv::xml::XMLUniquePtr<xmlXPathObject> result(
         xmlXPathEvalExpression(utf8(text.c_str()), context.get()));
     if (!result) return;
     switch (result->type) {

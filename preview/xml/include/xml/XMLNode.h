@@ -12,6 +12,7 @@
 #include <libxml/xpath.h>
 
 #include "qv/core/Bytes.h"
+#include "qv/xml/XMLPointer.h"
 #include "xml/DecimalFormatter.h"
 #include "xml/Number.h"
 
@@ -50,10 +51,7 @@ private:
 };
 using XMLDocumentStoragePtr = std::shared_ptr<XMLDocumentStorage>;
 
-struct XPathContextDeleter {
-    void operator()(xmlXPathContextPtr context) const { xmlXPathFreeContext(context); }
-};
-using XPathContextPtr = std::unique_ptr<xmlXPathContext, XPathContextDeleter>;
+using XPathContextPtr = qv::xml::XMLUniquePtr<xmlXPathContext>;
 
 // A read-friendly mirror of one libxml2 node: its name, its text, its attributes and its
 // children, plus XPath queries that start at it. A node made from a document shares that

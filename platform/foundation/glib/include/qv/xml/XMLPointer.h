@@ -6,6 +6,8 @@
 //
 //     qv::xml::XMLUniquePtr<xmlDoc> document(xmlReadMemory(...));   xmlFreeDoc
 //     qv::xml::XMLUniquePtr<htmlParserCtxt> context(htmlCreateMemoryParserCtxt(...));   xmlFreeParserCtxt
+//     qv::xml::XMLUniquePtr<xmlXPathObject> result(xmlXPathEvalExpression(...));   xmlXPathFreeObject
+//     qv::xml::XMLUniquePtr<xmlChar> value(xmlGetNoNsProp(...));   xmlFree
 //
 // The HTML parser's documents and contexts are the XML ones (htmlDoc is xmlDoc, htmlParserCtxt
 // is xmlParserCtxt, and htmlFreeParserCtxt is xmlFreeParserCtxt), so one entry serves both.
@@ -13,6 +15,8 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlmemory.h>
+#include <libxml/xpath.h>
 
 #include <memory>
 
@@ -21,6 +25,10 @@ namespace qv::xml {
 struct XMLDeleter {
     void operator()(xmlDoc* pointer) const { xmlFreeDoc(pointer); }
     void operator()(xmlParserCtxt* pointer) const { xmlFreeParserCtxt(pointer); }
+    void operator()(xmlXPathContext* pointer) const { xmlXPathFreeContext(pointer); }
+    void operator()(xmlXPathObject* pointer) const { xmlXPathFreeObject(pointer); }
+    // Strings libxml2 hands over (xmlGetProp, xmlNodeGetContent and the like).
+    void operator()(xmlChar* pointer) const { xmlFree(pointer); }
 };
 
 template <class T>
