@@ -388,8 +388,12 @@ void DirectoryPrefetcher::read(PrefetchedDirectory& directory) const {
         }
     }
     markPlainRuns(directory);
-    if (bytesHeldBy(directory) > myBudget.bytesPerDirectory) {
-        directory.declined = true;  // long paths below it: too much to keep ahead
+    // Long paths below it: too much to keep ahead. The record of each
+    // subdirectory (one at most for every name) comes on top, or a slice of
+    // nothing but subdirectories, as in a folder of one folder per package,
+    // would be read by the walk, with every one of them.
+    if (bytesHeldBy(directory) - directory.children.size() * sizeof(PrefetchedDirectory) > myBudget.bytesPerDirectory) {
+        directory.declined = true;
         forget(directory);
     }
 }

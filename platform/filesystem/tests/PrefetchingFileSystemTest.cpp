@@ -105,7 +105,9 @@ TEST_F(PrefetchingWalk, AnswersAsTheSequentialFileSystemWithinItsBudget) {
         // and one read by the walk itself.
         const unsigned readers = 2 * workers + 1;
         EXPECT_LE(prefetching.peakEntries(), budget.entries + readers * 2 * budget.entriesPerDirectory);
-        EXPECT_LE(prefetching.peakBytes(), budget.bytes + readers * budget.bytesPerDirectory);
+        EXPECT_LE(prefetching.peakBytes(),
+                  budget.bytes + readers * (budget.bytesPerDirectory +
+                                            budget.entriesPerDirectory * sizeof(qv::fs::PrefetchedDirectory)));
         EXPECT_GT(prefetching.peakEntries(), 0u);
     }
 }
@@ -259,6 +261,43 @@ std::vector<std::string> namesOf(qv::fs::DirectoryReader& reader) {
         if (**name != "." && **name != "..") names.emplace_back(**name);
     }
     return names;
+}
+
+TEST(PrefetchingAnswers, ASliceOfNothingButSubdirectoriesIsReadAhead) {
+    // As a folder holding one folder per package: every name of its first
+    // slice is a directory. The walk takes all of them from the look-ahead;
+    // none is looked up the sequential way (the clock stands still, so no
+    // answer grows too old).
+    struct CountingFileSystem : qv::fs::LinuxFileSystem {
+        explicit CountingFileSystem(std::string below, std::shared_ptr<std::atomic<int>> count)
+            : myBelow(std::move(below)), myCount(std::move(count)) {}
+        qv::core::Result<void> lstat(const std::string& path, qv::fs::FileStatus& info) override {
+            if (path.starts_with(myBelow)) ++*myCount;
+            return LinuxFileSystem::lstat(path, info);
+        }
+        std::string myBelow;
+        std::shared_ptr<std::atomic<int>> myCount;
+    };
+    qv::testsupport::TempDirectory temp;
+    qv::fs::PrefetchBudget budget;
+    budget.entriesPerDirectory = 64;
+    budget.bytesPerDirectory = 16 * 1024;  // far more than the slice's names, answers and paths
+    for (std::size_t i = 0; i < budget.entriesPerDirectory + 20; ++i) {
+        temp.makeFile("tree/packages/package-" + std::to_string(i) + "/copyright", 100);
+    }
+    std::string expected;
+    std::size_t unlimited = SIZE_MAX;
+    qv::fs::LinuxFileSystem sequential;
+    walk(sequential, temp / "tree", expected, unlimited);
+
+    auto lookedUpBelow = std::make_shared<std::atomic<int>>(0);
+    HandClock clock;
+    qv::fs::PrefetchingFileSystem prefetching(
+        2, budget, clock.clock(), std::make_unique<CountingFileSystem>(temp / "tree/packages/", lookedUpBelow));
+    std::string got;
+    walk(prefetching, temp / "tree", got, unlimited);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(lookedUpBelow->load(), 0);
 }
 
 TEST(PrefetchingAnswers, AnAnswerTakenPastItsLifetimeIsLookedUpAgain) {

@@ -43,8 +43,10 @@ struct PrefetchBudget {
     // It also bounds how long the walk may wait for a worker, and so how
     // late a cancel is seen.
     std::size_t entriesPerDirectory = 512;
-    // A directory (or slice) whose names and answers take more than this is
-    // not read ahead: the walk reads it the sequential way.
+    // A directory (or slice) whose names, answers and subdirectories' paths
+    // take more than this is not read ahead: the walk reads it the
+    // sequential way. A few hundred bytes of bookkeeping for each
+    // subdirectory come on top (at most one per name).
     std::size_t bytesPerDirectory = 192 * 1024;
     // An answer older than this when the walk takes it (a walk held up, by
     // a reader slow to take its output, say) is looked up again, and a
