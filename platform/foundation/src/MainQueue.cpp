@@ -35,7 +35,12 @@ void attach(std::function<void()> function) {
 
 }  // namespace
 
-bool MainQueue::isMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
+// Asked on every answer a page's resource load gets: a thread learns it once, not two system
+// calls each time.
+bool MainQueue::isMainThread() {
+    thread_local const bool isMain = static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid();
+    return isMain;
+}
 
 void MainQueue::async(std::function<void()> work) {
     if (work) attach(std::move(work));
