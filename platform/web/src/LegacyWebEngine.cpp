@@ -27,6 +27,7 @@ struct LegacyWebEngine::ProtocolLoad final : URLProtocolClient, std::enable_shar
     std::shared_ptr<URLProtocol> protocol;  // dropped at the end, which breaks the cycle with it
     std::uint64_t identifier = 0;
     WebDataSource dataSource;
+    bool starting = false;  // inside the protocol's startLoading
 
     template <class Work>
     void onMainThread(Work work) {
@@ -39,19 +40,27 @@ struct LegacyWebEngine::ProtocolLoad final : URLProtocolClient, std::enable_shar
 
     void end() {
         if (engine) engine->myProtocolLoads.erase(task.get());
-        // Dropped on a later turn: the protocol may still be inside the call that ended it.
-        if (protocol) foundation::MainQueue::async([doomed = std::move(protocol)] {});
+        // The protocol may still be inside the call that ended it. Inside startLoading (how an
+        // in-memory protocol answers) the engine holds it until that returns; any other call
+        // ends on a later turn, which costs a main-loop wake-up.
+        if (starting)
+            protocol.reset();
+        else if (protocol)
+            foundation::MainQueue::async([doomed = std::move(protocol)] {});
     }
 
     void URLProtocolDidReceiveResponse(URLProtocol&, const URLResponse& response,
                                        URLCacheStoragePolicy policy) override {
-        onMainThread([this, response, policy] {
-            URLResponse answer = response;
-            // The scheme-task form knows no storage policy; a header says the same to the engine.
-            if (policy == URLCacheStoragePolicy::NotAllowed && !answer.allHeaderFields().contains("Cache-Control"))
-                answer.setValueForHTTPHeaderField("no-store", "Cache-Control");
-            task->didReceiveResponse(answer);
-        });
+        // The scheme-task form knows no storage policy; a header says the same to the engine.
+        const bool addsNoStore =
+            policy == URLCacheStoragePolicy::NotAllowed && !response.allHeaderFields().contains("Cache-Control");
+        if (!addsNoStore && foundation::MainQueue::isMainThread()) {
+            task->didReceiveResponse(response);
+            return;
+        }
+        URLResponse answer = response;
+        if (addsNoStore) answer.setValueForHTTPHeaderField("no-store", "Cache-Control");
+        onMainThread([this, answer = std::move(answer)] { task->didReceiveResponse(answer); });
     }
 
     void URLProtocolDidLoadData(URLProtocol&, core::ByteView data) override {
@@ -137,7 +146,9 @@ void LegacyWebEngine::startProtocolLoad(std::shared_ptr<URLSchemeTask> task) {
     }
     myProtocolLoads[task.get()] = load;
     std::shared_ptr<URLProtocol> protocol = load->protocol;  // alive through a synchronous answer
+    load->starting = true;
     protocol->startLoading();
+    load->starting = false;
 }
 
 void LegacyWebEngine::stopProtocolLoad(const std::shared_ptr<URLSchemeTask>& task) {

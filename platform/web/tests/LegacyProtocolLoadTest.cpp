@@ -144,6 +144,55 @@ TEST_F(LegacyProtocolLoadTest, TheLatestRegisteredClassServesAndAStoppedLoadIsSt
     EXPECT_EQ(myEngine.startResourceLoad("test://host/a.txt")->events().back(), "finish");
 }
 
+// Counts its live objects; answers at once from startLoading, or on a later turn of the main
+// loop, after which it still touches its own fields (freed under it, that fails under ASan).
+class CountedProtocol : public TableProtocol {
+public:
+    static inline int alive = 0;
+    static inline bool answerLater = false;
+    CountedProtocol(URLRequest request, std::shared_ptr<URLProtocolClient> client)
+        : TableProtocol(std::move(request), std::move(client)) {
+        ++alive;
+    }
+    ~CountedProtocol() override { --alive; }
+    void startLoading() override {
+        if (!answerLater) {
+            TableProtocol::startLoading();
+            return;
+        }
+        foundation::MainQueue::async([this] {
+            TableProtocol::startLoading();
+            answered = true;
+        });
+    }
+    bool answered = false;
+};
+
+// A protocol is released when its load ends, and the engine queues no work for the main loop
+// when it ends inside startLoading (each page resource would cost a wake-up of the loop).
+TEST_F(LegacyProtocolLoadTest, AProtocolIsReleasedWhenItsLoadEnds) {
+    auto counted = URLProtocol::registerClass<CountedProtocol>();
+    struct Case {
+        const char* name;
+        bool answerLater;
+        int turns;  // of the main loop until the protocol is gone
+    };
+    // Answered on a later turn, the protocol is inside its own call when the load ends: it goes
+    // on the turn after that.
+    const Case cases[] = {{"answered from startLoading", false, 0}, {"answered on a later turn", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedProtocol::answerLater = c.answerLater;
+        auto task = myEngine.startResourceLoad("test://host/a.txt");
+        ASSERT_TRUE(task);
+        EXPECT_EQ(CountedProtocol::alive, c.answerLater ? 1 : 0);
+        EXPECT_EQ(foundation::MainQueue::runPending(), c.turns);
+        EXPECT_EQ(task->events(), (std::vector<std::string>{"response", "data", "finish"}));
+        EXPECT_EQ(CountedProtocol::alive, 0);
+    }
+    URLProtocol::unregisterClass(counted);
+}
+
 // The task keeps the engine's order whatever the handler does.
 TEST(URLSchemeTaskTest, CallsOutOfOrderAreDropped) {
     auto url = *foundation::URL::URLWithString("qvtp://source/x");
