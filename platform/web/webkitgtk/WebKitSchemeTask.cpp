@@ -4,7 +4,6 @@
 
 #include <map>
 #include <utility>
-#include <vector>
 
 #include "qv/foundation/ContentTypes.h"
 
@@ -75,31 +74,38 @@ void WebKitSchemeTask::didFinish_impl() {
         body->data(), length, [](gpointer owned) { delete static_cast<core::Data*>(owned); }, body));
     glib::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
 
-    std::optional<std::string> contentType = myResponse->MIMEType();
-    std::vector<std::pair<std::string, std::string>> fields;
-    for (const auto& [field, value] : myResponse->allHeaderFields()) {
-        if (strcasecmp(field.c_str(), "Content-Type") == 0)
-            contentType = contentType.value_or(value);
-        else
-            fields.emplace_back(field, value);
+    // The fields go straight into the engine's header set (none made when there are none).
+    const URLResponse& answer = *myResponse;
+    SoupMessageHeaders* headers = nullptr;
+    const std::string* typeField = nullptr;
+    for (const auto& [field, value] : answer.allHeaderFields()) {
+        if (strcasecmp(field.c_str(), "Content-Type") == 0) {
+            if (!typeField) typeField = &value;
+            continue;
+        }
+        if (!headers) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(headers, field.c_str(), value.c_str());
     }
-    if (!contentType) contentType = typeForExtension(request().url().pathExtension());
-    if (contentType && myResponse->textEncodingName()) *contentType += "; charset=" + *myResponse->textEncodingName();
-    const char* type = contentType ? contentType->c_str() : nullptr;
+    static const std::optional<std::string> unguessed;
+    const std::optional<std::string>& guessed =
+        answer.MIMEType() || typeField ? unguessed : typeForExtension(request().url().pathExtension());
+    const std::string* known = answer.MIMEType() ? &*answer.MIMEType()
+                               : typeField       ? typeField
+                               : guessed         ? &*guessed
+                                                 : nullptr;
+    std::string withCharset;
+    if (known && answer.textEncodingName()) withCharset = *known + "; charset=" + *answer.textEncodingName();
+    const char* type = !withCharset.empty() ? withCharset.c_str() : known ? known->c_str() : nullptr;
 
     // A plain 200 without fields takes WebKit's short way; anything else needs a response object.
-    if (myResponse->statusCode() == 200 && fields.empty()) {
+    if (answer.statusCode() == 200 && !headers) {
         webkit_uri_scheme_request_finish(myNative.get(), stream.get(), static_cast<gint64>(length), type);
         return;
     }
     glib::GObjectPtr<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
-    if (!fields.empty()) {
-        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-        for (const auto& [field, value] : fields) soup_message_headers_append(headers, field.c_str(), value.c_str());
-        webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
-    }
-    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(myResponse->statusCode()), nullptr);
+    if (headers) webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.statusCode()), nullptr);
     if (type) webkit_uri_scheme_response_set_content_type(response.get(), type);
     webkit_uri_scheme_request_finish_with_response(myNative.get(), response.get());
 }
