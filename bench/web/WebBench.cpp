@@ -1,10 +1,12 @@
 // qv_web_bench: our web engines against the same work written directly on WebKitGTK, in one
-// run. Usage: qv_web_bench [samples] (default 7).
+// run. Usage: qv_web_bench [samples [roundtrips|serving]] (default 7 samples, both comparisons;
+// one alone is easier to profile).
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <gtk/gtk.h>
 
@@ -21,6 +23,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int samples = argc > 1 ? std::atoi(argv[1]) : 7;
-    const bool ok = qv::web::bench::benchRoundTrips(samples) && qv::web::bench::benchServing(samples);
+    const char* only = argc > 2 ? argv[2] : nullptr;
+    if (samples < 1 || (only && std::strcmp(only, "roundtrips") != 0 && std::strcmp(only, "serving") != 0)) {
+        std::fprintf(stderr, "usage: qv_web_bench [samples [roundtrips|serving]]\n");
+        return 2;
+    }
+    bool ok = true;
+    if (!only || std::strcmp(only, "roundtrips") == 0) ok = qv::web::bench::benchRoundTrips(samples);
+    if (ok && (!only || std::strcmp(only, "serving") == 0)) ok = qv::web::bench::benchServing(samples);
     return ok ? 0 : 1;
 }
