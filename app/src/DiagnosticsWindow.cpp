@@ -1,7 +1,5 @@
 #include "DiagnosticsWindow.h"
 
-#include <glib.h>
-
 #include "Localized.h"
 #include "qv/ui/Accessibility.h"
 #include "qv/ui/Application.h"
@@ -14,8 +12,6 @@ DiagnosticsWindow::DiagnosticsWindow() {
         {120, 120, 860, 640},
         WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable | WindowStyle::Miniaturizable, false);
     myWindow->setTitle("Diagnostics");
-    // The name assistive technologies list the application under.
-    if (g_get_application_name() == nullptr) g_set_application_name("Diagnostics");
     // Small enough for a half screen, large enough that the Reports page keeps a preview of some
     // height below its controls.
     myWindow->setContentMinSize({640, 520});

@@ -27,7 +27,7 @@ const char* const body = R"(<h2>{{Reports}}</h2>
   <button id="save-report" class="default" action="saveReport:">{{Save last scan}}</button>
 </div>
 <p id="report-status" class="secondary" bind-value="reports.status"></p>
-<select id="reports" class="reports" size="6" bind-value="reports.names"></select>
+<select id="reports" class="reports" size="6" aria-label="{{Saved reports}}" bind-value="reports.names"></select>
 <script>
   // The native choice (data-chosen) outlives the list's refills: the bound list may be filled
   // after the application has chosen, as when the page has just been rebuilt.

@@ -284,18 +284,30 @@ TEST_F(AccessibilityTest, TheWindowListsEveryControlOfItsChromeAndItsPagesByName
 
     const auto page = tree.page(storageTitle);
     const auto listed = controls(page);
-    for (const char* control : {"push button Storage", "push button Reports", "push button Help", "entry Folder",
-                                "push button Choose…", "push button Scan", "push button Cancel",
-                                "push button Help on the folder tree",
-                                "push button Up", "push button Help on the picture", "push button Refresh",
-                                "push button Help on the volumes", "entry Report", "push button Compare",
-                                "push button Help on comparisons"}) {
-        std::string wanted = control;
-        const auto space = wanted.find(' ', wanted.find("button") != std::string::npos ? 5 : 0);
-        wanted = wanted.substr(0, space + 1) + localized(wanted.substr(space + 1));
+    const std::pair<const char*, const char*> storageControls[] = {
+        {"push button", "Storage"},       {"push button", "Reports"},
+        {"push button", "Help"},          {"entry", "Folder"},
+        {"push button", "Choose…"},       {"push button", "Scan"},
+        {"push button", "Cancel"},        {"push button", "Help on the folder tree"},
+        {"push button", "Up"},            {"push button", "Help on the picture"},
+        {"push button", "Refresh"},       {"push button", "Help on the volumes"},
+        {"entry", "Report"},              {"push button", "Compare"},
+        {"push button", "Help on comparisons"}};
+    for (const auto& [role, name] : storageControls) {
+        const std::string wanted = std::string(role) + " " + localized(name);
         EXPECT_TRUE(lists(listed, wanted)) << wanted << " in " << ::testing::PrintToString(listed);
     }
     EXPECT_EQ(unnamedControls(page), std::vector<std::string>{}) << tree.text;
+    // The Reports page, hidden behind the Storage page, is in the tree too.
+    const auto reports = tree.page(localized("Reports"));
+    const auto reportControls = controls(reports);
+    const std::pair<const char*, const char*> reportsControls[] = {
+        {"entry", "Folder"}, {"push button", "List"}, {"push button", "Save last scan"}, {"list box", "Saved reports"}};
+    for (const auto& [role, name] : reportsControls) {
+        const std::string wanted = std::string(role) + " " + localized(name);
+        EXPECT_TRUE(lists(reportControls, wanted)) << wanted << " in " << ::testing::PrintToString(reportControls);
+    }
+    EXPECT_EQ(unnamedControls(reports), std::vector<std::string>{}) << tree.text;
     std::cout << "Accessible tree of the window:\n" << tree.text;
 }
 
