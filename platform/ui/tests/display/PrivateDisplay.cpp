@@ -1,6 +1,6 @@
 // Every display test process gets a display server of its own, started before the first test and
 // ended once the process has exited: a private Xvfb, or with QV_TEST_DISPLAY=wayland a headless
-// weston (no X server then, GDK on Wayland). qv_add_gtest links this into every program it makes
+// weston with the tests' seat module for input (no X server then, GDK on Wayland). qv_add_gtest links this into every program it makes
 // with DISPLAY, so CTest runs display tests in parallel with no lock: the tests give windows the
 // focus and send real key presses and clicks, which other test processes on a shared display
 // would steal or receive. Without the server's program on the PATH the tests use the display
@@ -130,13 +130,22 @@ private:
         if (mkdtemp(pattern.data()) == nullptr) return;
         myRuntimeDirectory = pattern;
         setenv("XDG_RUNTIME_DIR", myRuntimeDirectory.c_str(), 1);
-        const char* arguments[] = {"weston", "--backend=headless-backend.so", "--socket=wayland-qv-test",
-                                   "--idle-time=0", nullptr};
+        // A headless weston has no input devices: the test seat module gives it a keyboard and a
+        // pointer, which the tests drive through its socket (DisplayTestSupport.cpp).
+        const std::string seat = testSeatModule();
+        const std::string modules = "--modules=" + seat;
+        const char* arguments[] = {
+            "weston",        "--backend=headless-backend.so",          "--socket=wayland-qv-test",
+            "--idle-time=0", seat.empty() ? nullptr : modules.c_str(), nullptr};
         myServer = spawnQuietly(arguments, myRuntimeDirectory, myLifeline);
         if (myServer == 0) return;
         const auto socket = std::filesystem::path(myRuntimeDirectory) / "wayland-qv-test";
+        const auto input = std::filesystem::path(myRuntimeDirectory) / "qv-test-input";
+        const auto served = [&] {
+            return std::filesystem::exists(socket) && (seat.empty() || std::filesystem::exists(input));
+        };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline) {
+        while (!served() && std::chrono::steady_clock::now() < deadline) {
             if (waitpid(myServer, nullptr, WNOHANG) == myServer) {  // no weston, or it failed
                 myServer = 0;
                 close(myLifeline);
@@ -145,7 +154,7 @@ private:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (!std::filesystem::exists(socket)) {
+        if (!served()) {
             stopServer();
             return;
         }
@@ -153,6 +162,15 @@ private:
         setenv("GDK_BACKEND", "wayland", 1);
         // No X server within reach: what runs here runs on Wayland or not at all.
         unsetenv("DISPLAY");
+    }
+
+    // Test programs are built into bin/, the module beside the libraries in lib/.
+    static std::string testSeatModule() {
+        std::error_code failed;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", failed);
+        if (failed) return {};
+        const auto module = program.parent_path().parent_path() / "lib" / "qv_weston_test_seat.so";
+        return std::filesystem::exists(module, failed) ? module.string() : std::string();
     }
 
     // Only where the server never served: the keeper ends it when the lifeline closes.

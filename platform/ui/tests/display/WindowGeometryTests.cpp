@@ -235,12 +235,14 @@ TEST_F(WindowGeometry, KeyWindowFollowsGtksFocusAndTheCloseButtonAsksTheModel) {
     using namespace WindowStyle;
     auto first = makeWindow({100, 100, 300, 200}, Titled | Closable);
     auto second = makeWindow({500, 100, 300, 200}, Titled);
+    first->setTitle("First");
+    second->setTitle("Second");
     ASSERT_NO_FATAL_FAILURE(showAndWait(*first));
     ASSERT_NO_FATAL_FAILURE(showAndWait(*second));
     EXPECT_TRUE(second->isKeyWindow());
     EXPECT_FALSE(first->isKeyWindow());
-    // The focus moves in GTK (as a click on the other window would move it); the model follows.
-    gtk_window_present(gtkWindowOf(*first));
+    // The focus moves in GTK (as a click on the other window moves it); the model follows.
+    ASSERT_TRUE(input().activate(gtkWindowOf(*first)));
     EXPECT_TRUE(waitUntil([&] { return first->isKeyWindow() && !second->isKeyWindow(); }));
 
     // The title bar's close button: a window without the Closable bit stays, a closable one
