@@ -127,10 +127,12 @@ void LegacyWebEngine::startProtocolLoad(std::shared_ptr<URLSchemeTask> task) {
     load->identifier = myNextResourceIdentifier++;
     load->dataSource = currentDataSource();
 
-    URLRequest request = task->request();
+    // The task's own request unless the delegate gives another (a copy per resource otherwise).
+    std::optional<URLRequest> sent;
     if (auto delegate = resourceLoadDelegate())
-        request =
-            delegate->webViewResourceWillSendRequest(*this, load->identifier, request, std::nullopt, load->dataSource);
+        sent = delegate->webViewResourceWillSendRequest(*this, load->identifier, task->request(), std::nullopt,
+                                                        load->dataSource);
+    const URLRequest& request = sent ? *sent : task->request();
     std::shared_ptr<const URLProtocolClass> protocolClass = URLProtocol::classForRequest(request);
     if (!protocolClass) {
         core::Error error = unsupportedURLError(request);
