@@ -18,12 +18,15 @@ namespace {
 
 // The model owns geometry: controls take the frames it gives them without the theme's padding
 // and minimum sizes, which would push their content out of small frames, and the title bar is
-// as tall as the model's (TitleBarHeight), so a window on screen is as large as its frame.
+// as tall as the model's (TitleBarHeight), so a window on screen is as large as its frame: 27
+// points and the theme's bottom border, or 28 where a window without a compositor's shadows
+// (solid-csd) pulls it a point up over its own border.
 constexpr const char* ToolkitStyle = R"css(
 button.qv-control, menubutton.qv-control > button { margin: 0; padding: 0; min-width: 0; min-height: 0; }
 entry.qv-control { margin: 0; min-height: 0; padding-top: 0; padding-bottom: 0; }
 headerbar.qv-transparent { background: none; box-shadow: none; border-color: transparent; }
-headerbar.qv-titlebar { min-height: 28px; padding: 0 4px; }
+headerbar.qv-titlebar { min-height: 27px; padding: 0 4px; }
+.solid-csd headerbar.qv-titlebar { min-height: 28px; }
 headerbar.qv-titlebar > windowhandle > box { padding: 0; }
 headerbar.qv-titlebar windowcontrols { margin: 0; }
 headerbar.qv-titlebar windowcontrols button { min-height: 20px; min-width: 20px; padding: 0; margin: 0; }
