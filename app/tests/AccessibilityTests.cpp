@@ -7,6 +7,7 @@
 // when the toolkit first asks for them.
 #include <gio/gio.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include "qv/ui/Application.h"
 #include "qv/ui/WindowCapture.h"
 #include "support/MainLoop.h"
+#include "StorageScan.h"
+#include "testsupport/Files.h"
 #include "testsupport/TempDirectory.h"
 
 namespace qv::app::test {
@@ -373,6 +376,31 @@ TEST_F(AccessibilityTest, AScanRunsFromTheKeyboardAlone) {
     EXPECT_TRUE(runUntil([&] { return myWindow->storage().lastResult().has_value(); }))
         << "Return on Scan did not scan";
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(AccessibilityTest, AScanIsCancelledFromTheKeyboard) {
+    // A scanner that starts diskmeter only once the control file (its third argument) says
+    // cancel: the scan runs until the keyboard's Cancel reaches it, then ends cancelled.
+    testsupport::TempDirectory programs;
+    const std::string scanner = programs / "waiting-diskmeter";
+    testsupport::writeFile(scanner, "#!/bin/sh\n"
+                                    "until grep -q cancel \"$3\" 2>/dev/null; do sleep 0.01; done\n"
+                                    "exec '" + StorageScan::locateScanner().value_or("diskmeter") +
+                                        "' \"$1\" \"$2\" \"$3\"\n");
+    ::chmod(scanner.c_str(), 0700);
+    myWindow->storage().setScanner(scanner);
+    ASSERT_TRUE(waitForSteadyPage(storage()));
+    ASSERT_TRUE(tabTo(storage(), "folder"));
+    typeKeys("/tmp");
+    ASSERT_TRUE(tabTo(storage(), "scan"));
+    press(GDK_KEY_Return);
+    ASSERT_TRUE(runUntil([&] { return myWindow->storage().isScanning(); })) << "Return on Scan started nothing";
+    ASSERT_TRUE(tabTo(storage(), "cancel"));
+    press(GDK_KEY_space);
+    EXPECT_TRUE(pageShows(storage(), "document.getElementById('status').textContent",
+                          localized("Cancelled: the sizes below are partial.")));
+    ASSERT_TRUE(myWindow->storage().lastResult());
+    EXPECT_TRUE(myWindow->storage().lastResult()->cancelled);
 }
 
 TEST_F(AccessibilityTest, TabReachesEveryControlOfThePageInOrder) {
