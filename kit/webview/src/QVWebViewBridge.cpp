@@ -31,10 +31,11 @@ const std::string* stringField(const qv::core::Dictionary& object, std::string_v
     return found == object.end() ? nullptr : found->second.string();
 }
 
-// Text placed between the quotes of a script's string literal: escaped as JSON escapes a
-// string (and the apostrophe too), so a page-supplied name cannot end the literal.
+// Text placed between the quotes of the bridge's fixed script templates, some of which quote
+// with apostrophes: the foundation's script literal without its quotes, the apostrophe escaped
+// too, so a page-supplied name cannot end the literal.
 std::string scriptStringBody(const std::string& text) {
-    const auto literal = qv::foundation::writeJSONString(Value(text)).value_or("\"\"");
+    const std::string literal = qv::foundation::javaScriptStringLiteral(text);
     return replaceOccurrences(std::string_view(literal).substr(1, literal.size() - 2), "'", "\\'");
 }
 
