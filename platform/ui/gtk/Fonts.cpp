@@ -4,14 +4,12 @@
 #include <memory>
 
 #include "PangoText.h"
+#include "qv/cairo/CairoPointer.h"
 
 namespace qv::ui::gtk {
 namespace {
 
-struct AttrListUnref {
-    void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
-};
-using AttrList = std::unique_ptr<PangoAttrList, AttrListUnref>;
+using AttrList = qv::cairo::CairoUniquePtr<PangoAttrList>;
 
 AttrList attributesFor(const Font& font, std::optional<Color> color) {
     AttrList list(pango_attr_list_new());

@@ -20,6 +20,7 @@ struct CairoDeleter {
     void operator()(cairo_t* pointer) const { cairo_destroy(pointer); }
     void operator()(cairo_surface_t* pointer) const { cairo_surface_destroy(pointer); }
     void operator()(PangoFontDescription* pointer) const { pango_font_description_free(pointer); }
+    void operator()(PangoAttrList* pointer) const { pango_attr_list_unref(pointer); }
 };
 
 template <class T>
