@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 
 #include "PrivateDirectory.h"
@@ -19,6 +20,12 @@ namespace {
 constexpr const char* ErrorDomain = "qv.app.StorageScan";
 // Often enough that progress looks live, rarely enough to cost nothing.
 constexpr guint PollMilliseconds = 40;
+// A turn reads for no longer than this, so that input and drawing are never kept waiting by a
+// backlog of lines (a stalled loop finds tens of thousands of them); the rest is read on the
+// next turn, which comes at once while the reader is behind.
+constexpr auto ReadSlice = std::chrono::milliseconds(8);
+// Small reads, so that the slice's end is looked at often.
+constexpr std::size_t ReadChunk = 16 * 1024;
 
 }  // namespace
 
@@ -32,6 +39,7 @@ struct StorageScan::State {
     scanreader::ScanProtocolReader reader;
     bool cancelled = false;
     bool done = false;
+    bool behind = false;  // the last turn ended with lines left to read
     guint source = 0;
 
     explicit State(scanreader::PrivateDirectory privateDirectory, Events scanEvents)
@@ -54,27 +62,42 @@ struct StorageScan::State {
         }
     }
 
-    void readNewBytes() {
+    // Reads what is new until the end of what was written (true) or of the slice (false).
+    bool readNewBytes() {
         if (!output) output = core::openFile(outputPath, O_RDONLY | O_NOFOLLOW).value_or(core::UniqueFd());
-        if (!output) return;
-        char buffer[64 * 1024];
+        if (!output) return true;
+        const auto end = std::chrono::steady_clock::now() + ReadSlice;
+        char buffer[ReadChunk];
         for (ssize_t got; (got = ::read(output.get(), buffer, sizeof buffer)) > 0;) {
             reader.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+            if (std::chrono::steady_clock::now() >= end) return false;
         }
+        return true;
+    }
+
+    // The next turn: after the usual pause, or as soon as the loop has nothing else to do.
+    void schedule(bool soon) {
+        const auto turn = +[](gpointer data) -> gboolean { return static_cast<State*>(data)->poll(); };
+        source = soon ? g_idle_add(turn, this) : g_timeout_add(PollMilliseconds, turn, this);
     }
 
     // One turn: reads what is new; after the child's end, what it wrote last, then reports.
-    bool poll() {
-        // Looked at before reading, so that the last read sees everything written.
+    gboolean poll() {
+        // Looked at before reading, so that a read to the end sees everything written.
         const bool exited = process.hasExited();
-        readNewBytes();
-        if (!exited) return true;
+        const bool caughtUp = readNewBytes();
+        if (!exited || !caughtUp) {
+            if (behind == !caughtUp) return G_SOURCE_CONTINUE;
+            behind = !caughtUp;
+            schedule(behind);
+            return G_SOURCE_REMOVE;
+        }
         done = true;
         source = 0;
         control.reset();
         // The owner may let the scan go from inside the callback: nothing here is used after it.
         if (auto finished = std::move(events.finished)) finished(cancelled);
-        return false;
+        return G_SOURCE_REMOVE;
     }
 };
 
@@ -95,9 +118,7 @@ core::Result<std::unique_ptr<StorageScan>> StorageScan::start(const std::string&
         return core::failure(ErrorDomain, 1, localizedFormat("The storage scanner %@ could not be started.", scanner));
     }
     std::unique_ptr<StorageScan> scan(new StorageScan(std::move(state)));
-    scan->myState->source = g_timeout_add(
-        PollMilliseconds, +[](gpointer data) -> gboolean { return static_cast<State*>(data)->poll(); },
-        scan->myState.get());
+    scan->myState->schedule(false);
     return scan;
 }
 

@@ -1,8 +1,9 @@
 // diskmeter as the application runs it, without a display: the events of a whole walk, a
-// cancel written into the control file, and the private directory of the run (mode 0700,
-// removed with the scan).
+// cancel written into the control file, the private directory of the run (mode 0700, removed
+// with the scan), and a backlog of lines read in slices that leave the loop free between them.
 #include <sys/stat.h>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "StorageScan.h"
@@ -99,6 +100,62 @@ TEST_F(StorageScanTest, ACancelWrittenAtOnceStopsTheWalkBeforeItCountsAnything) 
     ASSERT_TRUE(runUntil([&] { return seen.cancelled.has_value(); }));
     EXPECT_TRUE(*seen.cancelled);
     EXPECT_TRUE(seen.directories.empty());
+}
+
+// A stand-in for diskmeter whose whole stream appears at once, as a loop that was held up finds
+// it: the prepared stream is moved into the output path and the program ends.
+std::string scannerWithWholeStream(const testsupport::TempDirectory& directory, const std::string& stream) {
+    const std::string path = directory / "instant-diskmeter";
+    testsupport::writeFile(path, "#!/bin/sh\n"
+                                 "cp '" + stream + "' \"$2.part\" && mv \"$2.part\" \"$2\"\n");
+    ::chmod(path.c_str(), 0700);
+    return path;
+}
+
+TEST_F(StorageScanTest, ABacklogOfLinesIsReadOverSeveralTurnsOfTheLoopWithNothingLostOrReordered) {
+    constexpr int Folders = 200000;
+    testsupport::TempDirectory programs;
+    std::string stream = "^start$\n";
+    decltype(Seen::directories) expected;
+    for (int i = 0; i < Folders; ++i) {
+        expected.emplace_back(static_cast<std::uint64_t>(i), myTree / ("d" + std::to_string(i)));
+        stream += "^" + std::to_string(i) + "\t" + expected.back().second + "$\n";
+        if (i % 50000 == 0) stream += "^-" + std::to_string(i / 2000) + "$\n";
+    }
+    expected.emplace_back(7u, myTree.path());
+    stream += "^7\t" + myTree.path() + "$\n";
+    testsupport::writeFile(programs / "stream", stream);
+
+    Seen seen;
+    std::vector<std::uint64_t> progress;
+    auto events = recordInto(seen);
+    events.progress = [&](std::uint64_t percent) { progress.push_back(percent); };
+    // Counts the turns of the loop that come while the backlog is being read.
+    struct Turns {
+        const Seen* seen;
+        std::size_t total;
+        int between = 0;
+    } turns{&seen, expected.size()};
+    const guint probe = g_timeout_add(
+        1,
+        +[](gpointer data) -> gboolean {
+            auto& turns = *static_cast<Turns*>(data);
+            const std::size_t got = turns.seen->directories.size();
+            turns.between += got > 0 && got < turns.total;
+            return G_SOURCE_CONTINUE;
+        },
+        &turns);
+    auto scan = StorageScan::start(scannerWithWholeStream(programs, programs / "stream"), myTree.path(),
+                                   std::move(events));
+    ASSERT_TRUE(scan) << scan.error().text();
+    const bool ended = runUntil([&] { return seen.cancelled.has_value(); });
+    g_source_remove(probe);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(*seen.cancelled);
+    EXPECT_EQ(seen.directories, expected) << "the finish came before every line was read, or lines were lost";
+    EXPECT_EQ(progress, (std::vector<std::uint64_t>{0, 25, 50, 75}));
+    // Read in one go, the loop would not have turned once between the first line and the last.
+    EXPECT_GE(turns.between, 2);
 }
 
 TEST_F(StorageScanTest, AScannerThatCannotStartIsAnErrorAndLeavesNoDirectory) {
