@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "DiagnosticsWindow.h"
+#include "Rendering.h"
 #include "SingleInstance.h"
 #include "qv/ui/Application.h"
 
 int main(int argc, char** argv) {
     // WebKitGTK refuses its sandbox as root; only then is it turned off.
     if (::geteuid() == 0) ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+    qv::app::preferSoftwareRendererWithoutGraphicsDevice();
     auto& application = qv::ui::Application::shared();
     if (std::string(application.backendName()) != "gtk") {
         qv_log_error("qv-diagnostics needs a display");
