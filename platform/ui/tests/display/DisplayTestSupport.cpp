@@ -184,7 +184,11 @@ bool XInput::pressKey(unsigned long keysym) {
         }
         g_free(keys);
         const std::string code = std::to_string(keycode - 8);
-        return testSeat().request("key 1 " + code) && testSeat().request("key 0 " + code);
+        // A window just shown may get the focus from the compositor a moment later (GTK may
+        // still call a window active that was hidden and shown again): the press waits for it,
+        // with the main loop running, since the window may first have to draw.
+        if (!waitUntil([&] { return testSeat().request("key 1 " + code); })) return false;
+        return testSeat().request("key 0 " + code);
     }
     auto& calls = xtest();
     const KeyCode key = XKeysymToKeycode(calls.display, keysym);
@@ -211,15 +215,19 @@ bool XInput::pointAt(GtkWidget* widget) {
         }
         GtkRoot* root = gtk_widget_get_root(widget);
         const char* title = GTK_IS_WINDOW(root) ? gtk_window_get_title(GTK_WINDOW(root)) : nullptr;
-        // The pointer arrives as a user's does, with a motion inside the window after it entered:
-        // GTK takes a press that comes straight after the entry for no click.
+        // The pointer arrives as a user's does, with a motion inside the window after it entered
+        // (GTK takes a press that comes with the entry for no click), and the press waits until
+        // GTK has the pointer over the widget (an insensitive one never shows it: a short wait).
         const std::string window = title != nullptr ? title : "";
+        const auto over = [widget] { return (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_PRELIGHT) != 0; };
         char point[64];
         std::snprintf(point, sizeof point, "move %.2f %.2f ", x + 1, y);
         if (!testSeat().request(point + window)) return false;
-        settle(20);
+        waitUntil(over, 200);
         std::snprintf(point, sizeof point, "move %.2f %.2f ", x, y);
-        return testSeat().request(point + window);
+        if (!testSeat().request(point + window)) return false;
+        waitUntil(over, gtk_widget_is_sensitive(widget) ? 2000 : 200);
+        return true;
     }
     auto& calls = xtest();
     double x, y;

@@ -6,7 +6,8 @@
 //
 // The socket is $XDG_RUNTIME_DIR/qv-test-input (the test's private runtime directory). Each request
 // is one line, answered by "ok" or "no" once the compositor has handled it:
-//   key 1|0 CODE            press or release an evdev key code
+//   key 1|0 CODE            press or release an evdev key code ("no" to a press while no
+//                           surface has the keyboard focus)
 //   button 1|0              press or release the left button
 //   move X Y [TITLE]        put the pointer at X Y in the surface of the toplevel titled TITLE
 //                           (the topmost with that title), or of the focused surface without one
@@ -75,6 +76,10 @@ static int handle(struct test_seat* test, char* request) {
     unsigned code;
     double x, y;
     if (sscanf(request, "key %d %u", &pressed, &code) == 2) {
+        // A press while no surface has the focus (a window just shown that the shell has not
+        // activated yet) would reach nobody: the caller hears "no" and asks again.
+        struct weston_keyboard* keyboard = weston_seat_get_keyboard(&test->seat);
+        if (pressed && (keyboard == NULL || keyboard->focus == NULL)) return 0;
         notify_key(&test->seat, &now, code, pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED,
                    STATE_UPDATE_AUTOMATIC);
         return 1;

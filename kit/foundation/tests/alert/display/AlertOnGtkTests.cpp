@@ -23,6 +23,7 @@ namespace {
 using namespace qv::ui;
 using qv::ui::test::allocatedSize;
 using qv::ui::test::contentAreaOf;
+using qv::ui::test::gtkWindowOf;
 using qv::ui::test::placedFrame;
 using qv::ui::test::settle;
 using qv::ui::test::waitUntil;
@@ -30,8 +31,9 @@ using qv::ui::test::widgetOf;
 
 class AlertOnGtk : public qv::ui::test::GtkDisplayTest {
 protected:
-    // Runs alert; once GTK shows its window laid out, act (from inside the modal run). A run
-    // that nothing ends is stopped after a few seconds with code -1.
+    // Runs alert; once GTK shows its window laid out and with the focus (which a compositor may
+    // give a moment after it shows the window), act (from inside the modal run). A run that
+    // nothing ends is stopped after a few seconds with code -1.
     long runAndAct(QVAlert& alert, const std::function<void(Window&)>& act) {
         struct Script {
             QVAlert* alert;
@@ -47,7 +49,8 @@ protected:
                 // GTK allocates whole points: a content height the screen cut may have a fraction.
                 const auto rounded = [](Size size) { return Size{std::round(size.width), std::round(size.height)}; };
                 if (window && !script->acted && window->isVisible() &&
-                    allocatedSize(contentAreaOf(*window)) == rounded(window->contentRect().size())) {
+                    allocatedSize(contentAreaOf(*window)) == rounded(window->contentRect().size()) &&
+                    gtk_window_is_active(gtkWindowOf(*window))) {
                     script->acted = true;
                     settle(50);
                     script->act(*window);
