@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "DiagnosticsWindow.h"
+#include "Rendering.h"
 #include "StorageScan.h"
 #include "qv/core/Bundle.h"
 #include "qv/ui/Application.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
     const std::string tree = argv[1];
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     if (::geteuid() == 0) ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+    // As the application starts; GSK_RENDERER=ngl measures the toolkit's GL renderer instead.
+    const bool software = qv::app::preferSoftwareRendererWithoutGraphicsDevice();
     if (!qv::ui::Application::useGtkBackend()) {
         std::fprintf(stderr, "no display\n");
         return 1;
@@ -210,7 +213,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(pattern);
 
-    std::printf("tree: %s, %zu folders, %d rounds\n", tree.c_str(), folders, rounds);
+    std::printf("tree: %s, %zu folders, %d rounds, renderer %s\n", tree.c_str(), folders, rounds,
+                software ? "cairo (no graphics device)" : (g_getenv("GSK_RENDERER") ? g_getenv("GSK_RENDERER") : "toolkit's default"));
     std::printf("%-44s %10s\n", "measure (median)", "value");
     std::printf("%-44s %8.0f ms\n", "diskmeter alone into a file", median(alone));
     std::printf("%-44s %8.0f ms\n", "scan on the Storage page, to its end", median(page));
