@@ -341,23 +341,43 @@ int search(const fs::path& dir, int runs, std::vector<std::string> terms) {
     }
     std::printf("pages %zu, text %.1f MB, folded copy %.1f MB\n", manager->helpFiles().size(), textBytes / 1e6,
                 manager->foldedTextSize() / 1e6);
-    std::printf("%-22s %8s %12s %12s %7s\n", "term", "matches", "ours (ms)", "grep (ms)", "ratio");
-    std::vector<double> perTerm, ratios;
+    // The page faults and processor time (all threads) of our searches alone: a search that
+    // brings texts back into memory, or does more work, shows apart from one that only waits
+    // for the cores of a busy machine.
+    const auto usage = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage;
+    };
+    const auto cpu = [](const rusage& usage) {
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    std::printf("%-22s %8s %12s %12s %7s %8s %9s\n", "term", "matches", "ours (ms)", "grep (ms)", "ratio", "faults",
+                "cpu (ms)");
+    std::vector<double> perTerm, ratios, cpuPerTerm;
     for (const auto& term : terms) {
-        std::vector<double> ours, grep;
+        std::vector<double> ours, grep, busy;
         std::size_t matches = 0;
+        long faulted = 0;
         for (int run = 0; run < runs; ++run) {
+            const auto before = usage();
             ours.push_back(timed([&] { matches = manager->findMatches(term).size(); }));
+            const auto after = usage();
+            faulted += (after.ru_minflt + after.ru_majflt) - (before.ru_minflt + before.ru_majflt);
+            busy.push_back(cpu(after) - cpu(before));
             grep.push_back(runGrep(term, texts));
         }
-        std::printf("%-22s %8zu %12.2f %12.1f %7.0f\n", term.c_str(), matches, median(ours), median(grep),
-                    median(grep) / median(ours));
+        std::printf("%-22s %8zu %12.2f %12.1f %7.0f %8ld %9.2f\n", term.c_str(), matches, median(ours), median(grep),
+                    median(grep) / median(ours), faulted, median(busy));
         perTerm.push_back(median(ours));
         ratios.push_back(median(grep) / median(ours));
+        cpuPerTerm.push_back(median(busy));
     }
-    std::printf("over %zu terms: median %.2f ms, slowest %.2f ms; grep ratio median %.0f, lowest %.0f\n",
+    std::printf("over %zu terms: median %.2f ms, slowest %.2f ms; grep ratio median %.0f, lowest %.0f; "
+                "processor time median %.2f ms, most %.2f ms\n",
                 perTerm.size(), median(perTerm), *std::max_element(perTerm.begin(), perTerm.end()), median(ratios),
-                *std::min_element(ratios.begin(), ratios.end()));
+                *std::min_element(ratios.begin(), ratios.end()), median(cpuPerTerm),
+                *std::max_element(cpuPerTerm.begin(), cpuPerTerm.end()));
     return 0;
 }
 
