@@ -509,10 +509,11 @@ TEST_F(AccessibilityTest, HelpIsSearchedFollowedAndOpenedFromTheKeyboard) {
     EXPECT_EQ(unnamedControls(objects), std::vector<std::string>{}) << tree.text;
     std::cout << "Accessible tree of the help window:\n" << tree.text;
 
-    // Open: back in the application's window, Space on the page's help button opens its
-    // section of the book.
+    // Open: back in the application's window (as the user switches to it: on Wayland no client
+    // can take the focus itself), Space on the page's help button opens its section of the book.
     myWindow->window()->makeKeyAndOrderFront();
     GtkWindow* window = ui::test::gtkWindowOf(*myWindow->window());
+    ASSERT_TRUE(ui::test::XInput::shared().activate(window));
     ASSERT_TRUE(runUntil([&] { return gtk_window_is_active(window); }));
     ASSERT_TRUE(waitForSteadyPage(storage()));
     ASSERT_TRUE(tabTo(storage(), "context-help"));
