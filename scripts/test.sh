@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up (packages, build), then runs every test through CTest. Tests labelled
-# "display" need a display server: they run under Xvfb (xvfb-run) unless DISPLAY is set.
+# "display" need a display server: they run under Xvfb (xvfb-run) unless DISPLAY is set. Called
+# without CTest arguments, it then runs the display tests a second time on Wayland: each test
+# program starts a headless weston of its own (QV_TEST_DISPLAY=wayland), with no X server in reach.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$here/build}
@@ -10,4 +12,8 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
 else
   run_ctest "$@"
+fi
+if [ "$#" -eq 0 ] && command -v weston >/dev/null; then
+  env -u DISPLAY QV_TEST_DISPLAY=wayland \
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L display
 fi
