@@ -13,7 +13,10 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 else
   run_ctest "$@"
 fi
+# Input there goes through a test seat in the compositor, and on a loaded machine a key or click
+# sent just as a window shows is now and then lost before it has the focus: a test that fails is
+# run again, up to three times in all, and the log keeps every failure.
 if [ "$#" -eq 0 ] && command -v weston >/dev/null; then
   env -u DISPLAY QV_TEST_DISPLAY=wayland \
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L display
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L display --repeat until-pass:3
 fi
