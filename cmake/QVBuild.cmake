@@ -286,7 +286,10 @@ function(qv_check_private_includes)
       endif()
       _qv_component_of("${private}" "${components}" owner)
       file(RELATIVE_PATH shownOwner "${CMAKE_SOURCE_DIR}" "${owner}")
-      if(NOT owner STREQUAL component AND NOT shownOwner IN_LIST declared)
+      # A target defined below the folder that owns the src/ is that component's own, also when
+      # another folder adds it (the fuzz build adds help/fuzz while leaving the help library out).
+      cmake_path(IS_PREFIX owner "${directory}" NORMALIZE ownTarget)
+      if(NOT owner STREQUAL component AND NOT ownTarget AND NOT shownOwner IN_LIST declared)
         file(RELATIVE_PATH shownPath "${CMAKE_SOURCE_DIR}" "${path}")
         file(RELATIVE_PATH shownDirectory "${CMAKE_SOURCE_DIR}" "${directory}")
         set(how "")
