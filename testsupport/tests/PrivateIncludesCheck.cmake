@@ -1,7 +1,8 @@
 # The build rules' private-includes check on the small tree in private-includes/: configured once
 # for each way user can reach into owner's src/, the configure fails and names the target or the
-# file and the folder; plain linking, owner's own tests reaching src/ every way, and a reach the
-# target or its folder declares for that component, pass.
+# file and the folder; plain linking, owner's own tests reaching src/ every way, a reach the
+# target or its folder declares for that component, and a target below owner's folder added from
+# elsewhere while owner is left out, pass.
 #   cmake -DQV_BUILD_RULES=cmake/QVBuild.cmake -DFIXTURE=private-includes -DWORK=dir -DGENERATOR=Ninja
 #         -P PrivateIncludesCheck.cmake
 set(cases
@@ -13,7 +14,9 @@ set(cases
   "climb|climber/Climber.cpp includes \"\\.\\./owner/src/Private\\.h\", private to owner/"
   "declared|"
   "declared-folder|"
-  "declared-elsewhere|target user \\(user/\\) has include directory owner/src, private to owner/")
+  "declared-elsewhere|target user \\(user/\\) has include directory owner/src, private to owner/"
+  "left-out-inside|"
+  "left-out-outside|target user \\(user/\\) has source owner/src/Owner.cpp, private to owner/")
 
 set(failures)
 foreach(case IN LISTS cases)
